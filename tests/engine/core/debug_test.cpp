@@ -1,0 +1,64 @@
+#include "engine/core/debug.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/core/main_thread.h"
+
+using namespace engine;
+
+TEST(DebugLogBus, MainThreadLinesReachBothKindsOfHandlerAtOnce) {
+    MainThread::ResetForTests();
+    std::vector<std::string> mainSeen, threadedSeen;
+    Debug::AddMainThreadHandler([&](const std::string& m, const std::string&, LogType) { mainSeen.push_back(m); });
+    Debug::AddThreadedHandler([&](const std::string& m, const std::string&, LogType) { threadedSeen.push_back(m); });
+    Debug::LogWarning("w");
+    EXPECT_EQ(mainSeen, std::vector<std::string>{"w"});
+    EXPECT_EQ(threadedSeen, std::vector<std::string>{"w"});
+}
+
+TEST(DebugLogBus, OtherThreadsLinesWaitForTheMainThreadInOrder) {
+    MainThread::ResetForTests();
+    std::vector<std::string> mainSeen;
+    std::atomic<int> threaded{0};
+    Debug::AddMainThreadHandler([&](const std::string& m, const std::string&, LogType) { mainSeen.push_back(m); });
+    Debug::AddThreadedHandler([&](const std::string&, const std::string&, LogType) { threaded++; });
+    std::thread t([] {
+        for (int i = 0; i < 100; ++i) Debug::Log(std::to_string(i));
+    });
+    t.join();
+    EXPECT_EQ(threaded.load(), 100);
+    EXPECT_TRUE(mainSeen.empty());
+    Debug::DispatchPending();
+    ASSERT_EQ(mainSeen.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(mainSeen[i], std::to_string(i));
+}
+
+TEST(DebugLogBus, AThrowingHandlerDoesNotStopTheOthers) {
+    MainThread::ResetForTests();
+    int seen = 0;
+    auto bad = Debug::AddThreadedHandler([](const std::string&, const std::string&, LogType) { throw 1; });
+    Debug::AddThreadedHandler([&](const std::string&, const std::string&, LogType) { seen++; });
+    EXPECT_NO_THROW(Debug::LogError("x"));
+    EXPECT_EQ(seen, 1);
+    Debug::RemoveHandler(bad);
+    Debug::LogError("y");
+    EXPECT_EQ(seen, 2);
+}
+
+TEST(MainThreadQueue, DrainsPostsFromOtherThreadsInOrder) {
+    MainThread::ResetForTests();
+    std::vector<int> order;
+    std::thread t([&] {
+        for (int i = 0; i < 50; ++i) MainThread::Post([&order, i] { order.push_back(i); });
+    });
+    t.join();
+    EXPECT_TRUE(MainThread::IsCurrent());
+    MainThread::Drain();
+    ASSERT_EQ(order.size(), 50u);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(order[i], i);
+}
