@@ -7,6 +7,9 @@ function(hall_test name)
   target_compile_definitions(${name} PRIVATE HALL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              HALL_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set(labels ${T_LABELS})
+  if("sanitize" IN_LIST labels)
+    add_dependencies(sanitize_tests ${name})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS "${labels}")
 endfunction()
 
