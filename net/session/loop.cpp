@@ -44,6 +44,7 @@ void Loop::RunJob(IJob& job) {
 
 void Loop::Run() {
     loopThread_ = std::this_thread::get_id();
+    quit_ = false;  // a stopped loop can run again (jobs posted meanwhile wait for it)
     running_ = true;
     startTicks_ = NowTicks();
     while (!quit_) {
