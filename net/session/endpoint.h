@@ -1,0 +1,93 @@
+#pragma once
+// Carrier-independent half of a message session: request and ping serials with their tables, the
+// writers, keep-alive counting and the dispatch of whole messages. A carrier (the TCP session, the
+// WebSocket client) supplies sending, a clock and the push/request handlers, and calls Dispatch for
+// every whole message it reads. Single-threaded: the carrier calls it from its one owning thread.
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+
+#include "net/session/bytes.h"
+#include "net/session/result.h"
+
+namespace quarn {
+
+using RequestCallback = std::function<void(const Result&)>;
+using AnswerCallback = std::function<void(const Result&)>;
+using LagCallback = std::function<void(int)>;
+using SendCallback = std::function<void(bool)>;
+
+class EndpointHost {
+public:
+    virtual ~EndpointHost() = default;
+    // Cut and send one message; report the outcome to `done` when given. An empty message or a closed
+    // carrier reports false. May report synchronously.
+    virtual void SendMessage(Bytes message, SendCallback done) = 0;
+    // The carrier's clock in milliseconds (ping times, last response time).
+    virtual std::int64_t NowMs() const = 0;
+    virtual void OnPush(Bytes data) = 0;
+    virtual void OnRequest(Bytes data, AnswerCallback answer) = 0;
+};
+
+class Endpoint {
+public:
+    struct PingInfo {
+        std::int64_t PingTime = 0;
+        LagCallback Callback;
+    };
+
+    explicit Endpoint(EndpointHost& host) : host_(host) {}
+    Endpoint(const Endpoint&) = delete;
+    Endpoint& operator=(const Endpoint&) = delete;
+
+    void Request(Bytes data, RequestCallback callback);
+    void Push(Bytes data, SendCallback done = {});
+    void Response(std::uint16_t err, std::uint16_t serial, ByteView data, SendCallback done = {});
+    void Ping(LagCallback callback = {});
+    void Pong(std::uint8_t serial);
+    void Sub(std::string_view subject);
+    void Unsub(std::string_view subject);
+    void Pub(std::string_view subject, ByteView data);
+
+    // One whole message from the peer. A message too short for its pattern is logged and dropped.
+    // Errors of the push handler propagate to the caller; a request handler's error answers code 1.
+    void Dispatch(ByteView message);
+
+    // Back to a fresh state: counters at 0, tables empty, keep-alive counter 0.
+    void Reset();
+
+    int KeepAliveCounter() const { return keepAliveCounter_; }
+    void SetKeepAliveCounter(int value) { keepAliveCounter_ = value; }
+    std::int64_t LastResponseTime() const { return lastResponseTime_; }
+    void SetLastResponseTime(std::int64_t ms) { lastResponseTime_ = ms; }
+    std::int64_t ElapsedSinceLastResponse() const { return host_.NowMs() - lastResponseTime_; }
+    std::size_t PendingRequests() const { return requests_.size(); }
+    std::size_t PendingPings() const { return pings_.size(); }
+    // Sets the counters, so that the next request or ping uses value + 1 (tests walk the wrap-around).
+    void SetSerialsForTests(std::uint16_t requestSerial, std::uint8_t pingSerial) {
+        requestSerial_ = requestSerial;
+        pingSerial_ = pingSerial;
+    }
+
+private:
+    void OnResponse(std::uint16_t serial, std::uint16_t err, ByteView data);
+    void OnPong(std::uint8_t serial);
+    void OnServerRequest(std::uint16_t serial, ByteView data);
+
+    EndpointHost& host_;
+    std::uint16_t requestSerial_ = 0;
+    std::uint8_t pingSerial_ = 0;
+    // The entry's generation tells a send failure whether its serial still holds the same request.
+    struct PendingRequest {
+        RequestCallback Callback;
+        std::uint64_t Generation = 0;
+    };
+    std::unordered_map<std::uint16_t, PendingRequest> requests_;
+    std::unordered_map<std::uint8_t, PingInfo> pings_;
+    std::uint64_t generation_ = 0;
+    int keepAliveCounter_ = 0;
+    std::int64_t lastResponseTime_ = 0;
+};
+
+}  // namespace quarn

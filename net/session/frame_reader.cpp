@@ -1,0 +1,109 @@
+#include "net/session/frame_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "net/session/log.h"
+
+namespace quarn {
+
+bool CircularBuffer::MoveByRead(std::uint16_t n) {
+    if (ReadableSize() < n) return false;
+    Head = static_cast<std::uint16_t>(Head + n);
+    return true;
+}
+
+bool CircularBuffer::MoveByWrite(std::uint16_t n) {
+    if (WritableSize() < n) {
+        Logger::Ins()->Error("No enough space to write!");
+        return false;
+    }
+    Tail = static_cast<std::uint16_t>(Tail + n);
+    return true;
+}
+
+void CircularBuffer::Arrange() {
+    std::uint16_t readable = ReadableSize();
+    if (Head != 0 && readable != 0) std::memmove(Buffer.data(), Buffer.data() + Head, readable);
+    Head = 0;
+    Tail = readable;
+}
+
+PackerError Extractor::Process(CircularBuffer& buffer, int& frames) {
+    frames = 0;
+    while (true) {
+        if (!headerRead_) {
+            PackerError header = ProcessHeader(buffer);
+            if (header != PackerError::Success) return header;
+        }
+        if (ProcessBody(buffer) == PackerError::Running) return PackerError::Running;
+        ++frames;
+        Packages.push_back(std::move(body_));
+        body_ = Bytes();
+        headerRead_ = false;
+        frameLength_ = 0;
+        copied_ = 0;
+    }
+}
+
+PackerError Extractor::ProcessHeader(CircularBuffer& buffer) {
+    if (buffer.ReadableSize() < 2) return PackerError::Running;
+    const std::uint8_t* p = buffer.ReadPointer();
+    std::uint16_t length = static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+    if (length > PackageMaxSize) {
+        Logger::Ins()->Warn("Processing buffer size : {0} bytes,  bigger than {1} bytes!",
+                            {std::to_string(length), std::to_string(PackageMaxSize)});
+        return PackerError::Failed;
+    }
+    frameLength_ = length;
+    body_.assign(length, 0);
+    copied_ = 0;
+    buffer.MoveByRead(2);
+    headerRead_ = true;
+    return PackerError::Success;
+}
+
+PackerError Extractor::ProcessBody(CircularBuffer& buffer) {
+    std::uint16_t n = std::min<std::uint16_t>(static_cast<std::uint16_t>(frameLength_ - copied_), buffer.ReadableSize());
+    if (n > 0) std::memcpy(body_.data() + copied_, buffer.ReadPointer(), n);
+    buffer.MoveByRead(n);
+    copied_ = static_cast<std::uint16_t>(copied_ + n);
+    return copied_ < frameLength_ ? PackerError::Running : PackerError::Success;
+}
+
+void Extractor::Reset() {
+    headerRead_ = false;
+    frameLength_ = 0;
+    copied_ = 0;
+    body_.clear();
+    Packages.clear();
+}
+
+SliceAssembler::SliceAssembler(std::size_t maxMessageSize) : maxMessageSize_(maxMessageSize) {}
+
+SliceAssembler::Outcome SliceAssembler::Add(ByteView body) {
+    std::uint8_t remaining = body[0];
+    if (remaining == 0) {
+        Clear();
+        return Outcome::BadRemaining;
+    }
+    std::size_t slice = body.size() - 1;
+    if (collected_.size() + slice > maxMessageSize_) {
+        Clear();
+        return Outcome::TooLarge;
+    }
+    collected_.insert(collected_.end(), body.begin() + 1, body.end());
+    if (remaining != 1) return Outcome::Incomplete;
+    message_ = std::move(collected_);
+    collected_ = Bytes();
+    return Outcome::Message;
+}
+
+Bytes SliceAssembler::TakeMessage() { return std::move(message_); }
+
+void SliceAssembler::Clear() {
+    collected_.clear();
+    collected_.shrink_to_fit();
+}
+
+}  // namespace quarn

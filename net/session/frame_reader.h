@@ -1,0 +1,80 @@
+#pragma once
+// Reading side of the TCP carrier: a fixed receive buffer, the frame cutter and slice reassembly.
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "net/session/bytes.h"
+
+namespace quarn {
+
+// Bytes are received into [Tail, Capacity) and read from [Head, Tail); compacted to the front by Arrange.
+class CircularBuffer {
+public:
+    explicit CircularBuffer(std::uint16_t capacity) : Buffer(capacity), Capacity(capacity) {}
+
+    std::uint16_t ReadableSize() const { return static_cast<std::uint16_t>(Tail - Head); }
+    std::uint16_t WritableSize() const { return static_cast<std::uint16_t>(Capacity - Tail); }
+    // Less than 20% of the capacity is free after the tail.
+    bool Overload() const { return Capacity * 0.2 > WritableSize(); }
+    bool MoveByRead(std::uint16_t n);
+    bool MoveByWrite(std::uint16_t n);
+    void Arrange();
+    std::uint8_t* WritePointer() { return Buffer.data() + Tail; }
+    const std::uint8_t* ReadPointer() const { return Buffer.data() + Head; }
+
+    Bytes Buffer;
+    std::uint16_t Capacity;
+    std::uint16_t Head = 0;
+    std::uint16_t Tail = 0;
+};
+
+enum class PackerError { Success = 0, Running = 1, Failed = 2 };
+
+// Cuts the byte stream into frame bodies ([remaining][slice]); a frame may arrive in any number of pieces.
+class Extractor {
+public:
+    explicit Extractor(std::uint16_t packageMaxSize = 4096) : PackageMaxSize(packageMaxSize) {}
+
+    // Consumes what it can; complete bodies go to Packages. At most one byte (half a length) stays unread.
+    PackerError Process(CircularBuffer& buffer, int& frames);
+    PackerError Process(CircularBuffer& buffer) {
+        int frames = 0;
+        return Process(buffer, frames);
+    }
+    void Reset();
+
+    std::deque<Bytes> Packages;
+    std::uint16_t PackageMaxSize;
+
+private:
+    PackerError ProcessHeader(CircularBuffer& buffer);
+    PackerError ProcessBody(CircularBuffer& buffer);
+
+    bool headerRead_ = false;
+    std::uint16_t frameLength_ = 0;
+    Bytes body_;
+    std::uint16_t copied_ = 0;
+};
+
+// Joins slices until a frame marked 1. The remaining counts before it are not checked.
+class SliceAssembler {
+public:
+    enum class Outcome { Incomplete, Message, BadRemaining, TooLarge };
+
+    explicit SliceAssembler(std::size_t maxMessageSize);
+
+    // `body` is a frame body: the remaining byte, then the slice. An empty body is the caller's error.
+    Outcome Add(ByteView body);
+    // The joined message after Outcome::Message.
+    Bytes TakeMessage();
+    void Clear();
+    std::size_t CollectedSize() const { return collected_.size(); }
+
+private:
+    std::size_t maxMessageSize_;
+    Bytes collected_;
+    Bytes message_;
+};
+
+}  // namespace quarn

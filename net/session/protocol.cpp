@@ -1,0 +1,154 @@
+#include "net/session/protocol.h"
+
+#include <cstring>
+
+namespace quarn {
+
+namespace {
+void PutU16(Bytes& out, std::uint16_t value) {
+    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+std::uint16_t GetU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+Bytes WithPattern(Pattern pattern, std::size_t reserve) {
+    Bytes out;
+    out.reserve(1 + reserve);
+    out.push_back(static_cast<std::uint8_t>(pattern));
+    return out;
+}
+void Append(Bytes& out, ByteView data) { out.insert(out.end(), data.begin(), data.end()); }
+void AppendAscii(Bytes& out, std::string_view subject) {
+    std::string ascii = ToAscii(subject);
+    out.insert(out.end(), ascii.begin(), ascii.end());
+}
+}  // namespace
+
+std::size_t EncodedSize(std::size_t size) {
+    std::size_t slices = (size + kMaxSliceSize - 1) / kMaxSliceSize;
+    return size + slices * kFrameHeaderSize;
+}
+
+void AppendFrames(ByteView message, Bytes& out) {
+    if (message.empty() || message.size() > kMaxMessageSize) throw std::length_error("message size out of range");
+    std::size_t n = (message.size() + kMaxSliceSize - 1) / kMaxSliceSize;
+    std::size_t at = out.size();
+    out.resize(at + EncodedSize(message.size()));
+    std::uint8_t* p = out.data() + at;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t offset = i * kMaxSliceSize;
+        std::size_t size = std::min(kMaxSliceSize, message.size() - offset);
+        std::uint16_t length = static_cast<std::uint16_t>(size + 1);
+        p[0] = static_cast<std::uint8_t>(length & 0xFF);
+        p[1] = static_cast<std::uint8_t>(length >> 8);
+        p[2] = static_cast<std::uint8_t>(n - i);
+        std::memcpy(p + kFrameHeaderSize, message.data() + offset, size);
+        p += kFrameHeaderSize + size;
+    }
+}
+
+Bytes EncodeFrames(ByteView message) {
+    Bytes out;
+    AppendFrames(message, out);
+    return out;
+}
+
+Bytes MakePush(ByteView data) {
+    Bytes out = WithPattern(Pattern::Push, data.size());
+    Append(out, data);
+    return out;
+}
+
+Bytes MakeRequest(std::uint16_t serial, ByteView data) {
+    Bytes out = WithPattern(Pattern::Request, 2 + data.size());
+    PutU16(out, serial);
+    Append(out, data);
+    return out;
+}
+
+Bytes MakeResponse(std::uint16_t serial, std::uint16_t err, ByteView data) {
+    Bytes out = WithPattern(Pattern::Response, 4 + data.size());
+    PutU16(out, serial);
+    PutU16(out, err);
+    Append(out, data);
+    return out;
+}
+
+Bytes MakePing(std::uint8_t serial) { return {static_cast<std::uint8_t>(Pattern::Ping), serial}; }
+Bytes MakePong(std::uint8_t serial) { return {static_cast<std::uint8_t>(Pattern::Pong), serial}; }
+
+Bytes MakeSub(std::string_view subject) {
+    Bytes out = WithPattern(Pattern::Sub, subject.size());
+    AppendAscii(out, subject);
+    return out;
+}
+
+Bytes MakeUnsub(std::string_view subject) {
+    Bytes out = WithPattern(Pattern::Unsub, subject.size());
+    AppendAscii(out, subject);
+    return out;
+}
+
+Bytes MakePub(std::string_view subject, ByteView data) {
+    Bytes out = WithPattern(Pattern::Pub, subject.size() + data.size());
+    AppendAscii(out, subject);
+    Append(out, data);
+    return out;
+}
+
+std::string ToAscii(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // One '?' per UTF-16 unit: characters beyond the basic plane are two units.
+        std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        out += length == 4 ? "??" : "?";
+        std::size_t k = 1;
+        while (k < length && i + k < utf8.size() && (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80) ++k;
+        i += k;
+    }
+    return out;
+}
+
+MessageView ParseMessage(ByteView message) {
+    if (message.empty()) throw MessageError("empty message");
+    MessageView view;
+    view.pattern = message[0];
+    const std::uint8_t* p = message.data();
+    std::size_t size = message.size();
+    auto need = [&](std::size_t minimum) {
+        if (size < minimum)
+            throw MessageError("message of pattern " + std::to_string(view.pattern) + " too short: " +
+                               std::to_string(size) + " bytes");
+    };
+    switch (static_cast<Pattern>(view.pattern)) {
+        case Pattern::Request:
+            need(3);
+            view.serial = GetU16(p + 1);
+            view.data = message.subspan(3);
+            break;
+        case Pattern::Response:
+            need(5);
+            view.serial = GetU16(p + 1);
+            view.err = GetU16(p + 3);
+            view.data = message.subspan(5);
+            break;
+        case Pattern::Ping:
+        case Pattern::Pong:
+            need(2);
+            view.serial = p[1];
+            break;
+        default:
+            view.data = message.subspan(1);
+            break;
+    }
+    return view;
+}
+
+}  // namespace quarn

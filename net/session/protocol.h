@@ -1,0 +1,60 @@
+#pragma once
+// The binary message protocol both carriers speak: a message is a pattern byte and a body; it travels
+// as slices of at most 4095 bytes, each in a frame [u16 LE length = slice + 1][u8 remaining][slice].
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "net/session/bytes.h"
+
+namespace quarn {
+
+enum class Pattern : std::uint8_t { Push = 0, Request = 1, Response = 2, Ping = 3, Pong = 4, Sub = 5, Unsub = 6, Pub = 7 };
+
+inline constexpr std::size_t kMaxSliceSize = 4095;
+inline constexpr std::uint16_t kMaxFrameLength = 4096;
+inline constexpr std::size_t kFrameHeaderSize = 3;
+// The remaining byte counts at most 255 slices, so no message can be larger than this. Senders refuse
+// larger messages (their counts would wrap) and readers close a stream whose message grows past it.
+inline constexpr std::size_t kMaxSlicesPerMessage = 255;
+inline constexpr std::size_t kMaxMessageSize = kMaxSlicesPerMessage * kMaxSliceSize;
+
+// Bytes on the wire for a message of `size` bytes (size >= 1).
+std::size_t EncodedSize(std::size_t size);
+// All frames of one message, concatenated in order; size must be 1 .. kMaxMessageSize.
+Bytes EncodeFrames(ByteView message);
+void AppendFrames(ByteView message, Bytes& out);
+
+// Message builders.
+Bytes MakePush(ByteView data);
+Bytes MakeRequest(std::uint16_t serial, ByteView data);
+Bytes MakeResponse(std::uint16_t serial, std::uint16_t err, ByteView data);
+Bytes MakePing(std::uint8_t serial);
+Bytes MakePong(std::uint8_t serial);
+Bytes MakeSub(std::string_view subject);
+Bytes MakeUnsub(std::string_view subject);
+Bytes MakePub(std::string_view subject, ByteView data);
+
+// The subject as ASCII: every character outside ASCII (per UTF-16 unit) becomes '?'.
+std::string ToAscii(std::string_view utf8);
+
+// A message too short for the fixed fields of its pattern.
+class MessageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One whole message, read. `data` points into the message passed to ParseMessage.
+struct MessageView {
+    std::uint8_t pattern = 0;  // raw value: anything above 6 is ignored by dispatch
+    std::uint16_t serial = 0;  // Request, Response; Ping and Pong use the low byte
+    std::uint16_t err = 0;     // Response
+    ByteView data;             // Push, Request, Response, Sub, Unsub, Pub: the rest of the message
+};
+
+// Throws MessageError when the message is empty or shorter than its pattern's minimum.
+MessageView ParseMessage(ByteView message);
+
+}  // namespace quarn

@@ -1,0 +1,199 @@
+#include "net/session/session.h"
+
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+
+#include "net/session/log.h"
+#include "net/session/loop.h"
+#include "net/session/protocol.h"
+#include "net/session/socket_error.h"
+
+namespace quarn {
+
+namespace asio = boost::asio;
+
+std::shared_ptr<Session> Session::Create(Socket socket, std::uint16_t id, std::shared_ptr<IDispatcher> dispatcher) {
+    return std::shared_ptr<Session>(new Session(std::move(socket), id, std::move(dispatcher)));
+}
+
+Session::Session(Socket socket, std::uint16_t id, std::shared_ptr<IDispatcher> dispatcher)
+    : dispatcher_(dispatcher ? std::move(dispatcher) : std::make_shared<DefaultDispatcher>()),
+      socket_(std::move(socket)),
+      strand_(asio::make_strand(socket_.get_executor())),
+      id_(id),
+      created_(std::chrono::steady_clock::now()),
+      core_(*this),
+      slices_(kMaxMessageSize) {}
+
+Session::~Session() = default;
+
+std::int64_t Session::NowMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - created_).count();
+}
+
+void Session::Start() {
+    closed_ = false;
+    ReceiveNext();
+    dispatcher_->OnOpen(shared_from_this());
+}
+
+void Session::Close(SessionCloseReason reason) {
+    bool expected = false;
+    if (!closed_.compare_exchange_strong(expected, true)) return;
+    auto self = shared_from_this();
+    asio::post(strand_, [self] { self->CloseSocket(); });
+    Loop::Ins().Perform([self, reason] { self->dispatcher_->OnClose(self, reason); });
+}
+
+void Session::CloseSocket() {
+    boost::system::error_code error;
+    socket_.shutdown(Socket::shutdown_both, error);
+    if (error) Logger::Ins()->Info("Close", {error.message()});
+    socket_.close(error);
+    sendQueue_.clear();
+}
+
+// ---- writers ----
+
+void Session::Request(Bytes data, RequestCallback callback) { core_.Request(std::move(data), std::move(callback)); }
+void Session::Push(Bytes data, SendCallback done) { core_.Push(std::move(data), std::move(done)); }
+void Session::Response(std::uint16_t err, std::uint16_t serial, ByteView data, SendCallback done) {
+    core_.Response(err, serial, data, std::move(done));
+}
+void Session::Ping(LagCallback callback) { core_.Ping(std::move(callback)); }
+void Session::Pong(std::uint8_t serial) { core_.Pong(serial); }
+void Session::Sub(std::string_view subject) { core_.Sub(subject); }
+
+void Session::Send(Bytes message, SendCallback done) {
+    if (closed_ || message.empty()) {
+        if (done) done(false);
+        return;
+    }
+    if (message.size() > kMaxMessageSize) {
+        // Its remaining counts would wrap and the peer would cut the message wrongly.
+        Logger::Ins()->Warn("Message of {0} bytes is bigger than {1} bytes!",
+                            {std::to_string(message.size()), std::to_string(kMaxMessageSize)});
+        if (done) done(false);
+        return;
+    }
+    PendingSend send{EncodeFrames(message), std::move(done)};
+    asio::post(strand_, [self = shared_from_this(), send = std::move(send)]() mutable {
+        if (self->closed_) return;
+        self->sendQueue_.push_back(std::move(send));
+        if (!self->writing_) self->WriteNext();
+    });
+}
+
+void Session::WriteNext() {
+    if (sendQueue_.empty() || closed_) {
+        writing_ = false;
+        return;
+    }
+    writing_ = true;
+    asio::async_write(socket_, asio::buffer(sendQueue_.front().frames),
+                      asio::bind_executor(strand_, [self = shared_from_this()](const boost::system::error_code& error,
+                                                                               std::size_t) { self->OnWritten(error); }));
+}
+
+void Session::OnWritten(const boost::system::error_code& error) {
+    if (sendQueue_.empty()) return;  // the queue was dropped by a close
+    PendingSend sent = std::move(sendQueue_.front());
+    sendQueue_.pop_front();
+    auto self = shared_from_this();
+    if (!error) {
+        if (sent.done) Loop::Ins().Perform([self, done = std::move(sent.done)] { done(true); });
+    } else if (!closed_) {
+        // A write that failed because we closed is not reported: nothing follows the close.
+        if (sent.done) Loop::Ins().Perform([self, done = std::move(sent.done)] { done(false); });
+        Logger::Ins()->Warn("{0}", {SocketErrorName(error)});
+        Close(SessionCloseReason::WriteError);
+    }
+    WriteNext();
+}
+
+// ---- receiving ----
+
+void Session::ReceiveNext() {
+    if (closed_) return;
+    asio::post(strand_, [self = shared_from_this()] {
+        if (self->closed_) return;
+        self->socket_.async_read_some(
+            asio::buffer(self->buffer_.WritePointer(), self->buffer_.WritableSize()),
+            asio::bind_executor(self->strand_, [self](const boost::system::error_code& error, std::size_t bytes) {
+                self->OnReceived(error, bytes);
+            }));
+    });
+}
+
+void Session::OnReceived(const boost::system::error_code& error, std::size_t bytes) {
+    if (closed_) return;
+    if (error == asio::error::eof || (!error && bytes == 0)) {
+        Close(SessionCloseReason::ClosedByRemotePeer);
+        return;
+    }
+    if (error) {
+        Close(SessionCloseReason::ReadError);
+        return;
+    }
+    buffer_.MoveByWrite(static_cast<std::uint16_t>(bytes));
+    if (extractor_.Process(buffer_) == PackerError::Failed) {
+        Close(SessionCloseReason::PackError);
+        return;
+    }
+    if (buffer_.Overload()) buffer_.Arrange();
+    Loop::Ins().Perform([self = shared_from_this()] { self->DispatchFrames(); });
+}
+
+void Session::DispatchFrames() {
+    while (!closed_ && !extractor_.Packages.empty()) {
+        Bytes body = std::move(extractor_.Packages.front());
+        extractor_.Packages.pop_front();
+        try {
+            DispatchFrame(body);
+        } catch (const std::exception& e) {
+            Logger::Ins()->Exception("Dispatch", e);
+            Close(SessionCloseReason::ReadError);
+        }
+    }
+    ReceiveNext();
+}
+
+void Session::DispatchFrame(const Bytes& body) {
+    if (body.empty()) throw std::out_of_range("frame without a remaining byte");
+    switch (slices_.Add(body)) {
+        case SliceAssembler::Outcome::Incomplete:
+            return;
+        case SliceAssembler::Outcome::BadRemaining:
+            Close(SessionCloseReason::PackError);
+            return;
+        case SliceAssembler::Outcome::TooLarge:
+            Logger::Ins()->Warn("Message bigger than {0} bytes!", {std::to_string(kMaxMessageSize)});
+            Close(SessionCloseReason::PackError);
+            return;
+        case SliceAssembler::Outcome::Message:
+            break;
+    }
+    Bytes message = slices_.TakeMessage();
+    try {
+        core_.Dispatch(message);
+    } catch (const std::exception& e) {
+        Logger::Ins()->Exception("Dispatch", e);
+    } catch (...) {
+        Logger::Ins()->Exception("Dispatch", std::runtime_error("unknown error"));
+    }
+}
+
+// ---- dispatcher hand-off ----
+
+void Session::OnPush(Bytes data) { dispatcher_->OnPush(shared_from_this(), std::move(data)); }
+
+void Session::OnRequest(Bytes data, AnswerCallback answer) {
+    auto self = shared_from_this();
+    // The answer may come later: it keeps the session (and its tables) alive until then.
+    dispatcher_->OnRequest(self, std::move(data), [self, answer = std::move(answer)](const Result& result) {
+        answer(result);
+    });
+}
+
+}  // namespace quarn

@@ -1,0 +1,90 @@
+#pragma once
+// One connected TCP socket speaking the message protocol. Socket completions run on the socket
+// threads and only move the receive marks, cut frames and post to the loop; frames, messages and
+// every dispatcher call are handled on the loop thread. Closes exactly once; the first reason wins.
+#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/strand.hpp>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "net/session/dispatcher.h"
+#include "net/session/endpoint.h"
+#include "net/session/frame_reader.h"
+
+namespace quarn {
+
+class Session : public std::enable_shared_from_this<Session>, private EndpointHost {
+public:
+    using Socket = boost::asio::ip::tcp::socket;
+    static constexpr std::uint16_t kReceiveBufferSize = 4096;
+
+    // The session starts closed; Start opens it. A null dispatcher means a DefaultDispatcher.
+    static std::shared_ptr<Session> Create(Socket socket, std::uint16_t id, std::shared_ptr<IDispatcher> dispatcher);
+    ~Session() override;
+
+    void Start();
+    void Close(SessionCloseReason reason);
+    bool IsClosed() const { return closed_.load(); }
+
+    // Writers; call them on the loop thread.
+    void Request(Bytes data, RequestCallback callback);
+    void Push(Bytes data, SendCallback done = {});
+    void Response(std::uint16_t err, std::uint16_t serial, ByteView data, SendCallback done = {});
+    void Ping(LagCallback callback = {});
+    void Pong(std::uint8_t serial);
+    void Sub(std::string_view subject);
+    // Cuts the message into frames and writes them in one go; writes keep the order of the calls.
+    void Send(Bytes message, SendCallback done = {});
+
+    std::string Name() const { return "Session:" + std::to_string(id_); }
+    std::uint16_t Id() const { return id_; }
+    std::int64_t ElapsedSinceLastResponse() const { return core_.ElapsedSinceLastResponse(); }
+    int KeepAliveCounter() const { return core_.KeepAliveCounter(); }
+    void SetKeepAliveCounter(int value) { core_.SetKeepAliveCounter(value); }
+    // Starts a receive, as after a dispatch.
+    void WakeupReceive() { ReceiveNext(); }
+    Endpoint& Core() { return core_; }
+
+private:
+    Session(Socket socket, std::uint16_t id, std::shared_ptr<IDispatcher> dispatcher);
+
+    // EndpointHost
+    void SendMessage(Bytes message, SendCallback done) override { Send(std::move(message), std::move(done)); }
+    std::int64_t NowMs() const override;
+    void OnPush(Bytes data) override;
+    void OnRequest(Bytes data, AnswerCallback answer) override;
+
+    void ReceiveNext();
+    void OnReceived(const boost::system::error_code& error, std::size_t bytes);
+    void DispatchFrames();
+    void DispatchFrame(const Bytes& body);
+    void WriteNext();
+    void OnWritten(const boost::system::error_code& error);
+    void CloseSocket();
+
+    struct PendingSend {
+        Bytes frames;
+        SendCallback done;
+    };
+
+    std::shared_ptr<IDispatcher> dispatcher_;
+    Socket socket_;
+    boost::asio::strand<Socket::executor_type> strand_;
+    std::uint16_t id_;
+    std::chrono::steady_clock::time_point created_;
+    std::atomic<bool> closed_{true};
+    Endpoint core_;
+    // Receive side: touched by one receive completion at a time or by the dispatch job, never both.
+    CircularBuffer buffer_{kReceiveBufferSize};
+    Extractor extractor_{kReceiveBufferSize};
+    SliceAssembler slices_;
+    // Send side: touched on the strand only.
+    std::deque<PendingSend> sendQueue_;
+    bool writing_ = false;
+};
+
+}  // namespace quarn

@@ -1,0 +1,166 @@
+#include "net/session/frame_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "net/session/protocol.h"
+#include "test_support.h"
+
+namespace quarn {
+namespace {
+
+// Copies as much of `bytes` from `at` as fits into the buffer, as a receive would.
+std::size_t Receive(CircularBuffer& buffer, const Bytes& bytes, std::size_t at, std::size_t most) {
+    std::size_t n = std::min<std::size_t>({most, buffer.WritableSize(), bytes.size() - at});
+    std::memcpy(buffer.WritePointer(), bytes.data() + at, n);
+    buffer.MoveByWrite(static_cast<std::uint16_t>(n));
+    return n;
+}
+
+TEST(CircularBufferTest, CompactsOnlyWhenLessThanAFifthIsFree) {
+    CircularBuffer a(4096);
+    a.MoveByWrite(3400);
+    EXPECT_EQ(a.WritableSize(), 696);
+    EXPECT_TRUE(a.Overload());
+
+    CircularBuffer b(4096);
+    b.MoveByWrite(3200);
+    EXPECT_EQ(b.WritableSize(), 896);
+    EXPECT_FALSE(b.Overload());
+
+    a.MoveByRead(3399);
+    a.Arrange();
+    EXPECT_EQ(a.Head, 0);
+    EXPECT_EQ(a.Tail, 1);
+}
+
+TEST(CircularBufferTest, RefusesToWriteBeyondItsCapacity) {
+    auto logger = test::CapturingLogger::Install();
+    CircularBuffer buffer(16);
+    EXPECT_FALSE(buffer.MoveByWrite(17));
+    EXPECT_EQ(logger->Count("No enough space to write!"), 1);
+    EXPECT_FALSE(buffer.MoveByRead(1));
+}
+
+TEST(ExtractorTest, ALengthSplitAcrossReceivesLeavesOneByteUnread) {
+    Bytes wire = EncodeFrames(MakePush(Bytes{'h', 'i'}));
+    CircularBuffer buffer(4096);
+    Extractor extractor;
+    Receive(buffer, wire, 0, 1);
+    EXPECT_EQ(extractor.Process(buffer), PackerError::Running);
+    EXPECT_EQ(buffer.ReadableSize(), 1);
+    Receive(buffer, wire, 1, wire.size());
+    int frames = 0;
+    EXPECT_EQ(extractor.Process(buffer, frames), PackerError::Running);
+    EXPECT_EQ(frames, 1);
+    ASSERT_EQ(extractor.Packages.size(), 1u);
+    EXPECT_EQ(extractor.Packages.front(), (Bytes{1, 0, 'h', 'i'}));
+}
+
+TEST(ExtractorTest, LengthLimitIs4096) {
+    auto logger = test::CapturingLogger::Install();
+    for (std::uint16_t length : {std::uint16_t{4096}, std::uint16_t{4097}}) {
+        Bytes wire{static_cast<std::uint8_t>(length & 0xFF), static_cast<std::uint8_t>(length >> 8)};
+        wire.resize(2 + length, 1);
+        CircularBuffer buffer(4096);
+        Extractor extractor;
+        std::size_t at = 0;
+        PackerError result = PackerError::Running;
+        while (at < wire.size() && result != PackerError::Failed) {
+            at += Receive(buffer, wire, at, wire.size());
+            result = extractor.Process(buffer);
+            if (buffer.Overload()) buffer.Arrange();
+        }
+        if (length == 4096) {
+            EXPECT_NE(result, PackerError::Failed);
+            ASSERT_EQ(extractor.Packages.size(), 1u);
+            EXPECT_EQ(extractor.Packages.front().size(), 4096u);
+        } else {
+            EXPECT_EQ(result, PackerError::Failed);
+        }
+    }
+    EXPECT_EQ(logger->Count("Processing buffer size : 4097 bytes,  bigger than 4096 bytes!"), 1);
+}
+
+TEST(ExtractorTest, AZeroLengthFrameYieldsAnEmptyBody) {
+    CircularBuffer buffer(4096);
+    Extractor extractor;
+    Bytes wire{0, 0};
+    Receive(buffer, wire, 0, 2);
+    extractor.Process(buffer);
+    ASSERT_EQ(extractor.Packages.size(), 1u);
+    EXPECT_TRUE(extractor.Packages.front().empty());
+}
+
+TEST(ExtractorTest, AnyStreamSplitYieldsTheSameFrames) {
+    Bytes wire;
+    std::vector<Bytes> messages;
+    for (std::size_t size : {1u, 2u, 4095u, 4096u, 10000u, 3u}) {
+        Bytes m(size);
+        for (std::size_t i = 0; i < size; ++i) m[i] = static_cast<std::uint8_t>(i + size);
+        messages.push_back(m);
+        AppendFrames(m, wire);
+    }
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<std::size_t> chunk(1, seed % 2 ? 7 : 3000);
+        CircularBuffer buffer(4096);
+        Extractor extractor;
+        SliceAssembler slices(kMaxMessageSize);
+        std::vector<Bytes> got;
+        for (std::size_t at = 0; at < wire.size();) {
+            at += Receive(buffer, wire, at, chunk(random));
+            ASSERT_NE(extractor.Process(buffer), PackerError::Failed);
+            if (buffer.Overload()) buffer.Arrange();
+            while (!extractor.Packages.empty()) {
+                if (slices.Add(extractor.Packages.front()) == SliceAssembler::Outcome::Message)
+                    got.push_back(slices.TakeMessage());
+                extractor.Packages.pop_front();
+            }
+        }
+        EXPECT_EQ(got, messages) << "seed " << seed;
+    }
+}
+
+TEST(SliceAssemblerTest, JoinsUntilAFrameMarkedOneWhateverTheCountsBefore) {
+    SliceAssembler slices(kMaxMessageSize);
+    EXPECT_EQ(slices.Add(Bytes{3, 'a'}), SliceAssembler::Outcome::Incomplete);
+    EXPECT_EQ(slices.Add(Bytes{3, 'b'}), SliceAssembler::Outcome::Incomplete);
+    EXPECT_EQ(slices.Add(Bytes{1, 'c'}), SliceAssembler::Outcome::Message);
+    EXPECT_EQ(slices.TakeMessage(), (Bytes{'a', 'b', 'c'}));
+    EXPECT_EQ(slices.Add(Bytes{1}), SliceAssembler::Outcome::Message);
+    EXPECT_TRUE(slices.TakeMessage().empty());
+}
+
+TEST(SliceAssemblerTest, RemainingZeroDropsWhatWasCollected) {
+    SliceAssembler slices(kMaxMessageSize);
+    slices.Add(Bytes{2, 'a'});
+    EXPECT_EQ(slices.Add(Bytes{0, 'b'}), SliceAssembler::Outcome::BadRemaining);
+    EXPECT_EQ(slices.CollectedSize(), 0u);
+}
+
+TEST(SliceAssemblerTest, AnEndlessMessageStopsAtTheBound) {
+    SliceAssembler slices(kMaxMessageSize);
+    Bytes slice(4096, 'x');
+    slice[0] = 2;  // never marked last
+    std::size_t added = 0;
+    SliceAssembler::Outcome outcome = SliceAssembler::Outcome::Incomplete;
+    while (outcome == SliceAssembler::Outcome::Incomplete && added < 1000) {
+        outcome = slices.Add(slice);
+        ++added;
+    }
+    EXPECT_EQ(outcome, SliceAssembler::Outcome::TooLarge);
+    EXPECT_EQ(added, kMaxSlicesPerMessage + 1);
+    EXPECT_EQ(slices.CollectedSize(), 0u);
+
+    // The largest message the counts can express still passes.
+    for (std::size_t i = 0; i + 1 < kMaxSlicesPerMessage; ++i) slices.Add(slice);
+    slice[0] = 1;
+    EXPECT_EQ(slices.Add(slice), SliceAssembler::Outcome::Message);
+    EXPECT_EQ(slices.TakeMessage().size(), kMaxMessageSize);
+}
+
+}  // namespace
+}  // namespace quarn
