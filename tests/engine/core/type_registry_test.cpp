@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/async_operation.h"
 #include "test_support.h"
 
 using namespace engine;
@@ -86,7 +87,12 @@ TEST(TypeRegistry, FieldsReadAndWriteThroughVariantIncludingInheritedOnes) {
 
     EXPECT_THROW(info->FindField("count")->set(*t, Variant("seven")), VariantTypeError);
     EXPECT_THROW(info->FindField("count")->set(*t, Variant(1.5)), VariantTypeError);
-    EXPECT_THROW(info->FindField("other")->set(*t, Variant(Ref<Object>(t))), VariantTypeError);  // not a GameObject
+    // A component stands for its object; an unrelated object is refused.
+    auto go2 = GameObject::Create("b");
+    info->FindField("other")->set(*t, Variant(Ref<Object>(go2->transform())));
+    EXPECT_EQ(t->other.get(), go2.get());
+    auto op = std::make_shared<AsyncOperation>();
+    EXPECT_THROW(info->FindField("other")->set(*t, Variant(Ref<Object>(op))), VariantTypeError);
 }
 
 TEST(TypeRegistry, ObjectReferenceInVariantReadsNullAfterDestroy) {
