@@ -4,10 +4,12 @@
 
 namespace hall {
 
-AndroidSDKManager* AndroidSDKManager::instance = nullptr;
+engine::Ref<AndroidSDKManager> AndroidSDKManager::instance;
 engine::JavaObject AndroidSDKManager::m_JavaActivity;
 std::shared_ptr<engine::PermissionCallbacks> AndroidSDKManager::m_PermissionCallbacks;
 std::function<void(const std::string&, int)> AndroidSDKManager::raisePermissionCallback;
+
+void AndroidSDKManager::Awake() { instance = engine::Ref<AndroidSDKManager>(this); }
 
 void AndroidSDKManager::Init() {
     {
@@ -15,10 +17,17 @@ void AndroidSDKManager::Init() {
         m_JavaActivity = player.GetStatic<engine::JavaObject>(engine::kCurrentActivityField);
     }
     auto callbacks = std::make_shared<engine::PermissionCallbacks>();
-    callbacks->PermissionDenied.push_back([this](const std::string& p) { OnPermissionDenied(p); });
-    callbacks->PermissionGranted.push_back([this](const std::string& p) { OnPermissionGranted(p); });
-    callbacks->PermissionDeniedAndDontAskAgain.push_back(
-        [this](const std::string& p) { OnPermissionDeniedAndDontAskAgain(p); });
+    // Handlers hold a weak reference: a destroyed bridge ignores late answers.
+    engine::Ref<AndroidSDKManager> self(this);
+    callbacks->PermissionDenied.push_back([self](const std::string& p) {
+        if (auto* b = self.get()) b->OnPermissionDenied(p);
+    });
+    callbacks->PermissionGranted.push_back([self](const std::string& p) {
+        if (auto* b = self.get()) b->OnPermissionGranted(p);
+    });
+    callbacks->PermissionDeniedAndDontAskAgain.push_back([self](const std::string& p) {
+        if (auto* b = self.get()) b->OnPermissionDeniedAndDontAskAgain(p);
+    });
     m_PermissionCallbacks = std::move(callbacks);
 }
 
@@ -37,7 +46,7 @@ void AndroidSDKManager::OnPermissionDeniedAndDontAskAgain(const std::string& per
 }
 
 void AndroidSDKManager::ResetForTests() {
-    instance = nullptr;
+    instance.reset();
     m_JavaActivity.Dispose();
     m_PermissionCallbacks.reset();
     raisePermissionCallback = {};

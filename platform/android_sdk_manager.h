@@ -5,19 +5,23 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/component.h"
 #include "engine/device/java_interop.h"
 #include "engine/device/permission.h"
 
 namespace hall {
 
-class AndroidSDKManager BRIDGE_BASE {
+class AndroidSDKManager : public engine::Behaviour {
 public:
-    static AndroidSDKManager* instance;
-    static AndroidSDKManager* Instance() { return instance; }
+    static engine::Ref<AndroidSDKManager> instance;
+    static AndroidSDKManager* Instance() { return instance.get(); }
     static engine::JavaObject m_JavaActivity;
     static std::shared_ptr<engine::PermissionCallbacks> m_PermissionCallbacks;
     // TALMOREX_NotificationToLua.OnPermissionCallback (name, code); filled by the notification hubs.
     static std::function<void(const std::string& permission, int code)> raisePermissionCallback;
+
+    // Publishes the component in `instance`.
+    void Awake() override;
 
     // Takes the running activity from the player class and makes the permission callback set.
     void Init();

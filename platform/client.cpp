@@ -9,8 +9,8 @@ namespace hall {
 namespace {
 
 AndroidSDKManager& Bridge() {
-    if (!AndroidSDKManager::instance) throw std::logic_error("AndroidSDKManager is missing from the scene");
-    return *AndroidSDKManager::instance;
+    if (!AndroidSDKManager::Instance()) throw std::logic_error("AndroidSDKManager is missing from the scene");
+    return *AndroidSDKManager::Instance();
 }
 
 }  // namespace

@@ -15,14 +15,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
+struct RunResult {
     int exitCode = -1;
     std::string output;
 };
 
-Run RunHall(const std::string& args) {
+RunResult RunHall(const std::string& args) {
     std::string cmd = std::string(HALL_EXECUTABLE) + " " + args + " 2>&1";
-    Run r;
+    RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(TalmorexHall, BootsHeadlessAndWritesTheLogFile) {
     auto started = std::chrono::steady_clock::now();
-    Run r = RunHall(Args(6));
+    RunResult r = RunHall(Args(6));
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_LT(seconds, 5.0);  // six frames at the target rate
@@ -89,7 +89,7 @@ TEST_F(TalmorexHall, BadCommandLineIsAClearError) {
         {"--data", "needs a value"},
     };
     for (const auto& c : cases) {
-        Run r = RunHall(c.args);
+        RunResult r = RunHall(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << ": " << r.output;
     }
