@@ -64,10 +64,12 @@ void AddFunction(lua_State* L, State& state, std::unordered_map<std::string, Fun
 template <class T>
 class ClassBuilder {
 public:
-    ClassBuilder(State& state, std::string scriptName) : state_(state), info_(state.EnsureClass(typeid(T), typeid(T).name())) {
+    // `place`: false keeps the class out of the module tree (types scripts never name).
+    ClassBuilder(State& state, std::string scriptName, bool place = true)
+        : state_(state), info_(state.EnsureClass(typeid(T), typeid(T).name())) {
         info_.name = std::move(scriptName);
         info_.registered = true;
-        PlaceClassTable(state.L(), info_);
+        if (place) PlaceClassTable(state.L(), info_);
         BumpClassGeneration();
     }
 

@@ -224,12 +224,20 @@ void InitClassTables(lua_State* L, State&, ClassInfo& info) {
     int t = lua_gettop(L);
     SetClosure(L, t, "__index", &InstanceIndex, &info);
     SetClosure(L, t, "__newindex", &InstanceNewIndex, &info);
-    lua_pushcfunction(L, &BoxGc);
-    lua_setfield(L, t, "__gc");
-    lua_pushcfunction(L, &BoxToString);
-    lua_setfield(L, t, "__tostring");
-    lua_pushcfunction(L, &BoxEq);
-    lua_setfield(L, t, "__eq");
+    // One shared function per metamethod: Lua compares userdata of two classes with __eq only
+    // when both carry the very same function.
+    static const lua_CFunction shared[] = {&BoxGc, &BoxToString, &BoxEq};
+    static const char* const names[] = {"__gc", "__tostring", "__eq"};
+    for (int k = 0; k < 3; ++k) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, slot::kSharedMeta - k);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushcfunction(L, shared[k]);
+            lua_pushvalue(L, -1);
+            lua_rawseti(L, LUA_REGISTRYINDEX, slot::kSharedMeta - k);
+        }
+        lua_setfield(L, t, names[k]);
+    }
     lua_createtable(L, 0, 2);
     SetClosure(L, lua_gettop(L), "__index", &StaticIndex, &info);
     SetClosure(L, lua_gettop(L), "__newindex", &StaticNewIndex, &info);
@@ -329,6 +337,33 @@ void PushPlainObject(lua_State* L, void* objectPtr, const void* identity, ClassI
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls.tableRef);
     lua_setmetatable(L, -2);
     lua_pushlightuserdata(L, const_cast<void*>(identity));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, -4);
+    lua_remove(L, -2);
+}
+
+}  // namespace lua
+
+namespace lua {
+
+void PushEngineObject(lua_State* L, engine::Object* obj, void* asClass, ClassInfo& cls) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, slot::kObjectsById);
+    lua_pushinteger(L, obj->GetInstanceID());
+    lua_rawget(L, -2);
+    if (ToBox(L, -1)) {
+        lua_remove(L, -2);
+        return;
+    }
+    lua_pop(L, 1);
+    void* mem = lua_newuserdata(L, sizeof(Box));
+    Box* b = new (mem) Box();
+    b->ptr = asClass;
+    b->cls = &cls;
+    b->weak = obj->weak_from_this();
+    b->engineObject = obj;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls.tableRef);
+    lua_setmetatable(L, -2);
+    lua_pushinteger(L, obj->GetInstanceID());
     lua_pushvalue(L, -2);
     lua_rawset(L, -4);
     lua_remove(L, -2);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "binding/lua_api.h"
+#include "engine/core/object.h"
 
 namespace lua {
 
@@ -34,8 +35,11 @@ struct Box {
     ClassInfo* cls = nullptr;
     std::shared_ptr<void> keep;       // owned host objects
     std::weak_ptr<void> weak;         // engine objects: the engine keeps them
-    bool (*alive)(const Box&) = nullptr;  // engine objects: still there (not destroyed)
-    bool IsAlive() const { return alive ? alive(*this) : ptr != nullptr; }
+    const engine::Object* engineObject = nullptr;  // engine objects: watched through `weak`
+    bool IsAlive() const {
+        if (engineObject) return !weak.expired() && engineObject->alive();
+        return ptr != nullptr;
+    }
 };
 
 // The Box at index i, or null when the value is not one of ours.

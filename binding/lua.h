@@ -8,3 +8,4 @@
 #include "binding/stack.h"
 #include "binding/state.h"
 #include "binding/value_types.h"
+#include "binding/delegate_factory.h"

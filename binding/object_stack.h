@@ -9,6 +9,7 @@
 #include "binding/registry_keys.h"
 #include "binding/stack.h"
 #include "binding/state.h"
+#include "engine/core/object.h"
 
 namespace lua {
 
@@ -20,6 +21,9 @@ template <class T>
 struct IsObjectExcluded<std::optional<T>> : std::true_type {};
 template <class T>
 struct IsObjectExcluded<std::shared_ptr<T>> : std::true_type {};
+
+template <class T>
+struct IsObjectExcluded<engine::Ref<T>> : std::true_type {};
 
 template <class T>
 inline constexpr bool kIsObject = std::is_class_v<T> && !IsObjectExcluded<T>::value;
@@ -47,6 +51,25 @@ ClassInfo& DynamicClass(lua_State* L, T* p) {
     }
     return ClassOf(L, typeid(T), typeid(T).name());
 }
+
+// Pushes the userdata of a live engine object (nil for null or destroyed ones).
+void PushEngineObject(lua_State* L, engine::Object* obj, void* asClass, ClassInfo& cls);
+
+// Engine objects: one userdata per object (by instance id) that watches the object without
+// owning it; once the object is destroyed the userdata stands for nil.
+template <class T>
+struct ObjectPolicy<T, std::enable_if_t<std::is_base_of_v<engine::Object, T>>> {
+    static constexpr bool kEngine = true;
+    static void Push(lua_State* L, T* p) {
+        if (!engine::IsAlive(p)) {
+            lua_pushnil(L);
+            return;
+        }
+        ClassInfo& cls = DynamicClass(L, p);
+        void* asCls = cls.type == std::type_index(typeid(T)) ? static_cast<void*>(p) : dynamic_cast<void*>(p);
+        PushEngineObject(L, p, asCls, cls);
+    }
+};
 
 template <class T>
 void PushObjectPtr(lua_State* L, T* p, std::shared_ptr<void> keep) {
@@ -101,6 +124,13 @@ struct Stack<T*, std::enable_if_t<kIsObject<T>>> {
     static void push(lua_State* L, T* p) { PushObjectPtr<std::remove_const_t<T>>(L, const_cast<std::remove_const_t<T>*>(p), nullptr); }
     static bool is(lua_State* L, int i) { return IsObjectOf<std::remove_const_t<T>>(L, i, true); }
     static T* check(lua_State* L, int i) { return CheckObjectPtr<std::remove_const_t<T>>(L, i, true); }
+};
+
+template <class T>
+struct Stack<engine::Ref<T>> {
+    static void push(lua_State* L, const engine::Ref<T>& r) { Stack<T*>::push(L, r.get()); }
+    static bool is(lua_State* L, int i) { return Stack<T*>::is(L, i); }
+    static engine::Ref<T> check(lua_State* L, int i) { return engine::Ref<T>(Stack<T*>::check(L, i)); }
 };
 
 // Shared objects: the userdata shares ownership.

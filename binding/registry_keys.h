@@ -7,6 +7,7 @@ constexpr int kTraceback = -7002;      // the message handler used by every prot
 constexpr int kObjectsByPtr = -7003;   // weak-valued: host pointer -> userdata
 constexpr int kObjectsById = -7004;    // weak-valued: engine instance id -> userdata
 constexpr int kDelegateWrappers = -7005;  // function -> { [self or sentinel] = wrapper userdata }
+constexpr int kSharedMeta = -7010;     // -7010..-7012: __gc, __tostring, __eq of every class
 constexpr int kValueMetaBase = -7100;  // value type metatables, kValueMetaBase - ValueKind
 
 }  // namespace lua::slot

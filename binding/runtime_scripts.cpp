@@ -5,6 +5,7 @@
 
 #include "binding/state.h"
 #include "binding/value_types.h"
+#include "engine/core/debug.h"
 
 namespace lua {
 
@@ -22,11 +23,23 @@ void RunValueScripts(State& state) {
     StoreValueMetatables(state.L());
 }
 
+namespace {
+
+int LogScriptError(lua_State* L) {
+    engine::Debug::LogError(luaL_optstring(L, 1, "script error"));
+    return 0;
+}
+
+}  // namespace
+
 void RunRuntimeScripts(State& state) {
-    for (const char* name : {"events", "coroutine"}) {
-        std::string_view text = embedded::Script(name);
-        if (!text.empty()) state.DoString(text, std::string("=") + name);
-    }
+    lua_State* L = state.L();
+    std::string_view text = embedded::Script("events");
+    if (luaL_loadbuffer(L, text.data(), text.size(), "=events") != 0) ThrowError(L);
+    lua_pushcfunction(L, &LogScriptError);
+    ProtectedCall(L, 1, 1);
+    state.Extension<RuntimeHooks>().loop = Table(L, -1);
+    lua_pop(L, 1);
 }
 
 }  // namespace lua

@@ -137,6 +137,7 @@ void State::Close() {
     if (onClose) onClose();
     lua_close(L);
     core_->L = nullptr;
+    extensions_.clear();
     classes_.clear();
     functions_.clear();
 }

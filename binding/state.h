@@ -70,6 +70,14 @@ public:
     ClassInfo& EnsureClass(std::type_index type, const char* cppName);
     // Bound function data lives as long as the state.
     FunctionData* NewFunction(std::string name);
+    // One object of type T per state (made on first use), for runtime parts kept per state.
+    template <class T>
+    T& Extension() {
+        auto& slot = extensions_[typeid(T)];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
     // Told right before the state closes (the looper and delegates let go of it).
     std::function<void()> onClose;
 
@@ -82,6 +90,7 @@ private:
     bool started_ = false;
     std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>> classes_;
     std::vector<std::unique_ptr<FunctionData>> functions_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
 };
 
 // Throws LuaException from the error on top of L (popping it); `traceback` may be empty.

@@ -3,7 +3,9 @@
 // (scripts/value_types.lua).
 #include "binding/registry_keys.h"
 #include "binding/stack.h"
+#include "engine/core/geometry.h"
 #include "engine/core/math.h"
+#include "engine/core/quaternion.h"
 
 namespace lua {
 
@@ -109,6 +111,86 @@ struct Stack<engine::Color> : ValueStackBase<engine::Color, ValueKind::Color> {
     static engine::Color check(lua_State* L, int i) {
         int t = table(L, i);
         return {ReadField(L, t, "r", i), ReadField(L, t, "g", i), ReadField(L, t, "b", i), ReadField(L, t, "a", i)};
+    }
+};
+
+template <>
+struct Stack<engine::Quaternion> : ValueStackBase<engine::Quaternion, ValueKind::Quaternion> {
+    static void push(lua_State* L, const engine::Quaternion& q) {
+        begin(L, 4);
+        WriteField(L, "x", q.x);
+        WriteField(L, "y", q.y);
+        WriteField(L, "z", q.z);
+        WriteField(L, "w", q.w);
+        end(L);
+    }
+    static engine::Quaternion check(lua_State* L, int i) {
+        int t = table(L, i);
+        return {ReadField(L, t, "x", i), ReadField(L, t, "y", i), ReadField(L, t, "z", i), ReadField(L, t, "w", i)};
+    }
+};
+
+template <>
+struct Stack<engine::Rect> : ValueStackBase<engine::Rect, ValueKind::Rect> {
+    static void push(lua_State* L, const engine::Rect& r) {
+        begin(L, 4);
+        WriteField(L, "x", r.x);
+        WriteField(L, "y", r.y);
+        WriteField(L, "width", r.width);
+        WriteField(L, "height", r.height);
+        end(L);
+    }
+    static engine::Rect check(lua_State* L, int i) {
+        int t = table(L, i);
+        return {ReadField(L, t, "x", i), ReadField(L, t, "y", i), ReadField(L, t, "width", i), ReadField(L, t, "height", i)};
+    }
+};
+
+// Nested vectors of Bounds and Ray: fields holding Vector3 tables.
+inline engine::Vector3 ReadVectorField(lua_State* L, int t, const char* key, int argIndex) {
+    lua_getfield(L, t, key);
+    if (lua_type(L, -1) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        throw ArgError(argIndex, std::string("field ") + key + " must be a Vector3");
+    }
+    int v = lua_gettop(L);
+    engine::Vector3 out{ReadField(L, v, "x", argIndex), ReadField(L, v, "y", argIndex), ReadField(L, v, "z", argIndex)};
+    lua_pop(L, 1);
+    return out;
+}
+
+template <>
+struct Stack<engine::Bounds> : ValueStackBase<engine::Bounds, ValueKind::Bounds> {
+    static void push(lua_State* L, const engine::Bounds& b) {
+        begin(L, 2);
+        Stack<engine::Vector3>::push(L, b.center);
+        lua_setfield(L, -2, "center");
+        Stack<engine::Vector3>::push(L, b.extents);
+        lua_setfield(L, -2, "extents");
+        end(L);
+    }
+    static engine::Bounds check(lua_State* L, int i) {
+        int t = table(L, i);
+        engine::Bounds b;
+        b.center = ReadVectorField(L, t, "center", i);
+        b.extents = ReadVectorField(L, t, "extents", i);
+        return b;
+    }
+};
+
+template <>
+struct Stack<engine::Ray> : ValueStackBase<engine::Ray, ValueKind::Ray> {
+    static void push(lua_State* L, const engine::Ray& r) {
+        begin(L, 2);
+        Stack<engine::Vector3>::push(L, r.origin);
+        lua_setfield(L, -2, "origin");
+        Stack<engine::Vector3>::push(L, r.direction);
+        lua_setfield(L, -2, "direction");
+        end(L);
+    }
+    static engine::Ray check(lua_State* L, int i) {
+        int t = table(L, i);
+        return engine::Ray(ReadVectorField(L, t, "origin", i), ReadVectorField(L, t, "direction", i));
     }
 };
 
