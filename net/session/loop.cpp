@@ -46,7 +46,8 @@ void Loop::Run() {
     loopThread_ = std::this_thread::get_id();
     quit_ = false;  // a stopped loop can run again (jobs posted meanwhile wait for it)
     running_ = true;
-    startTicks_ = NowTicks();
+    // The wheel's ticks follow the clock: it starts with the first Run and never goes back.
+    if (!clockStarted_.exchange(true)) startTicks_ = NowTicks();
     while (!quit_) {
         timerMgr_.Update(ElapsedMilliseconds());
         // The stepwise-routine scheduler would step here; nothing in the system adds a routine.

@@ -62,6 +62,7 @@ private:
 
     std::atomic<bool> quit_{false};
     std::atomic<bool> running_{false};
+    std::atomic<bool> clockStarted_{false};
     int period_ = 10;
     std::atomic<std::chrono::steady_clock::rep> startTicks_;
     std::atomic<std::thread::id> loopThread_{};

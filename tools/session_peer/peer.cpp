@@ -42,6 +42,7 @@ Peer::~Peer() {
         for (auto& connection : connections_) connection->socket.close(ignored);
         return 0;
     });
+    work_.reset();
     context_.stop();
     thread_.join();
 }

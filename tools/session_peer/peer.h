@@ -3,6 +3,7 @@
 // requests and pings, pushes and requests on command, closes or resets connections, and can send any
 // bytes, split at any positions, to misbehave on demand. Its reader is its own (not the library's),
 // so tests see the client's bytes as a second implementation reads them.
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <chrono>
@@ -90,6 +91,7 @@ private:
     auto OnIoThread(F work) -> decltype(work());
 
     boost::asio::io_context context_;
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_{context_.get_executor()};
     boost::asio::ip::tcp::acceptor acceptor_;
     std::uint16_t port_ = 0;
     std::thread thread_;
