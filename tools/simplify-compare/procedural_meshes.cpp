@@ -101,9 +101,12 @@ MeshChannels SplitNormalCube(int n) {
         for (int y = 0; y <= n; ++y)
             for (int x = 0; x <= n; ++x) {
                 float u = static_cast<float>(x) / static_cast<float>(n), v = static_cast<float>(y) / static_cast<float>(n);
-                // Exact corner values so that shared edges coincide bit for bit.
-                auto lerp = [&](float o, float a, float b) { return o + a * u + b * v; };
-                Float3 p{lerp(f[0].x, f[1].x, f[2].x), lerp(f[0].y, f[1].y, f[2].y), lerp(f[0].z, f[1].z, f[2].z)};
+                // Integer lattice first, so that faces meeting at an edge give bit-identical points.
+                auto coord = [&](float o, float a, float b) {
+                    float lattice = o * static_cast<float>(n) + a * static_cast<float>(x) + b * static_cast<float>(y);
+                    return lattice / static_cast<float>(n);
+                };
+                Float3 p{coord(f[0].x, f[1].x, f[2].x), coord(f[0].y, f[1].y, f[2].y), coord(f[0].z, f[1].z, f[2].z)};
                 m.vertices.push_back(p);
                 m.normals.push_back(f[3]);
                 m.uv.push_back({u, v});
