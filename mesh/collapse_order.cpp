@@ -1,0 +1,394 @@
+#include "mesh/collapse_order.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "engine/jobs/job_system.h"
+#include "engine/jobs/native_array.h"
+#include "mesh/coincident_vertices.h"
+#include "mesh/collapse_analysis.h"
+#include "mesh/cost_job.h"
+
+namespace Sindrel {
+
+namespace {
+
+constexpr float kSmallestPositive = std::numeric_limits<float>::denorm_min();
+
+std::size_t At(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+}  // namespace
+
+float RelevanceBias(Float3 worldPosition, std::span<const Matrix4> inverseSpheres,
+                    std::span<const StructRelevanceSphere> spheres) {
+    float bias = 0.0f;
+    for (std::size_t j = 0; j < spheres.size(); ++j) {
+        Float3 local = inverseSpheres[j].MultiplyPoint3x4(worldPosition);
+        if (Length(local) <= 0.5f) bias = spheres[j].Relevance;
+    }
+    return bias;
+}
+
+CollapseAnalysis::CollapseAnalysis(const AnalysisInput& input) : input_(input) {
+    n_ = static_cast<std::int32_t>(input.positions.size());
+    if (input.normals.size() < input.positions.size())
+        throw std::invalid_argument("mesh normals are fewer than its vertices");
+    if (input.uv.size() < input.positions.size())
+        throw std::invalid_argument("mesh UVs are fewer than its vertices");
+    if (!input.spheres.empty() && input.worldPositions.size() < input.positions.size())
+        throw std::invalid_argument("world positions are fewer than the vertices");
+    for (const auto& list : input.subMeshes)
+        for (std::int32_t index : list)
+            if (index < 0 || index >= n_)
+                throw std::out_of_range("mesh index " + std::to_string(index) + " outside the vertex range");
+    meshSize_ = std::max(std::max(input.boundsSize.x, input.boundsSize.y), input.boundsSize.z);
+    // An infinite or negative size would make every pair of vertices coincide.
+    if (std::isinf(meshSize_) || meshSize_ < 0.0f) throw std::invalid_argument("mesh bounds are not finite");
+
+    order_.originalMeshVertexCount = n_;
+    order_.originalMeshSize = meshSize_;
+    order_.vertexPermutation.assign(At(n_), -1);
+    order_.vertexMapping.assign(At(n_), -1);
+    positions_.assign(input.positions.begin(), input.positions.end());
+    cost_.assign(At(n_), 0.0f);
+    target_.assign(At(n_), -1);
+    heapIndex_.assign(At(n_), 0);
+    neighbors_.resize(At(n_));
+    faces_.resize(At(n_));
+
+    bias_.assign(At(n_), 0.0f);
+    if (!input.spheres.empty()) {
+        std::vector<Matrix4> inverse;
+        for (const auto& s : input.spheres) inverse.push_back(s.Transformation.Inverse());
+        for (std::int32_t i = 0; i < n_; ++i) bias_[At(i)] = RelevanceBias(input.worldPositions[At(i)], inverse, input.spheres);
+    }
+}
+
+void CollapseAnalysis::BuildGraph() {
+    CoincidentLinks links = LinkCoincidentVertices(input_.positions, meshSize_);
+    for (std::int32_t i = 0; i < n_; ++i)
+        for (std::int32_t j : links.Of(i)) neighbors_[At(i)].push_back(j);
+
+    std::size_t faceCount = 0;
+    for (const auto& list : input_.subMeshes) faceCount += list.size() / 3;
+    triangles_.reserve(faceCount);
+    for (std::size_t s = 0; s < input_.subMeshes.size(); ++s) {
+        const auto& list = input_.subMeshes[s];
+        for (std::size_t i = 0; i + 2 < list.size(); i += 3)
+            AddFace(static_cast<std::int32_t>(s), list[i], list[i + 1], list[i + 2]);
+    }
+}
+
+void CollapseAnalysis::AddFace(std::int32_t subMesh, std::int32_t a, std::int32_t b, std::int32_t c) {
+    Triangle t;
+    t._indices[0] = a;
+    t._indices[1] = b;
+    t._indices[2] = c;
+    t._subMeshIndex = subMesh;
+    t._normal = FaceNormal(positions_[At(a)], positions_[At(b)], positions_[At(c)]);
+    std::int32_t f = static_cast<std::int32_t>(triangles_.size());
+    t.attached = a != b && b != c && a != c;
+    if (t.attached) {
+        for (int k = 0; k < 3; ++k) {
+            std::int32_t corner = t._indices[k];
+            t._faceIndex[k] = faces_[At(corner)].size();
+            faces_[At(corner)].push_back(f);
+            for (int o = 0; o < 3; ++o)
+                if (o != k) neighbors_[At(corner)].AddUnique(t._indices[o]);
+        }
+    }
+    triangles_.push_back(t);
+}
+
+bool CollapseAnalysis::IsBorder(std::int32_t v) const {
+    for (std::int32_t m : neighbors_[At(v)]) {
+        int count = 0;
+        for (std::int32_t f : faces_[At(v)])
+            if (triangles_[At(f)].HasVertex(m)) ++count;
+        if (count == 1) return true;
+    }
+    return false;
+}
+
+void CollapseAnalysis::ComputeInitialCosts() {
+    using engine::Allocator;
+    using engine::NativeArray;
+    // Flat records: one id buffer for every vertex's neighbours and one for its faces.
+    NativeArray<std::int32_t> triangleIds(triangles_.size() * 3, Allocator::TempJob);
+    NativeArray<StructTriangle> triangles(triangles_.size(), Allocator::TempJob);
+    for (std::size_t f = 0; f < triangles_.size(); ++f) {
+        for (int k = 0; k < 3; ++k) triangleIds[f * 3 + At(k)] = triangles_[f]._indices[k];
+        triangles[f] = {triangleIds.data() + f * 3, triangles_[f]._normal, static_cast<std::int32_t>(f)};
+    }
+    std::size_t neighborTotal = 0, faceTotal = 0;
+    for (std::int32_t i = 0; i < n_; ++i) {
+        neighborTotal += At(neighbors_[At(i)].size());
+        faceTotal += At(faces_[At(i)].size());
+    }
+    NativeArray<std::int32_t> neighborIds(neighborTotal, Allocator::TempJob);
+    NativeArray<std::int32_t> faceIds(faceTotal, Allocator::TempJob);
+    NativeArray<StructVertex> vertices(At(n_), Allocator::TempJob);
+    std::size_t no = 0, fo = 0;
+    for (std::int32_t i = 0; i < n_; ++i) {
+        StructVertex& sv = vertices[At(i)];
+        sv.Position = positions_[At(i)];
+        if (!input_.worldPositions.empty()) sv.PositionWorld = input_.worldPositions[At(i)];
+        sv.ID = i;
+        sv.NeighborCount = neighbors_[At(i)].size();
+        sv.Neighbors = sv.NeighborCount ? neighborIds.data() + no : nullptr;
+        for (std::int32_t m : neighbors_[At(i)]) neighborIds[no++] = m;
+        sv.FaceCount = faces_[At(i)].size();
+        sv.Faces = sv.FaceCount ? faceIds.data() + fo : nullptr;
+        for (std::int32_t f : faces_[At(i)]) faceIds[fo++] = f;
+        sv.IsBorder = IsBorder(i) ? 1 : 0;
+    }
+    NativeArray<StructRelevanceSphere> spheres(input_.spheres, Allocator::TempJob);
+    NativeArray<Matrix4> inverseSpheres(input_.spheres.size(), Allocator::TempJob);
+    for (std::size_t j = 0; j < input_.spheres.size(); ++j) inverseSpheres[j] = input_.spheres[j].Transformation.Inverse();
+    NativeArray<float> result(cost_, Allocator::TempJob);
+    NativeArray<std::int32_t> collapse(target_, Allocator::TempJob);
+
+    ComputeCostJob job;
+    job.Vertices = vertices.AsSpan();
+    job.Triangles = triangles.AsSpan();
+    job.Spheres = spheres.AsSpan();
+    job.InverseSpheres = inverseSpheres.AsSpan();
+    job.Result = result.AsSpan();
+    job.Collapse = collapse.AsSpan();
+    job.UseEdgeLength = input_.options.useEdgeLength;
+    job.UseCurvature = input_.options.useCurvature;
+    job.BorderCurvature = input_.options.borderCurvature;
+    job.OriginalMeshSize = meshSize_;
+    engine::ScheduleParallelFor(job, n_, 1).Complete();
+
+    result.CopyTo(cost_);
+    collapse.CopyTo(target_);
+}
+
+void CollapseAnalysis::GatherFaces(std::int32_t u) {
+    scratchFaces_.clear();
+    for (std::int32_t f : faces_[At(u)]) {
+        const Triangle& t = triangles_[At(f)];
+        scratchFaces_.push_back({{t._indices[0], t._indices[1], t._indices[2]}, t._normal});
+    }
+}
+
+// Coinciding seam vertices: cost by how different their normals and UVs are.
+float CollapseAnalysis::SeamCost(std::int32_t u, std::int32_t v) const {
+    return input_.options.borderCurvature * ((1.0f - Dot(input_.normals[At(u)], input_.normals[At(v)])) +
+                                             2.0f * Distance(input_.uv[At(u)], input_.uv[At(v)]));
+}
+
+bool CollapseAnalysis::GatheredIsBorder(std::int32_t u) const {
+    for (std::int32_t m : neighbors_[At(u)]) {
+        int count = 0;
+        for (const FaceRecord& f : scratchFaces_)
+            if (f.indices[0] == m || f.indices[1] == m || f.indices[2] == m) ++count;
+        if (count == 1) return true;
+    }
+    return false;
+}
+
+float CollapseAnalysis::GatheredEdgeCost(std::int32_t u, std::int32_t v, float relevanceBias, bool border) {
+    const SimplifierOptions& o = input_.options;
+    float length = 1.0f;
+    if (o.useEdgeLength) {
+        length = Distance(positions_[At(v)], positions_[At(u)]) / meshSize_;
+        if (length < kSmallestPositive) return SeamCost(u, v);
+    }
+    scratchSides_.clear();
+    for (const FaceRecord& f : scratchFaces_)
+        if (f.indices[0] == v || f.indices[1] == v || f.indices[2] == v) scratchSides_.push_back(f.normal);
+    float curvature = 0.001f;
+    if (o.useCurvature && !scratchFaces_.empty()) {
+        for (const FaceRecord& f : scratchFaces_) {
+            float m = 1.0f;
+            for (const Float3& side : scratchSides_) {
+                float d = (1.0f - Dot(f.normal, side)) * 0.5f;
+                m = m < d ? m : d;
+            }
+            curvature = curvature > m ? curvature : m;
+        }
+    }
+    if (border && scratchSides_.size() >= 2) curvature = 1.0f;
+    if (border && o.borderCurvature > 1.0f) curvature = o.borderCurvature;
+    return length * (curvature + relevanceBias);
+}
+
+float CollapseAnalysis::ComputeEdgeCollapseCost(std::int32_t u, std::int32_t v, float relevanceBias) {
+    GatherFaces(u);
+    return GatheredEdgeCost(u, v, relevanceBias, GatheredIsBorder(u));
+}
+
+void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
+    const SmallIntList& nb = neighbors_[At(v)];
+    if (nb.empty()) {
+        target_[At(v)] = -1;
+        cost_[At(v)] = -0.01f;
+        return;
+    }
+    target_[At(v)] = -1;
+    cost_[At(v)] = MAX_VERTEX_COLLAPSE_COST;
+    const float bias = bias_[At(v)];
+    const SimplifierOptions& o = input_.options;
+    // Faces, border state and face-pair curvature do not change while one vertex is costed,
+    // so they are gathered once; the arithmetic per pair is the same as in the edge cost.
+    GatherFaces(v);
+    const std::size_t faceCount = scratchFaces_.size();
+    const std::size_t nbCount = At(nb.size());
+    if (scratchSideStart_.size() < nbCount + 1) scratchSideStart_.resize(nbCount + 1);
+    if (scratchSideFaces_.size() < nbCount * faceCount) scratchSideFaces_.resize(nbCount * faceCount);
+    scratchSideStart_[0] = 0;
+    std::int32_t* sideOut = scratchSideFaces_.data();
+    std::int32_t written = 0;
+    bool border = false;
+    for (std::size_t j = 0; j < nbCount; ++j) {
+        const std::int32_t m = nb[static_cast<std::int32_t>(j)];
+        const std::int32_t before = written;
+        for (std::size_t f = 0; f < faceCount; ++f) {
+            const FaceRecord& r = scratchFaces_[f];
+            sideOut[written] = static_cast<std::int32_t>(f);
+            written += (r.indices[0] == m) | (r.indices[1] == m) | (r.indices[2] == m);
+        }
+        if (written - before == 1) border = true;
+        scratchSideStart_[j + 1] = written;
+    }
+    const bool curvatureTerm = o.useCurvature && faceCount > 0;
+    if (curvatureTerm) {
+        scratchPairs_.resize(faceCount * faceCount);
+        for (std::size_t f = 0; f < faceCount; ++f)
+            for (std::size_t g = f; g < faceCount; ++g) {
+                float d = (1.0f - Dot(scratchFaces_[f].normal, scratchFaces_[g].normal)) * 0.5f;
+                scratchPairs_[f * faceCount + g] = d;
+                scratchPairs_[g * faceCount + f] = d;
+            }
+    }
+    for (std::size_t j = 0; j < nbCount; ++j) {
+        std::int32_t m = nb[static_cast<std::int32_t>(j)];
+        float c;
+        float length = 1.0f;
+        bool seam = false;
+        if (o.useEdgeLength) {
+            length = Distance(positions_[At(m)], positions_[At(v)]) / meshSize_;
+            seam = length < kSmallestPositive;
+        }
+        if (seam) {
+            c = SeamCost(v, m);
+        } else {
+            const std::int32_t* sides = scratchSideFaces_.data() + scratchSideStart_[j];
+            const std::int32_t sideCount = scratchSideStart_[j + 1] - scratchSideStart_[j];
+            float curvature = 0.001f;
+            if (curvatureTerm) {
+                for (std::size_t f = 0; f < faceCount; ++f) {
+                    const float* row = scratchPairs_.data() + f * faceCount;
+                    float mf = 1.0f;
+                    for (std::int32_t s = 0; s < sideCount; ++s) {
+                        float d = row[sides[s]];
+                        mf = mf < d ? mf : d;
+                    }
+                    curvature = curvature > mf ? curvature : mf;
+                }
+            }
+            if (border && sideCount >= 2) curvature = 1.0f;
+            if (border && o.borderCurvature > 1.0f) curvature = o.borderCurvature;
+            c = length * (curvature + bias);
+        }
+        if (target_[At(v)] == -1 || c < cost_[At(v)]) {
+            target_[At(v)] = m;
+            cost_[At(v)] = c;
+        }
+    }
+}
+
+void CollapseAnalysis::RemoveIfNonNeighbor(std::int32_t a, std::int32_t b) {
+    SmallIntList& nb = neighbors_[At(a)];
+    if (!nb.Contains(b)) return;
+    for (std::int32_t f : faces_[At(a)])
+        if (triangles_[At(f)].HasVertex(b)) return;
+    nb.Remove(b);
+}
+
+void CollapseAnalysis::DestroyTriangle(std::int32_t f) {
+    Triangle& t = triangles_[At(f)];
+    for (int k = 0; k < 3; ++k) {
+        SmallIntList& list = faces_[At(t._indices[k])];
+        std::int32_t slot = t._faceIndex[k];
+        std::int32_t last = list.back();
+        list[slot] = last;
+        Triangle& moved = triangles_[At(last)];
+        for (int j = 0; j < 3; ++j)
+            if (moved._indices[j] == t._indices[k]) moved._faceIndex[j] = slot;
+        list.pop_back();
+    }
+    t.attached = false;
+    for (int k = 0; k < 3; ++k) {
+        std::int32_t a = t._indices[k], b = t._indices[(k + 1) % 3];
+        RemoveIfNonNeighbor(a, b);
+        RemoveIfNonNeighbor(b, a);
+    }
+}
+
+void CollapseAnalysis::ReplaceVertex(std::int32_t f, std::int32_t u, std::int32_t v) {
+    Triangle& t = triangles_[At(f)];
+    int k = t._indices[0] == u ? 0 : (t._indices[1] == u ? 1 : 2);
+    t._indices[k] = v;
+    for (int j = 0; j < 3; ++j) {
+        if (j == k) continue;
+        std::int32_t w = t._indices[j];
+        neighbors_[At(w)].Remove(u);
+        neighbors_[At(w)].AddUnique(v);
+        neighbors_[At(v)].AddUnique(w);
+    }
+    t._faceIndex[k] = faces_[At(v)].size();
+    faces_[At(v)].push_back(f);
+    t._normal = FaceNormal(positions_[At(t._indices[0])], positions_[At(t._indices[1])], positions_[At(t._indices[2])]);
+}
+
+void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
+    SmallIntList& nbU = neighbors_[At(u)];
+    if (v < 0) {
+        for (std::int32_t m : nbU) neighbors_[At(m)].Remove(u);
+        nbU.clear();
+        return;
+    }
+    tmpVertices_.clear();
+    for (std::int32_t m : nbU)
+        if (m != u) tmpVertices_.push_back(m);
+    tmpTriangles_.clear();
+    for (std::int32_t f : faces_[At(u)])
+        if (triangles_[At(f)].HasVertex(v)) tmpTriangles_.push_back(f);
+    for (auto it = tmpTriangles_.rbegin(); it != tmpTriangles_.rend(); ++it) DestroyTriangle(*it);
+    SmallIntList& fu = faces_[At(u)];
+    for (std::int32_t i = fu.size() - 1; i >= 0; --i) ReplaceVertex(fu[i], u, v);
+    fu.clear();
+    for (std::int32_t m : nbU) neighbors_[At(m)].Remove(u);
+    nbU.clear();
+    for (std::int32_t w : tmpVertices_) {
+        ComputeEdgeCostAtVertex(w);
+        heap_.ModifyValue(heapIndex_[At(w)], {cost_[At(w)], w});
+    }
+}
+
+void CollapseAnalysis::CollapseAll() {
+    heap_.Reserve(At(n_));
+    for (std::int32_t i = 0; i < n_; ++i) heap_.Insert({cost_[At(i)], i});
+    for (std::int32_t i = n_ - 1; i >= 0; --i) {
+        std::int32_t u = heap_.ExtractTop().id;
+        order_.vertexPermutation[At(u)] = i;
+        order_.vertexMapping[At(u)] = target_[At(u)];
+        Collapse(u, target_[At(u)]);
+    }
+}
+
+CollapseOrder ComputeCollapseOrder(const AnalysisInput& input) {
+    CollapseAnalysis analysis(input);
+    analysis.BuildGraph();
+    analysis.ComputeInitialCosts();
+    analysis.CollapseAll();
+    return analysis.TakeOrder();
+}
+
+}  // namespace Sindrel

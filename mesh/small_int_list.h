@@ -1,0 +1,93 @@
+#pragma once
+// Ordered list of vertex or face ids, stored inline while short. Neighbour and face lists of
+// a mesh vertex rarely exceed a dozen entries, so this avoids one heap block per list.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace Sindrel {
+
+class SmallIntList {
+public:
+    SmallIntList() = default;
+    SmallIntList(const SmallIntList&) = delete;
+    SmallIntList& operator=(const SmallIntList&) = delete;
+    SmallIntList(SmallIntList&& o) noexcept { MoveFrom(o); }
+    SmallIntList& operator=(SmallIntList&& o) noexcept {
+        if (this != &o) {
+            Release();
+            MoveFrom(o);
+        }
+        return *this;
+    }
+    ~SmallIntList() { Release(); }
+
+    std::int32_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::int32_t* begin() { return data(); }
+    std::int32_t* end() { return data() + size_; }
+    const std::int32_t* begin() const { return data(); }
+    const std::int32_t* end() const { return data() + size_; }
+    std::int32_t& operator[](std::int32_t i) { return data()[i]; }
+    std::int32_t operator[](std::int32_t i) const { return data()[i]; }
+    std::int32_t back() const { return data()[size_ - 1]; }
+
+    void push_back(std::int32_t v) {
+        if (size_ == capacity_) Grow();
+        data()[size_++] = v;
+    }
+    void pop_back() { --size_; }
+    void clear() {
+        Release();
+        size_ = 0;
+        capacity_ = kInline;
+    }
+
+    bool Contains(std::int32_t v) const { return std::find(begin(), end(), v) != end(); }
+    void AddUnique(std::int32_t v) {
+        if (!Contains(v)) push_back(v);
+    }
+    // Removes the first occurrence, keeping the order of the rest.
+    void Remove(std::int32_t v) {
+        std::int32_t* p = std::find(begin(), end(), v);
+        if (p == end()) return;
+        std::memmove(p, p + 1, sizeof(std::int32_t) * static_cast<std::size_t>(end() - p - 1));
+        --size_;
+    }
+
+private:
+    static constexpr std::int32_t kInline = 8;
+
+    std::int32_t* data() { return heap_ ? heap_ : inline_; }
+    const std::int32_t* data() const { return heap_ ? heap_ : inline_; }
+
+    void Grow() {
+        std::int32_t newCapacity = capacity_ * 2;
+        auto* block = new std::int32_t[static_cast<std::size_t>(newCapacity)];
+        std::memcpy(block, data(), sizeof(std::int32_t) * static_cast<std::size_t>(size_));
+        delete[] heap_;
+        heap_ = block;
+        capacity_ = newCapacity;
+    }
+    void Release() {
+        delete[] heap_;
+        heap_ = nullptr;
+    }
+    void MoveFrom(SmallIntList& o) {
+        size_ = o.size_;
+        capacity_ = o.capacity_;
+        heap_ = o.heap_;
+        if (!heap_) std::memcpy(inline_, o.inline_, sizeof(inline_));
+        o.heap_ = nullptr;
+        o.size_ = 0;
+        o.capacity_ = kInline;
+    }
+
+    std::int32_t* heap_ = nullptr;
+    std::int32_t size_ = 0;
+    std::int32_t capacity_ = kInline;
+    std::int32_t inline_[kInline] = {};
+};
+
+}  // namespace Sindrel
