@@ -1,14 +1,15 @@
 #include "platform/talmorex_jpgencoder.h"
 
 #include <algorithm>
-#include <cmath>
+#include <bit>
 
 #include "engine/core/debug.h"
+#include "platform/jpeg_block_kernels.h"
 
 namespace hall {
 namespace {
 
-using Block = std::array<float, 64>;
+using jpeg_kernels::Block;
 
 // ITU-T T.81 Annex K, tables K.1 (luminance) and K.2 (chrominance), natural order.
 constexpr std::array<int, 64> kLuminanceQuant = {
@@ -69,60 +70,6 @@ TALMOREX_JPGEncoder::HuffmanTable ComputeHuffmanTbl(const std::array<std::uint8_
         code <<= 1;
     }
     return table;
-}
-
-// Out-of-range and NaN channels would blow up the coefficients past the code tables; clamp to 0..1.
-inline float Channel255(float v) { return (v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f) * 255.0f; }
-
-// Floating-point AAN forward DCT (rows, then columns, in place), then quantization with
-// ties-to-even rounding. Output in natural order.
-void ForwardDctQuantize(Block& data, const Block& fdtbl, std::array<int, 64>& out) {
-    for (int pass = 0; pass < 2; ++pass) {
-        const int step = pass == 0 ? 1 : 8;   // distance between samples of one line
-        const int next = pass == 0 ? 8 : 1;   // distance between lines
-        for (int line = 0; line < 8; ++line) {
-            float* d = data.data() + line * next;
-            const float tmp0 = d[0] + d[7 * step];
-            const float tmp7 = d[0] - d[7 * step];
-            const float tmp1 = d[1 * step] + d[6 * step];
-            const float tmp6 = d[1 * step] - d[6 * step];
-            const float tmp2 = d[2 * step] + d[5 * step];
-            const float tmp5 = d[2 * step] - d[5 * step];
-            const float tmp3 = d[3 * step] + d[4 * step];
-            const float tmp4 = d[3 * step] - d[4 * step];
-
-            // Even part.
-            float tmp10 = tmp0 + tmp3;
-            const float tmp13 = tmp0 - tmp3;
-            float tmp11 = tmp1 + tmp2;
-            float tmp12 = tmp1 - tmp2;
-            d[0] = tmp10 + tmp11;
-            d[4 * step] = tmp10 - tmp11;
-            const float z1 = (tmp12 + tmp13) * 0.707106781f;
-            d[2 * step] = tmp13 + z1;
-            d[6 * step] = tmp13 - z1;
-
-            // Odd part.
-            tmp10 = tmp4 + tmp5;
-            tmp11 = tmp5 + tmp6;
-            tmp12 = tmp6 + tmp7;
-            const float z5 = (tmp10 - tmp12) * 0.382683433f;
-            const float z2 = 0.541196100f * tmp10 + z5;
-            const float z4 = 1.306562965f * tmp12 + z5;
-            const float z3 = tmp11 * 0.707106781f;
-            const float z11 = tmp7 + z3;
-            const float z13 = tmp7 - z3;
-            d[5 * step] = z13 + z2;
-            d[3 * step] = z13 - z2;
-            d[1 * step] = z11 + z4;
-            d[7 * step] = z11 - z4;
-        }
-    }
-    for (int i = 0; i < 64; ++i) {
-        // Bounded by the clamped samples; the clamp keeps the table index in range regardless.
-        const long q = std::lrintf(data[i] * fdtbl[i]);
-        out[i] = static_cast<int>(std::clamp(q, -static_cast<long>(kValueOffset), static_cast<long>(kValueOffset)));
-    }
 }
 
 }  // namespace
@@ -199,26 +146,6 @@ void TALMOREX_JPGEncoder::initHuffmanTbl() {
     UVAC_HT = ComputeHuffmanTbl(std_ac_chrominance_nrcodes, std_ac_chrominance_values.data());
 }
 
-void TALMOREX_JPGEncoder::writeBits(const TALMOREX_BitString& bs) {
-    int len = bs.len;
-    const std::uint32_t val = bs.val;
-    while (len > 0) {
-        const int room = bytepos + 1;
-        if (len >= room) {
-            bytenew |= static_cast<int>((val >> (len - room)) & ((1u << room) - 1));
-            len -= room;
-            writeByte(static_cast<std::uint8_t>(bytenew));
-            if (bytenew == 0xFF) writeByte(0);
-            bytenew = 0;
-            bytepos = 7;
-        } else {
-            bytenew |= static_cast<int>((val & ((1u << len) - 1)) << (room - len));
-            bytepos -= len;
-            len = 0;
-        }
-    }
-}
-
 void TALMOREX_JPGEncoder::writeWord(int value) {
     writeByte(static_cast<std::uint8_t>((value >> 8) & 0xFF));
     writeByte(static_cast<std::uint8_t>(value & 0xFF));
@@ -290,23 +217,18 @@ void TALMOREX_JPGEncoder::writeSOS() {
 }
 
 void TALMOREX_JPGEncoder::loadBlock(const TALMOREX_BitmapData& img, int xpos, int ypos) {
+    // JPEG rows run top down and the source's first row is the bottom; coordinates past the last
+    // row or column repeat the edge.
     const int lastCol = img.width - 1;
     const int lastRow = img.height - 1;
-    for (int y = 0; y < 8; ++y) {
-        // JPEG rows run top down; the source's first row is the bottom.
-        const int jpegRow = std::min(ypos + y, lastRow);
-        const engine::Color* row = img.pixels.data() + static_cast<std::size_t>(lastRow - jpegRow) * img.width;
-        for (int x = 0; x < 8; ++x) {
-            const engine::Color& p = row[std::min(xpos + x, lastCol)];
-            const float R = Channel255(p.r);
-            const float G = Channel255(p.g);
-            const float B = Channel255(p.b);
-            const int pos = y * 8 + x;
-            YDU[pos] = 0.29900f * R + 0.58700f * G + 0.11400f * B - 128.0f;
-            UDU[pos] = -0.16874f * R - 0.33126f * G + 0.50000f * B;
-            VDU[pos] = 0.50000f * R - 0.41869f * G - 0.08131f * B;
-        }
+    const engine::Color* rows[8];
+    int cols[8];
+    for (int k = 0; k < 8; ++k) {
+        const int jpegRow = std::min(ypos + k, lastRow);
+        rows[k] = img.pixels.data() + static_cast<std::size_t>(lastRow - jpegRow) * img.width;
+        cols[k] = std::min(xpos + k, lastCol);
     }
+    jpeg_kernels::ConvertBlock(rows, cols, YDU, UDU, VDU);
 }
 
 int TALMOREX_JPGEncoder::processDU(Block& CDU, const Block& fdtbl, int DC, const HuffmanTable& HTDC,
@@ -314,40 +236,47 @@ int TALMOREX_JPGEncoder::processDU(Block& CDU, const Block& fdtbl, int DC, const
     const TALMOREX_BitString& EOB = HTAC[0x00];
     const TALMOREX_BitString& M16zeroes = HTAC[0xF0];
 
-    std::array<int, 64> natural;
-    ForwardDctQuantize(CDU, fdtbl, natural);
-    for (int i = 0; i < 64; ++i) DU[ZigZag[i]] = natural[i];
+    int natural[64];
+    jpeg_kernels::ForwardDctQuantize(CDU, fdtbl, natural);
+    // Reorder (walking zig-zag positions from the end), and note the non-zero AC positions so
+    // that the AC walk skips the zeros.
+    static const std::array<int, 64> naturalOf = [] {
+        std::array<int, 64> inverse{};
+        for (int i = 0; i < 64; ++i) inverse[ZigZag[i]] = i;
+        return inverse;
+    }();
+    std::uint64_t nonZero = 0;
+    for (int z = 63; z > 0; --z) {
+        const int v = natural[naturalOf[z]];
+        DU[z] = v;
+        nonZero = (nonZero << 1) | static_cast<std::uint64_t>(v != 0);
+    }
+    nonZero <<= 1;  // bit z for position z; the DC position stays clear
+    DU[0] = natural[0];
 
     const int diff = DU[0] - DC;
     DC = DU[0];
+    // A code word and its additional bits go out as one write (at most 16 + 15 bits).
+    auto writeCoded = [this](const TALMOREX_BitString& code, const TALMOREX_BitString& extra) {
+        writeBits((code.val << extra.len) | extra.val, code.len + extra.len);
+    };
     if (diff == 0) {
         writeBits(HTDC[0]);
     } else {
-        writeBits(HTDC[category[kValueOffset + diff]]);
-        writeBits(bitcode[kValueOffset + diff]);
+        writeCoded(HTDC[category[kValueOffset + diff]], bitcode[kValueOffset + diff]);
     }
 
-    int end0pos = 63;
-    while (end0pos > 0 && DU[end0pos] == 0) --end0pos;
-    if (end0pos == 0) {
-        writeBits(EOB);
-        return DC;
+    int last = 0;
+    while (nonZero != 0) {
+        const int pos = std::countr_zero(nonZero);
+        nonZero &= nonZero - 1;
+        int zeros = pos - last - 1;
+        for (; zeros >= 16; zeros -= 16) writeBits(M16zeroes);
+        const int v = DU[pos];
+        writeCoded(HTAC[zeros * 16 + category[kValueOffset + v]], bitcode[kValueOffset + v]);
+        last = pos;
     }
-    int i = 1;
-    while (i <= end0pos) {
-        const int start = i;
-        while (DU[i] == 0) ++i;  // stops at end0pos at the latest
-        int zeros = i - start;
-        if (zeros >= 16) {
-            for (int n = 0; n < zeros / 16; ++n) writeBits(M16zeroes);
-            zeros &= 0xF;
-        }
-        const int v = DU[i];
-        writeBits(HTAC[zeros * 16 + category[kValueOffset + v]]);
-        writeBits(bitcode[kValueOffset + v]);
-        ++i;
-    }
-    if (end0pos != 63) writeBits(EOB);
+    if (last != 63) writeBits(EOB);
     return DC;
 }
 
@@ -364,8 +293,8 @@ void TALMOREX_JPGEncoder::doEncoding() {
     const TALMOREX_BitmapData& img = *image;
     byteout = TALMOREX_ByteArray();
     byteout.reserve(1024 + static_cast<std::size_t>(img.width) * img.height / 2);
-    bytenew = 0;
-    bytepos = 7;
+    bitBuffer_ = 0;
+    bitCount_ = 0;
 
     writeWord(0xFFD8);  // SOI
     writeAPP0();
@@ -385,8 +314,8 @@ void TALMOREX_JPGEncoder::doEncoding() {
     }
 
     // Complete the last byte with 1 bits; an empty byte becomes a whole (stuffed) FF.
-    const int fill = bytepos + 1;
-    writeBits({fill, (1u << fill) - 1});
+    const int fill = bytepos() + 1;
+    writeBits((1u << fill) - 1, fill);
     writeWord(0xFFD9);  // EOI
 
     isDone = true;

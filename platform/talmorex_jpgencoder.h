@@ -51,8 +51,10 @@ public:
     const std::vector<std::uint8_t>& category;
     const std::vector<TALMOREX_BitString>& bitcode;
 
-    int bytenew = 0;
-    int bytepos = 7;
+    // The byte being assembled (its bits so far, from the top) and the next bit position in it
+    // (7 = most significant).
+    int bytenew() const { return bitCount_ == 0 ? 0 : static_cast<int>((bitBuffer_ << (8 - bitCount_)) & 0xFF); }
+    int bytepos() const { return 7 - bitCount_; }
     TALMOREX_ByteArray byteout;
 
     std::array<int, 64> DU{};
@@ -67,7 +69,19 @@ public:
 private:
     void initHuffmanTbl();
     void initQuantTables(int scale);
-    void writeBits(const TALMOREX_BitString& bs);
+    void writeBits(const TALMOREX_BitString& bs) { writeBits(bs.val, bs.len); }
+    // Most significant bit first; completed bytes go out, an FF followed by a stuffed 00.
+    // At most 7 bits wait between calls, so 64 bits always hold the pending ones.
+    void writeBits(std::uint32_t val, int len) {
+        bitBuffer_ = (bitBuffer_ << len) | val;
+        bitCount_ += len;
+        while (bitCount_ >= 8) {
+            bitCount_ -= 8;
+            const auto byte = static_cast<std::uint8_t>(bitBuffer_ >> bitCount_);
+            writeByte(byte);
+            if (byte == 0xFF) writeByte(0);
+        }
+    }
     void writeByte(std::uint8_t value) { byteout.writeByte(value); }
     void writeWord(int value);
     void writeAPP0();
@@ -78,6 +92,9 @@ private:
     void loadBlock(const TALMOREX_BitmapData& img, int xpos, int ypos);
     int processDU(std::array<float, 64>& CDU, const std::array<float, 64>& fdtbl, int DC, const HuffmanTable& HTDC,
                   const HuffmanTable& HTAC);
+
+    std::uint64_t bitBuffer_ = 0;  // pending bits in the low bitCount_ bits
+    int bitCount_ = 0;
 };
 
 }  // namespace hall
