@@ -1,7 +1,8 @@
 #include "devtools/debug_log_environment.h"
 
-#include <filesystem>
 #include <mutex>
+
+#include "engine/core/application.h"
 
 namespace Assets::Common::Tool {
 namespace {
@@ -9,10 +10,20 @@ namespace {
 std::mutex g_mutex;
 DebugLogEnvironmentProvider g_provider;
 
+std::string RunningPlatformName() {
+    switch (engine::Application::platform()) {
+        case engine::RuntimePlatform::Android: return "Android";
+        case engine::RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
+        case engine::RuntimePlatform::LinuxPlayer: return "LinuxPlayer";
+    }
+    return "LinuxPlayer";
+}
+
+// The engine stand-in has no product, version or device read-outs yet; these name the stand-in.
 DebugLogEnvironment DefaultEnvironment() {
-    std::error_code ec;
-    auto here = std::filesystem::current_path(ec);
-    return {ec ? std::string(".") : here.string(), "LinuxPlayer", "Talmorex Hall Engine", "1.0", "Linux desktop"};
+    const std::string& folder = engine::Application::persistentDataPath();
+    return {folder.empty() ? std::string(".") : folder, RunningPlatformName(), "Talmorex Hall Engine", "1.0",
+            "Linux desktop"};
 }
 
 }  // namespace

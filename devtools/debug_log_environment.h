@@ -1,7 +1,8 @@
 #pragma once
 // Where the console's log dumps go and what their header says about the running program.
-// The engine's application and system-information services fill it once they exist; until then
-// the host (or a test) installs a provider.
+// By default the folder and platform come from engine::Application; the engine product name,
+// version and device model come from the stand-in until the engine reports them. The host (or a
+// test) may install its own provider.
 #include <functional>
 #include <string>
 
@@ -17,7 +18,7 @@ struct DebugLogEnvironment {
 
 using DebugLogEnvironmentProvider = std::function<DebugLogEnvironment()>;
 
-// The provider in force; the default one reports a desktop stand-in and the current folder.
+// The provider in force (the default one when none is installed).
 DebugLogEnvironment CurrentDebugLogEnvironment();
 void SetDebugLogEnvironmentProvider(DebugLogEnvironmentProvider provider);
 

@@ -7,6 +7,7 @@
 
 #include "debug_view_fixture.h"
 #include "devtools/debug_log_environment.h"
+#include "engine/core/application.h"
 #include "engine/core/debug.h"
 
 using namespace devtoolstest;
@@ -146,4 +147,13 @@ TEST_F(DumpTest, AFailedWriteKeepsTheOlderDumpWholeAndLeavesNoTemporary) {
     EXPECT_EQ(FilesIn(folder), std::vector<std::string>{kName});
     EXPECT_TRUE(fs::is_directory(folder / kName));
     EXPECT_EQ(Messages().back().rfind("保存日志失败: ", 0), 0u);
+}
+
+TEST_F(DumpTest, ByDefaultTheDumpGoesToTheApplicationsPersistentDataFolder) {
+    SetDebugLogEnvironmentProvider(nullptr);
+    engine::Application::set_persistentDataPath((root / "app-data").string());
+    engine::Application::set_platform(engine::RuntimePlatform::IPhonePlayer);
+    view->SaveLogToFile();
+    const std::string text = ReadAll(root / "app-data" / kName);
+    EXPECT_NE(text.find("\nPlatform: IPhonePlayer\n"), std::string::npos);
 }
