@@ -169,3 +169,12 @@ TEST(SimpleDebugger, FrameRateOverHalfASecondOfScaledTimeAndNoneWhilePaused) {
     for (int i = 0; i < 8; ++i) engine::Player::Current().Step(0.0625f);
     EXPECT_EQ(s->FPSAAA, "FPS: 16.00");
 }
+
+TEST(SimpleDebugger, RealMemoryFiguresAreConsistent) {
+    std::vector<char> block(8 << 20, 1);  // make sure something is allocated
+    const engine::MemoryFigures m = engine::Profiler::Memory();
+    EXPECT_GT(m.totalAllocated, 8u << 20);
+    EXPECT_LE(m.totalUnusedReserved, m.totalReserved);
+    EXPECT_LE(m.monoUsedSize, m.monoHeapSize);
+    EXPECT_EQ(block[100], 1);
+}
