@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <system_error>
 
-#include "engine/core/debug.h"
 #include "framework/formats/protected_header.h"
+
+#include "framework/app_const.h"
+#include "framework/util.h"
 
 namespace HallFramework {
 namespace fs = std::filesystem;
@@ -27,17 +29,17 @@ std::string TALMOREX_EncryptionFile::TextDecrypt(std::string_view content, std::
     return XorTextUnits(content, secretKey);
 }
 
-void TALMOREX_EncryptionFile::SaveEncryption(const fs::path& filepath, std::string_view extName) {
+void TALMOREX_EncryptionFile::SaveEncryption(const fs::path& filepath) {
     std::error_code ec;
     if (!fs::is_regular_file(filepath, ec)) return;
     std::string name = filepath.filename().string();
     if (name.find('_') != std::string::npos && name.find('.') != std::string::npos) {
-        name = name.substr(0, name.rfind('_')) + std::string(extName);
+        name = name.substr(0, name.rfind('_')) + TALMOREX_AppConst::ExtName;
     }
     const Bytes header = ArchiveHeaderFor(name, Key());
     Bytes data = ReadFileBytes(filepath);
     if (HasArchiveHeader(data, name, Key())) {
-        engine::Debug::Log("已经加过密：" + filepath.string());
+        Util::Log("已经加过密：" + filepath.string());
         return;
     }
     data.insert(data.begin(), header.begin(), header.end());
@@ -47,7 +49,7 @@ void TALMOREX_EncryptionFile::SaveEncryption(const fs::path& filepath, std::stri
 std::optional<Bytes> TALMOREX_EncryptionFile::LoadEncryption(const fs::path& filepath) {
     std::error_code ec;
     if (!fs::is_regular_file(filepath, ec)) {
-        engine::Debug::Log("(EncryptionFile)文件不存在：" + filepath.string());
+        Util::Log("(EncryptionFile)文件不存在：" + filepath.string());
         return std::nullopt;
     }
     const std::string name = filepath.filename().string();

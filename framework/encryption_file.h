@@ -28,7 +28,7 @@ public:
 
     // Puts the header in front of an existing archive unless it already carries it. A built name
     // like "hall_1a2b.u3d" is keyed as "hall.u3d", the name it ships under.
-    static void SaveEncryption(const std::filesystem::path& filepath, std::string_view extName = ".u3d");
+    static void SaveEncryption(const std::filesystem::path& filepath);
 
     // The archive bytes with the header removed; none when the file is missing. Throws
     // ProtectedArchiveError when the file cannot be a protected archive of that name.

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <system_error>
 
-#include "engine/core/debug.h"
 #include "framework/formats/protected_text.h"
+
+#include "framework/util.h"
 
 namespace HallFramework {
 namespace fs = std::filesystem;
@@ -23,7 +24,7 @@ void TALMOREX_XXTeaFile::SaveFileByXXTea(const fs::path& strName, std::string_vi
     try {
         WriteFileAtomically(strName, EncodeProtectedText(pData, Key()));
     } catch (const FileError& e) {
-        engine::Debug::LogError("save " + strName.string() + " error:" + e.what());
+        Util::LogError("save " + strName.string() + " error:" + e.what());
         throw;
     }
 }
@@ -34,7 +35,7 @@ std::string TALMOREX_XXTeaFile::LoadFileByXXTea(const fs::path& strName) {
     try {
         return DecodeProtectedText(ReadFileBytes(strName), Key());
     } catch (const std::exception& e) {
-        engine::Debug::LogError("read " + strName.string() + " error:" + e.what());
+        Util::LogError("read " + strName.string() + " error:" + e.what());
         return "";
     }
 }
@@ -43,7 +44,7 @@ bool TALMOREX_XXTeaFile::ByteCopy(const Bytes& Sdata, std::size_t Sindex, Bytes&
                                   std::size_t length) {
     if (Sindex > Sdata.size() || length > Sdata.size() - Sindex || Tindex > Tdata.size() ||
         length > Tdata.size() - Tindex) {
-        engine::Debug::LogError("ByteCopy:range out of bounds (source " + std::to_string(Sdata.size()) + " from " +
+        Util::LogError("ByteCopy:range out of bounds (source " + std::to_string(Sdata.size()) + " from " +
                                 std::to_string(Sindex) + ", target " + std::to_string(Tdata.size()) + " from " +
                                 std::to_string(Tindex) + ", length " + std::to_string(length) + ")");
         return false;

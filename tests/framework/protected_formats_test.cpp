@@ -21,7 +21,9 @@ protected:
         engine::Debug::ResetForTests();
         engine::Debug::AddThreadedHandler([this](const std::string& m, const std::string&, engine::LogType) {
             std::lock_guard lock(mutex);
-            logs.push_back(m);
+            // Framework lines read "<tick>\t[Log]text"; keep the text.
+            const auto tag = m.find(']');
+            logs.push_back(tag == std::string::npos ? m : m.substr(tag + 1));
         });
         dir = fs::temp_directory_path() /
               ("protected_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
