@@ -94,3 +94,16 @@ TEST(AudioClipHeader, ReadsWavAndOggAndRefusesDamagedHeaders) {
         }
     }
 }
+
+#include "engine/assets/archive_index.h"
+
+TEST(ArchiveIndex, FindsByPathOrReducedNameAndKind) {
+    const ArchiveIndex index({"Templates/Panel.prefab.json", "Icons/panel.png", "Main.lua", "ui/Main.lua"});
+    EXPECT_EQ(index.Find("Templates/Panel.prefab.json"), "Templates/Panel.prefab.json");
+    EXPECT_EQ(index.Find("PANEL"), "Templates/Panel.prefab.json") << "first in archive order";
+    EXPECT_EQ(index.Find("panel", {AssetKind::Texture}), "Icons/panel.png");
+    EXPECT_EQ(index.Find("Prefabs/Panel.asset", {AssetKind::ObjectTemplate}), "Templates/Panel.prefab.json");
+    EXPECT_EQ(index.Find("main", {AssetKind::Text}), "Main.lua");
+    EXPECT_EQ(index.Find("panel", {AssetKind::Audio}), std::nullopt);
+    EXPECT_EQ(index.Find("missing"), std::nullopt);
+}
