@@ -60,3 +60,24 @@ TEST(ZipReader, DamagedEntryDataIsAnErrorNotWrongBytes) {
         EXPECT_NE(std::string(e.what()).find("bad.u3d, entry a.txt"), std::string::npos) << e.what();
     }
 }
+
+#include <chrono>
+#include <thread>
+
+#include "engine/assets/zip_open_job.h"
+
+TEST(ZipOpenJob, OpensOffTheMainThreadAndCarriesErrorsBack) {
+    testzip::TempDir dir;
+    const auto bytes = testzip::Make({{"a.txt", "a"}});
+    testzip::Write(dir / "good.u3d", bytes);
+    auto good = ZipOpenJob::OpenFile(dir / "good.u3d");
+    auto fromMemory = ZipOpenJob::OpenMemory(bytes, "mem.u3d");
+    auto bad = ZipOpenJob::OpenFile(dir / "missing.u3d");
+    for (int i = 0; i < 500 && !(good->IsDone() && bad->IsDone() && fromMemory->IsDone()); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(good->IsDone() && bad->IsDone() && fromMemory->IsDone());
+    EXPECT_EQ(good->Take()->EntryNames(), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(fromMemory->Take()->Label(), "mem.u3d");
+    EXPECT_THROW(bad->Take(), ArchiveError);
+}
