@@ -1,0 +1,47 @@
+#pragma once
+// A texture kept as a CPU pixel array. Rows are stored bottom first, as the engine's pixel
+// accessors hand them out: pixel (x, y) with y = 0 the bottom row lives at index y * width + x.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+enum class TextureFormat { RGBA32, ARGB32, RGB24, Alpha8 };
+
+class Texture2D {
+public:
+    Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    TextureFormat format() const { return format_; }
+
+    // Whole-texture access, bottom row first.
+    std::vector<Color> GetPixels() const;
+    std::vector<Color32> GetPixels32() const;
+    // Sizes other than width * height are refused (returns false, texture unchanged).
+    bool SetPixels(std::span<const Color> pixels);
+    bool SetPixels32(std::span<const Color32> pixels);
+
+    // Coordinates outside the texture are clamped to its edge (clamp wrap mode).
+    Color GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, const Color& color);
+
+    // Uploads pending pixel changes to the GPU; the CPU copy is the only copy here.
+    void Apply() {}
+
+private:
+    std::size_t IndexOf(int x, int y) const;
+    // Drops channels the format cannot hold, so reads give what the format stores.
+    Color32 Store(Color32 c) const;
+
+    int width_;
+    int height_;
+    TextureFormat format_;
+    std::vector<Color32> pixels_;
+};
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+// The JPEG encoder's per-block arithmetic: colour conversion of one 8 x 8 block and the forward
+// DCT with quantization. The vector forms give the same bits as the scalar reference forms (the
+// same float operations in the same order, lane by lane); the encoder uses the fastest one built.
+#include <array>
+
+#include "engine/core/math.h"
+
+namespace hall::jpeg_kernels {
+
+using Block = std::array<float, 64>;
+
+// rows[y] is the source row of block row y, cols[x] the source column of block column x (edges
+// already repeated). Channels are clamped to 0..1 (NaN as 0), scaled by 255 and converted to
+// Y - 128, Cb, Cr.
+void ConvertBlockReference(const engine::Color* const rows[8], const int cols[8], Block& Y, Block& U, Block& V);
+// Floating-point AAN DCT, rows then columns, in place; then each coefficient times its divisor,
+// clamped to +-32767 and rounded to the nearest integer with ties to even. Output in natural order.
+void ForwardDctQuantizeReference(Block& data, const Block& divisors, int out[64]);
+
+// The forms the encoder runs: vector forms where the build has SSE2, else the reference forms.
+void ConvertBlock(const engine::Color* const rows[8], const int cols[8], Block& Y, Block& U, Block& V);
+void ForwardDctQuantize(Block& data, const Block& divisors, int out[64]);
+constexpr int kCoefficientLimit = 32767;
+
+}  // namespace hall::jpeg_kernels
