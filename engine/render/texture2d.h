@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 
 namespace engine {
 
 enum class TextureFormat { RGBA32, ARGB32, RGB24, Alpha8 };
 
-class Texture2D {
+// An engine object, so archives can own it and references to it see its unload.
+class Texture2D : public Object {
 public:
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32);
 
