@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -15,8 +16,10 @@ namespace engine {
 
 class ZipOpenJob {
 public:
-    static std::shared_ptr<ZipOpenJob> OpenFile(std::filesystem::path path);
-    static std::shared_ptr<ZipOpenJob> OpenMemory(std::vector<std::uint8_t> bytes, std::string label);
+    // onDone, when given, runs on the worker thread once the job is done (opened or failed).
+    static std::shared_ptr<ZipOpenJob> OpenFile(std::filesystem::path path, std::function<void()> onDone = {});
+    static std::shared_ptr<ZipOpenJob> OpenMemory(std::vector<std::uint8_t> bytes, std::string label,
+                                                  std::function<void()> onDone = {});
 
     bool IsDone() const { return done_->load(std::memory_order_acquire); }
     // Waits when not done yet; rethrows the ArchiveError of a failed open. Once only.
