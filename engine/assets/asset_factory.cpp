@@ -55,3 +55,17 @@ std::shared_ptr<Object> MakeAsset(std::string_view entryPath, std::vector<std::u
 }
 
 }  // namespace engine
+
+namespace engine {
+bool IsAssetOfType(const Object* object, AssetType type) {
+    switch (type) {
+        case AssetType::Any: return object != nullptr;
+        case AssetType::Text: return dynamic_cast<const TextAsset*>(object) != nullptr;
+        case AssetType::Texture: return dynamic_cast<const Texture2D*>(object) != nullptr;
+        case AssetType::Sprite: return dynamic_cast<const Sprite*>(object) != nullptr;
+        case AssetType::Audio: return dynamic_cast<const AudioClip*>(object) != nullptr;
+        case AssetType::Template: return dynamic_cast<const ObjectTemplate*>(object) != nullptr;
+    }
+    return false;
+}
+}  // namespace engine

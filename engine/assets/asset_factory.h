@@ -38,3 +38,8 @@ std::shared_ptr<Texture2D> MakeTexture(std::string_view entryPath, std::span<con
 std::shared_ptr<Sprite> MakeSpriteOf(std::shared_ptr<Texture2D> texture);
 
 }  // namespace engine
+
+namespace engine {
+// Whether an object is of the type a load asked for (Any: every object).
+bool IsAssetOfType(const Object* object, AssetType type);
+}  // namespace engine
