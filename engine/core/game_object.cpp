@@ -281,6 +281,19 @@ void GameObject::DestroyNow() {
     }
 }
 
+namespace detail {
+Object* FindRelated(Object* obj, bool (*match)(Object*)) {
+    GameObject* go = dynamic_cast<GameObject*>(obj);
+    if (!go)
+        if (auto* c = dynamic_cast<Component*>(obj)) go = c->gameObject();
+    if (!IsAlive(go)) return nullptr;
+    if (match(go)) return go;
+    for (const auto& c : go->components())
+        if (match(c.get())) return c.get();
+    return nullptr;
+}
+}  // namespace detail
+
 void DontDestroyOnLoad(Object* obj) {
     GameObject* go = dynamic_cast<GameObject*>(obj);
     if (!go)

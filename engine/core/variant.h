@@ -90,6 +90,21 @@ private:
 };
 
 namespace detail {
+// The object's GameObject or one of its components that `match` accepts (null when none).
+Object* FindRelated(Object* obj, bool (*match)(Object*));
+template <class T>
+constexpr const char* ValueTypeName() {
+    if constexpr (std::is_same_v<T, Vector2>) return "Vector2";
+    else if constexpr (std::is_same_v<T, Vector3>) return "Vector3";
+    else if constexpr (std::is_same_v<T, Vector4>) return "Vector4";
+    else if constexpr (std::is_same_v<T, Quaternion>) return "Quaternion";
+    else if constexpr (std::is_same_v<T, Color>) return "Color";
+    else if constexpr (std::is_same_v<T, Rect>) return "Rect";
+    else if constexpr (std::is_same_v<T, AssetRef>) return "asset";
+    else if constexpr (std::is_same_v<T, Variant::Array>) return "array";
+    else if constexpr (std::is_same_v<T, Variant::Map>) return "map";
+    else return "a value of the field's type";
+}
 template <class T>
 struct IsRef : std::false_type {};
 template <class T>
@@ -131,6 +146,8 @@ T Variant::To() const {
         Object* o = AsObject();
         if (!o) return T{};
         auto* e = dynamic_cast<E*>(o);
+        // A reference to an object stands for its component of the wanted type, and back.
+        if (!e) e = dynamic_cast<E*>(detail::FindRelated(o, [](Object* x) { return dynamic_cast<E*>(x) != nullptr; }));
         if (!e) throw VariantTypeError("object of the wrong type for this field");
         return T(e);
     } else if constexpr (std::is_pointer_v<T>) {
@@ -146,12 +163,33 @@ T Variant::To() const {
         return out;
     } else {
         if (auto* p = get_if<T>()) return *p;
+        if (auto* arr = get_if<Array>()) {
+            // Scene files write value types as arrays of numbers.
+            auto n = [&](std::size_t i) { return static_cast<float>((*arr)[i].AsNumber()); };
+            std::size_t size = arr->size();
+            if constexpr (std::is_same_v<T, Vector2>) {
+                if (size == 2) return Vector2{n(0), n(1)};
+            } else if constexpr (std::is_same_v<T, Vector3>) {
+                if (size == 3) return Vector3{n(0), n(1), n(2)};
+                if (size == 2) return Vector3{n(0), n(1), 0};
+            } else if constexpr (std::is_same_v<T, Vector4>) {
+                if (size == 4) return Vector4{n(0), n(1), n(2), n(3)};
+            } else if constexpr (std::is_same_v<T, Quaternion>) {
+                if (size == 4) return Quaternion{n(0), n(1), n(2), n(3)};
+            } else if constexpr (std::is_same_v<T, Color>) {
+                if (size == 4) return Color{n(0), n(1), n(2), n(3)};
+                if (size == 3) return Color{n(0), n(1), n(2), 1};
+            } else if constexpr (std::is_same_v<T, Rect>) {
+                if (size == 4) return Rect{n(0), n(1), n(2), n(3)};
+            }
+            Mismatch(detail::ValueTypeName<T>());
+        }
         if constexpr (std::is_same_v<T, Vector2>) {
             if (auto* v3 = get_if<Vector3>()) return Vector2{v3->x, v3->y};
         } else if constexpr (std::is_same_v<T, Vector3>) {
             if (auto* v2 = get_if<Vector2>()) return Vector3{v2->x, v2->y, 0};
         }
-        Mismatch("value of another type");
+        Mismatch(detail::ValueTypeName<T>());
     }
 }
 
