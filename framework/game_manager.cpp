@@ -12,7 +12,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
 #include "framework/app_info.h"
-#include "framework/app_paths.h"
 #include "framework/archive_release.h"
 #include "framework/encryption_file.h"
 #include "framework/formats/build_marker.h"
@@ -156,7 +155,7 @@ void TALMOREX_GameManager::CheckReleaseResource() {
 }
 
 engine::Routine TALMOREX_GameManager::OnReleaseResource() {
-    ArchiveRelease release(AppPaths::streamingAssetsPath, Util::dataPath(), AppInfo::InPackGameName);
+    ArchiveRelease release(engine::Application::streamingAssetsPath(), Util::dataPath(), AppInfo::InPackGameName);
     while (release.Step()) co_await engine::EndOfFrame{};  // one file per frame
     releaseFailed_ = release.Failed();
     co_await OnExtractResource();

@@ -56,7 +56,7 @@ std::string HexLower(const unsigned char* data, std::size_t n) {
 }
 
 bool Matches(const std::string& pattern, const std::string& name) {
-    return fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) == 0;
+    return fnmatch(pattern.c_str(), name.c_str(), 0) == 0;
 }
 
 void DeleteMatching(const fs::path& dir, const std::string& pattern, bool recursion) {

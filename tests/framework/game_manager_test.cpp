@@ -11,7 +11,7 @@
 #include "engine/core/main_thread.h"
 #include "engine/core/player.h"
 #include "framework/app_info.h"
-#include "framework/app_paths.h"
+#include "engine/core/application.h"
 #include "framework/encryption_file.h"
 #include "framework/formats/file_io.h"
 #include "framework/formats/protected_header.h"
@@ -40,8 +40,8 @@ protected:
             std::lock_guard lock(mutex);
             log += m + "\n";
         });
-        AppPaths::streamingAssetsPath = (tmp.path() / "package").string();
-        AppPaths::persistentDataPath = (tmp.path() / "persistent").string();
+        engine::Application::set_streamingAssetsPath((tmp.path() / "package").string());
+        engine::Application::set_persistentDataPath((tmp.path() / "persistent").string());
         Util::RecomputePaths();
         AppInfo::InPackGameName = {};
         AppInfo::moduleName = "Hall";

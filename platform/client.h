@@ -1,0 +1,16 @@
+#pragma once
+// The scripts' facade of the platform bridge.
+#include <string>
+
+namespace hall {
+
+class Client {
+public:
+    // AndroidSDKManager.Init on the bridge instance; fails when the scene has no bridge.
+    static void Init();
+};
+
+// Connects the boot host and Util to this library's bridge (Client.Init, clipboard copy).
+void RegisterPlatformSeams();
+
+}  // namespace hall
