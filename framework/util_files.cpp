@@ -14,6 +14,7 @@
 
 #include "framework/host_seams.h"
 #include "framework/util.h"
+#include "framework/xxtea_file.h"
 
 namespace fs = std::filesystem;
 
@@ -234,13 +235,13 @@ std::string Util::md5file(const std::string& file) {
 }
 
 std::string Util::LoadFileByXXTea(const std::string& path) {
-    if (!HostSeams::loadXXTeaFile) throw std::logic_error("protected text files are not part of this build");
-    return HostSeams::loadXXTeaFile(path);
+    if (HostSeams::loadXXTeaFile) return HostSeams::loadXXTeaFile(path);
+    return TALMOREX_XXTeaFile::LoadFileByXXTea(path);
 }
 
 void Util::SaveFileByXXTea(const std::string& path, const std::string& content) {
-    if (!HostSeams::saveXXTeaFile) throw std::logic_error("protected text files are not part of this build");
-    HostSeams::saveXXTeaFile(path, content);
+    if (HostSeams::saveXXTeaFile) return HostSeams::saveXXTeaFile(path, content);
+    TALMOREX_XXTeaFile::SaveFileByXXTea(path, content);
 }
 
 }  // namespace HallFramework

@@ -1,0 +1,71 @@
+#include "engine/assets/asset_factory.h"
+
+#include "engine/assets/image_decode.h"
+
+namespace engine {
+
+std::vector<AssetKind> KindsFor(AssetType type) {
+    switch (type) {
+        case AssetType::Any: return {};
+        case AssetType::Text: return {AssetKind::Text};
+        case AssetType::Texture:
+        case AssetType::Sprite: return {AssetKind::Texture};
+        case AssetType::Audio: return {AssetKind::Audio};
+        case AssetType::Template: return {AssetKind::ObjectTemplate};
+    }
+    return {};
+}
+
+std::string AssetObjectName(std::string_view entryPath) {
+    if (const auto slash = entryPath.rfind('/'); slash != std::string_view::npos) entryPath.remove_prefix(slash + 1);
+    if (const auto dot = entryPath.find('.'); dot != std::string_view::npos) entryPath = entryPath.substr(0, dot);
+    return std::string(entryPath);
+}
+
+std::shared_ptr<Texture2D> MakeTexture(std::string_view entryPath, std::span<const std::uint8_t> bytes) {
+    DecodedImage image = DecodeImage(bytes);
+    auto texture = std::make_shared<Texture2D>(image.width, image.height, TextureFormat::RGBA32);
+    texture->SetPixels32(image.pixels);
+    texture->set_name(AssetObjectName(entryPath));
+    return texture;
+}
+
+std::shared_ptr<Sprite> MakeSpriteOf(std::shared_ptr<Texture2D> texture) {
+    const Rect whole(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
+    return Sprite::Create(std::move(texture), whole, Vector2{0.5f, 0.5f});
+}
+
+std::shared_ptr<Object> MakeAsset(std::string_view entryPath, std::vector<std::uint8_t> bytes, AssetType type) {
+    const std::string name = AssetObjectName(entryPath);
+    switch (AssetKindOfPath(entryPath)) {
+        case AssetKind::Text: return std::make_shared<TextAsset>(name, std::move(bytes));
+        case AssetKind::Texture: {
+            auto texture = MakeTexture(entryPath, bytes);
+            if (type == AssetType::Sprite) return MakeSpriteOf(std::move(texture));
+            return texture;
+        }
+        case AssetKind::Audio: {
+            const AudioClipHeader header = ReadAudioClipHeader(bytes);
+            return std::make_shared<AudioClip>(name, header, std::move(bytes));
+        }
+        case AssetKind::ObjectTemplate:
+            return std::make_shared<ObjectTemplate>(name, std::string(bytes.begin(), bytes.end()));
+        default: return nullptr;
+    }
+}
+
+}  // namespace engine
+
+namespace engine {
+bool IsAssetOfType(const Object* object, AssetType type) {
+    switch (type) {
+        case AssetType::Any: return object != nullptr;
+        case AssetType::Text: return dynamic_cast<const TextAsset*>(object) != nullptr;
+        case AssetType::Texture: return dynamic_cast<const Texture2D*>(object) != nullptr;
+        case AssetType::Sprite: return dynamic_cast<const Sprite*>(object) != nullptr;
+        case AssetType::Audio: return dynamic_cast<const AudioClip*>(object) != nullptr;
+        case AssetType::Template: return dynamic_cast<const ObjectTemplate*>(object) != nullptr;
+    }
+    return false;
+}
+}  // namespace engine

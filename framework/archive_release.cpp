@@ -1,0 +1,91 @@
+#include "framework/archive_release.h"
+
+#include <system_error>
+
+#include "framework/app_const.h"
+#include "framework/formats/file_io.h"
+#include "framework/formats/manifest.h"
+#include "framework/util.h"
+
+namespace HallFramework {
+namespace fs = std::filesystem;
+
+namespace {
+bool EndsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+}  // namespace
+
+ArchiveRelease::ArchiveRelease(fs::path packageDir, fs::path dataDir, std::vector<std::string> packedGames)
+    : packageDir_(std::move(packageDir)), dataDir_(std::move(dataDir)) {
+    tasks_.push_back({"", TALMOREX_AppConst::AssetsConfig + ".ini", true});
+    for (const auto& game : packedGames) {
+        if (!IsSafeManifestKey(game) || game.find('/') != std::string::npos) {
+            Fail("Release refused packed game name " + game + ": it would leave the data folder");
+            continue;
+        }
+        tasks_.push_back({game, game + TALMOREX_AppConst::AssetsConfig + ".ini", true});
+    }
+}
+
+bool ArchiveRelease::Step() {
+    if (tasks_.empty()) return false;
+    const Task task = tasks_.front();
+    tasks_.pop_front();
+    if (task.isManifest) {
+        CopyManifest(task);
+    } else {
+        CopyArchive(task);
+    }
+    return true;
+}
+
+void ArchiveRelease::Fail(const std::string& line) {
+    failed_ = true;
+    Util::LogError(line);
+}
+
+void ArchiveRelease::CopyManifest(const Task& task) {
+    const fs::path from = packageDir_ / task.folder / task.name;
+    const fs::path to = dataDir_ / task.folder / task.name;
+    std::error_code ec;
+    if (!fs::is_regular_file(from, ec)) {
+        // The hall cannot start without its manifest; a packed game's may simply not be there.
+        if (task.folder.empty()) Fail("Release failed, manifest missing in package: " + from.string());
+        return;
+    }
+    std::string text;
+    try {
+        CopyFileAtomically(from, to);
+        ++copied_;
+        text = ReadFileText(to);
+    } catch (const FileError& e) {
+        Fail(std::string("Release failed: ") + e.what());
+        return;
+    }
+    const ManifestParse parsed = ParseManifest(text, false);
+    for (const auto& problem : parsed.problems) Util::LogWarning(DescribeManifestProblem(to.string(), problem));
+    // Keys are inserted after the manifest's own step, ahead of later manifests, in manifest order.
+    auto at = tasks_.begin();
+    for (const auto& key : parsed.entries.Keys()) {
+        at = tasks_.insert(at, Task{task.folder, key, false}) + 1;
+    }
+}
+
+void ArchiveRelease::CopyArchive(const Task& task) {
+    if (!EndsWith(task.name, TALMOREX_AppConst::ExtName)) return;  // only archives are released
+    if (!IsSafeManifestKey(task.name)) {
+        Fail("Release refused manifest key " + task.name + ": it would leave the data folder");
+        return;
+    }
+    const fs::path from = packageDir_ / task.folder / task.name;
+    const fs::path to = dataDir_ / task.folder / task.name;
+    try {
+        CopyFileAtomically(from, to);
+        ++copied_;
+    } catch (const FileError& e) {
+        Fail(std::string("Release failed: ") + e.what());
+    }
+}
+
+}  // namespace HallFramework
