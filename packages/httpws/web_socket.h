@@ -1,0 +1,89 @@
+#pragma once
+// A WebSocket client connection (ws and wss). Open, Send and Close may be called on the main
+// thread at any time; every event is raised through the EventDispatcher, never inside a call,
+// so handlers bound right after Open still see the open event.
+//
+// Lifecycle: Open -> OnOpen -> messages -> exactly one OnClosed or OnError, then nothing more.
+// A Close the application asked for always ends in OnClosed (also when the handshake or the
+// connection fails afterwards); a failed connect, TLS or handshake, or a dropped connection ends
+// in OnError. Close before Open, or after the socket ended, raises nothing.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "packages/httpws/event.h"
+#include "packages/httpws/uri.h"
+
+namespace httpws {
+
+using Bytes = std::vector<std::uint8_t>;
+
+enum class WebSocketStates { Connecting, Open, Closing, Closed, Unknown };
+
+// What the package knows about a failure; OnError gets none when it knows nothing.
+struct WebSocketError {
+    std::string message;  // short text, may be empty
+    std::string detail;   // full text (category and value)
+};
+
+class WebSocket : public std::enable_shared_from_this<WebSocket> {
+public:
+    static constexpr std::uint16_t kNormalClosure = 1000;
+
+    // Raises UriError for a malformed URI or a scheme other than ws/wss.
+    static std::shared_ptr<WebSocket> Create(const std::string& uri);
+    ~WebSocket();
+
+    const Uri& GetUri() const { return uri_; }
+
+    // Control pings of our own, off by default. Set before Open.
+    bool StartPingThread = false;
+    int PingFrequency = 1000;  // ms
+    // Bounds the opening (connect, TLS, upgrade) and the closing handshake.
+    int OpenTimeout = 20000;   // ms
+    int CloseTimeout = 5000;   // ms
+
+    void Open();
+    // A binary or text message, sent whole whatever its size. False (and nothing sent) when the
+    // socket is not open.
+    bool Send(const Bytes& data);
+    bool Send(const std::string& text);
+    void Close();
+    void Close(std::uint16_t code, const std::string& message);
+
+    WebSocketStates State() const { return state_.load(); }
+    bool IsOpen() const { return state_.load() == WebSocketStates::Open; }
+
+    Event<WebSocket&> OnOpen;
+    Event<WebSocket&, const std::string&> OnMessage;
+    Event<WebSocket&, const Bytes&> OnBinary;
+    Event<WebSocket&, std::uint16_t, const std::string&> OnClosed;
+    Event<WebSocket&, const std::optional<WebSocketError>&> OnError;
+    // The same failure as one text, raised just after OnError.
+    Event<WebSocket&, const std::string&> OnErrorDesc;
+
+    struct Connection;  // the socket-thread side
+
+private:
+    explicit WebSocket(Uri uri);
+    friend struct Connection;
+
+    // Called on the socket thread; the events run through the dispatcher.
+    void PostOpen();
+    void PostMessage(bool text, std::string payload);
+    void PostClosed(std::uint16_t code, std::string reason);
+    void PostError(std::optional<WebSocketError> error);
+
+    Uri uri_;
+    std::atomic<WebSocketStates> state_{WebSocketStates::Closed};
+    std::shared_ptr<Connection> connection_;
+    bool opened_ = false;  // Open was called (main thread)
+};
+
+// "error!" style text for an error object: its message, else its detail; empty for none.
+std::string ErrorText(const std::optional<WebSocketError>& error);
+
+}  // namespace httpws
