@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     engine::PlayerPrefs::SetDefaultFolder(Application::persistentDataPath());
 
     hall::RegisterBootTypes();
+    hall::RegisterPlatformTypes();
     hall::RegisterPlatformSeams();
     app::BuildFirstScene();
 

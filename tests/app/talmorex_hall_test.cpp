@@ -58,7 +58,9 @@ TEST_F(TalmorexHall, BootsHeadlessAndWritesTheLogFile) {
     RunResult r = RunHall(Args(6));
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_LT(seconds, 5.0);  // six frames at the target rate
+    // Six frames paced at 30 per second: five frame periods at least, and no stall.
+    EXPECT_GE(seconds, 5 / 30.0);
+    EXPECT_LT(seconds, 5.0);
 
     std::string log = Get(dir_ / "data" / "outLog.txt");
     std::smatch m;
