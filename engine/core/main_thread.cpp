@@ -43,6 +43,10 @@ void MainThread::Post(std::function<void()> work) {
 }
 
 void MainThread::Drain() {
+    {
+        std::lock_guard lock(g_mutex);
+        if (g_queue.empty()) return;  // the common frame: nothing queued, nothing allocated
+    }
     std::deque<std::function<void()>> batch;
     {
         std::lock_guard lock(g_mutex);
