@@ -79,6 +79,15 @@ TEST_F(TalmorexHall, ASecondStartReplacesTheLogFile) {
     EXPECT_EQ(Get(dir_ / "data" / "outLog.txt").find("stale line"), std::string::npos);
 }
 
+TEST_F(TalmorexHall, BootsAsEveryPlatform) {
+    for (const char* platform : {"android", "ios", "linux"}) {
+        fs::remove_all(dir_ / "data");
+        RunResult r = RunHall(Args(2) + " --platform " + platform + " --scripts " + (dir_ / "scripts").string());
+        EXPECT_EQ(r.exitCode, 0) << platform << ": " << r.output;
+        EXPECT_TRUE(fs::exists(dir_ / "data" / "outLog.txt")) << platform;
+    }
+}
+
 TEST_F(TalmorexHall, BadCommandLineIsAClearError) {
     struct Case {
         const char* args;
