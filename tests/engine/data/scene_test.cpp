@@ -74,6 +74,7 @@ TEST(SceneLoading, MalformedFilesNameTheFileAndTheFieldAndLeaveNothing) {
     };
     const Case cases[] = {
         {R"({"name": "A", )", "", "invalid JSON"},
+        {R"({"name": "A", "layer": 1E400})", "", "invalid JSON"},
         {R"({"name": 3})", "name", "expected string, got integer"},
         {R"({"roots": {}})", "roots", "expected an array"},
         {R"({"roots": [{"name": "A"}, 7]})", "roots[1]", "expected an object, got integer"},
