@@ -285,13 +285,13 @@ std::string ReadFile(const std::filesystem::path& file) {
 void SetDefaultAssetResolver(AssetResolver* resolver) { g_defaultResolver = resolver; }
 AssetResolver* DefaultAssetResolver() { return g_defaultResolver; }
 
-ObjectTemplate ObjectTemplate::Parse(std::string_view text, std::string sourceName) {
+ParsedTemplate ParsedTemplate::Parse(std::string_view text, std::string sourceName) {
     SceneJson tree = ParseJson(text, sourceName);
     if (!tree.is_object()) throw SceneFormatError(sourceName, "", std::string("expected an object, got ") + JsonTypeName(tree));
-    return ObjectTemplate(std::move(tree), std::move(sourceName));
+    return ParsedTemplate(std::move(tree), std::move(sourceName));
 }
 
-ObjectTemplate ObjectTemplate::LoadFile(const std::filesystem::path& file) {
+ParsedTemplate ParsedTemplate::LoadFile(const std::filesystem::path& file) {
     return Parse(ReadFile(file), file.string());
 }
 

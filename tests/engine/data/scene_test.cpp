@@ -154,7 +154,7 @@ TEST(SceneSaving, FileWriteReplacesWholeOrNotAtAll) {
     auto file = dir / "t.prefab.json";
     { std::ofstream(file) << "old"; }
     SaveSubtreeToFile(go.get(), file);
-    auto tmpl = ObjectTemplate::LoadFile(file);
+    auto tmpl = ParsedTemplate::LoadFile(file);
     EXPECT_EQ(tmpl.tree()["name"], "Saved");
     EXPECT_THROW(SaveSubtreeToFile(go.get(), dir / "no-such-dir" / "x.json"), std::runtime_error);
     EXPECT_FALSE(std::filesystem::exists(dir / "no-such-dir"));
