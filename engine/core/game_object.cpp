@@ -112,6 +112,7 @@ void GameObject::SetActive(bool active) {
 // ---- components ----
 
 Component* GameObject::AddComponent(std::shared_ptr<Component> component) {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (!component || !alive() || destroying_) return nullptr;
     if (component->gameObject_ || !component->alive()) {
         Debug::LogError("AddComponent: the component already belongs to an object");

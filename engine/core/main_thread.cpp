@@ -23,6 +23,11 @@ void MainThread::Adopt() {
     g_hasMain.store(true);
 }
 
+namespace {
+// Static initialisation runs on the process's main thread: claim it before any worker can log.
+const bool g_adoptedAtStart = (MainThread::Adopt(), true);
+}  // namespace
+
 bool MainThread::IsCurrent() {
     if (!g_hasMain.load(std::memory_order_acquire)) {
         std::lock_guard lock(g_mutex);
