@@ -7,6 +7,10 @@
 
 namespace quarn {
 
+namespace {
+constexpr std::size_t kMaxSlice = 4095;
+}  // namespace
+
 bool CircularBuffer::MoveByRead(std::uint16_t n) {
     if (ReadableSize() < n) return false;
     Head = static_cast<std::uint16_t>(Head + n);
@@ -92,6 +96,8 @@ SliceAssembler::Outcome SliceAssembler::Add(ByteView body) {
         Clear();
         return Outcome::TooLarge;
     }
+    // The first slice tells how many follow: size the message once instead of growing it.
+    if (collected_.empty() && remaining > 1) collected_.reserve(std::min(remaining * kMaxSlice, maxMessageSize_));
     collected_.insert(collected_.end(), body.begin() + 1, body.end());
     if (remaining != 1) return Outcome::Incomplete;
     message_ = std::move(collected_);
