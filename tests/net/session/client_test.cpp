@@ -235,6 +235,34 @@ TEST_F(ClientTest, ResolutionPrefersTheFirstIPv6AddressAndLiteralsSkipTheResolve
     literal->Stop();
 }
 
+TEST_F(ClientTest, AStopWhileStartIsResolvingWins) {
+    auto config = MakeConfig();
+    config.Host = "slow.example";
+    client = Client::Create(config);
+    std::promise<void> asked, release;
+    auto released = release.get_future().share();
+    client->SetResolver([&](const std::string&) {
+        asked.set_value();
+        released.wait();
+        return std::vector<Client::Address>{boost::asio::ip::make_address("127.0.0.1")};
+    });
+    std::thread starter([&] { client->Start(); });  // as the launcher's start thread does
+    asked.get_future().wait();
+    client->Stop();
+    release.set_value();
+    starter.join();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(peer.Accepted(), 0);
+    EXPECT_EQ(dispatcher->Count(Event::Open), 0);
+}
+
+TEST_F(ClientTest, DroppingAClientClosesItsSession) {
+    StartClient(MakeConfig());
+    ASSERT_TRUE(dispatcher->WaitFor(Event::Open));
+    client.reset();
+    EXPECT_TRUE(peer.WaitForDisconnect(0, 2s));
+}
+
 TEST_F(ClientTest, PortZeroIsRefusedToTheCaller) {
     auto config = MakeConfig();
     config.Port = 0;
