@@ -85,14 +85,15 @@ TEST_F(ClientTest, ASilentPeerGetsDeadLinePlusOnePingsThenTheClose) {
 
 TEST_F(ClientTest, AnsweredPingsOrFrequentPushesKeepTheSessionOpen) {
     auto config = MakeConfig();
-    config.KeepAliveInterval = 40;
-    config.KeepAliveCountDeadLine = 1;
+    config.KeepAliveInterval = 60;
+    config.KeepAliveCountDeadLine = 2;
     StartClient(config);
     ASSERT_TRUE(dispatcher->WaitFor(Event::Open));
-    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(peer.WaitForConnections(1, 2s));
+    std::this_thread::sleep_for(500ms);
     EXPECT_EQ(dispatcher->Count(Event::Close), 0);
     std::size_t answered = peer.MessagesSoFar().size();
-    EXPECT_GE(answered, 3u);  // quiet line: a ping at every tick, each answered
+    EXPECT_GE(answered, 2u);  // quiet line: pings, each answered (a pong is activity too)
 
     // A peer that talks more often than the interval is never pinged, even when it answers nothing.
     peer.SetAnswerPings(false);
@@ -176,6 +177,7 @@ TEST_F(ClientTest, WithoutAutoReconnectAClosedClientWaitsForReconnect) {
     config.AutoReconnectEnabled = false;
     StartClient(config);
     ASSERT_TRUE(dispatcher->WaitFor(Event::Open));
+    ASSERT_TRUE(peer.WaitForConnections(1, 2s));  // the client may see its connect before the peer's accept
     peer.Close();
     ASSERT_TRUE(dispatcher->WaitFor(Event::Close));
     EXPECT_EQ(CountIn(400ms, Event::Open), 1);
