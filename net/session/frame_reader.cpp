@@ -4,12 +4,9 @@
 #include <cstring>
 
 #include "net/session/log.h"
+#include "net/session/protocol.h"
 
 namespace quarn {
-
-namespace {
-constexpr std::size_t kMaxSlice = 4095;
-}  // namespace
 
 bool CircularBuffer::MoveByRead(std::uint16_t n) {
     if (ReadableSize() < n) return false;
@@ -97,7 +94,7 @@ SliceAssembler::Outcome SliceAssembler::Add(ByteView body) {
         return Outcome::TooLarge;
     }
     // The first slice tells how many follow: size the message once instead of growing it.
-    if (collected_.empty() && remaining > 1) collected_.reserve(std::min(remaining * kMaxSlice, maxMessageSize_));
+    if (collected_.empty() && remaining > 1) collected_.reserve(std::min(remaining * kMaxSliceSize, maxMessageSize_));
     collected_.insert(collected_.end(), body.begin() + 1, body.end());
     if (remaining != 1) return Outcome::Incomplete;
     message_ = std::move(collected_);
