@@ -213,6 +213,25 @@ TEST_F(WebSocketTest, MessagesQueuedBeforeCloseStillGoOut) {
     EXPECT_EQ(rec.closes, 1);
 }
 
+TEST_F(WebSocketTest, ControlPingsOnlyWhenAskedFor) {
+    WsTestPeer peer;
+    Recorder quiet, pinging;
+    auto off = OpenTo(peer.Url(), quiet);
+    auto on = WebSocket::Create(peer.Url());
+    on->StartPingThread = true;
+    on->PingFrequency = 20;
+    on->Open();
+    pinging.Bind(*on);
+    ASSERT_TRUE(PumpUntil([&] { return quiet.opens == 1 && pinging.opens == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return peer.PingsReceived() >= 3; }, 3s));
+    on->Close();
+    ASSERT_TRUE(PumpUntil([&] { return pinging.Ended(); }));
+    auto pings = peer.PingsReceived();
+    PumpFor(100ms);  // the closed socket and the one without a ping thread send none
+    EXPECT_EQ(peer.PingsReceived(), pings);
+    EXPECT_EQ(pinging.closes, 1);
+}
+
 TEST_F(WebSocketTest, EventsGoThroughAnInstalledDispatcher) {
     std::vector<Work> queue;
     std::mutex mutex;

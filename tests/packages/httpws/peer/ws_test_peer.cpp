@@ -48,6 +48,7 @@ struct WsTestPeer::Impl : std::enable_shared_from_this<WsTestPeer::Impl> {
     std::vector<std::uint16_t> closeCodes;
     std::size_t upgraded = 0;
     std::size_t ended = 0;
+    std::size_t pings = 0;
     bool echo = true;
     std::list<std::weak_ptr<PeerSession>> sessions;  // socket thread only
 
@@ -126,6 +127,14 @@ private:
             return;
         }
         ws_.read_message_max(64 * 1024 * 1024);
+        ws_.control_callback([peer = peer_.get()](websocket::frame_type kind, beast::string_view) {
+            if (kind != websocket::frame_type::ping) return;
+            {
+                std::lock_guard lock(peer->mutex);
+                ++peer->pings;
+            }
+            peer->changed.notify_all();
+        });
         ws_.async_accept(request_, [self = this->shared_from_this()](error_code ec) {
             if (ec) return self->End();
             self->open_ = true;
@@ -293,6 +302,11 @@ std::vector<WsPeerMessage> WsTestPeer::Received() const {
 std::size_t WsTestPeer::Upgraded() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->upgraded;
+}
+
+std::size_t WsTestPeer::PingsReceived() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->pings;
 }
 
 std::vector<std::uint16_t> WsTestPeer::CloseCodes() const {

@@ -45,6 +45,8 @@ public:
     bool WaitForClosedConnections(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     std::vector<WsPeerMessage> Received() const;
     std::size_t Upgraded() const;
+    // WebSocket control pings the clients sent.
+    std::size_t PingsReceived() const;
     // Close codes the clients sent, in arrival order.
     std::vector<std::uint16_t> CloseCodes() const;
 
