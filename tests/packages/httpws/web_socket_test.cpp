@@ -119,6 +119,23 @@ TEST_F(WebSocketTest, LargeMessagesTravelWholeBothWays) {
     EXPECT_EQ(got[0].payload.size(), 100000u);
 }
 
+TEST_F(WebSocketTest, PeerRepliesAndPushesInOrder) {
+    WsTestPeer peer;
+    peer.SetReply([](const WsPeerMessage& m) {
+        return std::vector<WsPeerMessage>{{false, "re:" + m.payload}, {true, "second"}};
+    });
+    Recorder rec;
+    auto ws = OpenTo(peer.Url(), rec);
+    ASSERT_TRUE(PumpUntil([&] { return rec.opens == 1; }));
+    peer.PushBinary("pushed");
+    ASSERT_TRUE(PumpUntil([&] { return rec.binaries.size() == 1; }));
+    ws->Send(Bytes{'q'});
+    ASSERT_TRUE(PumpUntil([&] { return rec.binaries.size() == 2 && rec.texts.size() == 1; }));
+    EXPECT_EQ(rec.binaries[0], (Bytes{'p', 'u', 's', 'h', 'e', 'd'}));
+    EXPECT_EQ(rec.binaries[1], (Bytes{'r', 'e', ':', 'q'}));
+    EXPECT_EQ(rec.texts[0], "second");
+}
+
 TEST_F(WebSocketTest, ServerCloseCodeAndReasonReachTheClient) {
     WsTestPeer peer;
     Recorder rec;

@@ -50,6 +50,7 @@ struct WsTestPeer::Impl : std::enable_shared_from_this<WsTestPeer::Impl> {
     std::size_t ended = 0;
     std::size_t pings = 0;
     bool echo = true;
+    WsTestPeer::Reply reply;
     std::list<std::weak_ptr<PeerSession>> sessions;  // socket thread only
 
     void Accept();
@@ -159,13 +160,19 @@ private:
             WsPeerMessage message{self->ws_.got_text(), beast::buffers_to_string(self->frame_.data())};
             self->frame_.consume(self->frame_.size());
             bool echo;
+            WsTestPeer::Reply reply;
             {
                 std::lock_guard lock(self->peer_->mutex);
                 self->peer_->received.push_back(message);
                 echo = self->peer_->echo;
+                reply = self->peer_->reply;
             }
             self->peer_->changed.notify_all();
-            if (echo) self->Push(message.text, std::move(message.payload));
+            if (reply) {
+                for (auto& answer : reply(message)) self->Push(answer.text, std::move(answer.payload));
+            } else if (echo) {
+                self->Push(message.text, std::move(message.payload));
+            }
             self->Read();
         });
     }
@@ -264,6 +271,11 @@ std::string WsTestPeer::Url(const std::string& path) const {
 void WsTestPeer::SetEcho(bool on) {
     std::lock_guard lock(impl_->mutex);
     impl_->echo = on;
+}
+
+void WsTestPeer::SetReply(Reply reply) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->reply = std::move(reply);
 }
 
 void WsTestPeer::PushBinary(const std::string& payload) {
