@@ -1,0 +1,59 @@
+#pragma once
+// Application settings and state: folders, platform, pause/focus, frame rate, quit request.
+// The executable and tests set the folders and the platform.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class RuntimePlatform { Android, IPhonePlayer, LinuxPlayer };
+
+class Application {
+public:
+    static const std::string& dataPath();
+    static void set_dataPath(std::string path);
+    static const std::string& persistentDataPath();
+    static void set_persistentDataPath(std::string path);
+    static const std::string& streamingAssetsPath();
+    static void set_streamingAssetsPath(std::string path);
+    static const std::string& temporaryCachePath();
+    static void set_temporaryCachePath(std::string path);
+
+    // Android unless set otherwise.
+    static RuntimePlatform platform();
+    static void set_platform(RuntimePlatform p);
+    static bool isMobilePlatform();
+    // "android", "ios" or "linux".
+    static std::optional<RuntimePlatform> ParsePlatform(std::string_view name);
+    static std::string_view PlatformName(RuntimePlatform p);
+
+    static bool isPlaying();
+    static void set_isPlaying(bool on);
+    static bool isPaused();
+    static bool isFocused();
+    // Platform layer: a change calls OnApplicationPause / OnApplicationFocus on every behaviour.
+    static void SetPaused(bool paused);
+    static void SetFocused(bool focused);
+
+    // Frames per second the executable paces to; -1 is the platform default.
+    static int targetFrameRate();
+    static void set_targetFrameRate(int fps);
+    static bool runInBackground();
+    static void set_runInBackground(bool on);
+
+    // Asks the executable to stop after this frame.
+    static void Quit(int exitCode = 0);
+    static bool quitRequested();
+    static int exitCode();
+
+    // Opening a URL is the platform layer's; the last request is kept for tests.
+    static void OpenURL(std::string url);
+    static void SetOpenURLHandler(std::function<void(const std::string&)> handler);
+    static const std::string& lastOpenedURL();
+
+    static void ResetForTests();
+};
+
+}  // namespace engine

@@ -1,0 +1,336 @@
+#include "engine/core/routine.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/async_operation.h"
+#include "engine/core/component.h"
+#include "engine/core/debug.h"
+#include "engine/core/routine_scheduler.h"
+#include "engine/core/time.h"
+
+namespace engine {
+namespace {
+constexpr double kInf = std::numeric_limits<double>::infinity();
+// Absorbs float drift of summed frame times so a wait of N frames' worth ends on that frame.
+constexpr double kTimeSlack = 1e-6;
+}  // namespace
+
+bool RoutineHandle::IsRunning() const { return state_ && !state_->finished; }
+
+YieldValue::YieldValue(Routine&& r) : kind_(Kind::Routine) {
+    if (!r.valid()) {
+        kind_ = Kind::Nothing;
+        return;
+    }
+    routine_ = std::make_shared<RoutineState>();
+    routine_->handle = r.release();
+}
+
+YieldValue::YieldValue(std::shared_ptr<AsyncOperation> op) : kind_(Kind::Async), async_(std::move(op)) {
+    if (!async_) kind_ = Kind::Nothing;
+}
+
+const std::type_info& YieldValue::type() const {
+    switch (kind_) {
+        case Kind::Nothing: return typeid(std::nullptr_t);
+        case Kind::NextFrame: return typeid(NextFrame);
+        case Kind::Seconds: return typeid(WaitForSeconds);
+        case Kind::Realtime: return typeid(WaitForSecondsRealtime);
+        case Kind::EndOfFrame: return typeid(EndOfFrame);
+        case Kind::FixedStep: return typeid(FixedStep);
+        case Kind::Routine: return typeid(Routine);
+        case Kind::Handle: return typeid(RoutineHandle);
+        case Kind::Async: return typeid(AsyncOperation);
+        case Kind::Value: return value_.type();
+    }
+    return typeid(void);
+}
+
+std::suspend_always Routine::promise_type::await_transform(Routine&& r) {
+    current = YieldValue(std::move(r));
+    return {};
+}
+std::suspend_always Routine::promise_type::await_transform(Routine& r) {
+    current = YieldValue(std::move(r));
+    return {};
+}
+std::suspend_always Routine::promise_type::await_transform(std::shared_ptr<AsyncOperation> op) {
+    current = YieldValue(std::move(op));
+    return {};
+}
+std::suspend_always Routine::promise_type::await_transform(AsyncOperation& op) {
+    current = YieldValue(std::static_pointer_cast<AsyncOperation>(op.shared_from_this()));
+    return {};
+}
+
+bool Routine::MoveNext() {
+    if (!h_ || h_.done()) return false;
+    h_.resume();
+    if (auto e = std::exchange(h_.promise().error, nullptr)) std::rethrow_exception(e);
+    return !h_.done();
+}
+
+const YieldValue& Routine::Current() const {
+    static const YieldValue none;
+    return h_ ? h_.promise().current : none;
+}
+
+YieldValue Routine::TakeCurrent() {
+    if (!h_) return {};
+    return std::exchange(h_.promise().current, YieldValue{});
+}
+
+RoutineState::~RoutineState() {
+    if (handle) handle.destroy();
+}
+
+void AsyncOperation::Complete() {
+    if (done_) return;
+    done_ = true;
+    progress_ = 1.0f;
+    auto self = shared_from_this();  // a handler may drop the last owner
+    try {
+        completed(this);
+    } catch (const std::exception& e) {
+        Debug::LogException(e);
+    }
+}
+
+// ---- scheduler ----
+
+std::shared_ptr<RoutineState> RoutineScheduler::Start(Behaviour* owner, Routine routine) {
+    auto s = std::make_shared<RoutineState>();
+    s->handle = routine.release();
+    s->owner = owner;
+    if (owner) owner->routines_.push_back(s);
+    Run(s);
+    return s;
+}
+
+void RoutineScheduler::Run(const std::shared_ptr<RoutineState>& s) {
+    for (;;) {
+        if (s->finished || !s->handle) return;
+        s->running = true;
+        s->handle.resume();
+        s->running = false;
+        auto& promise = s->handle.promise();
+        if (s->stopRequested) {
+            Finish(s, false);
+            return;
+        }
+        if (auto e = std::exchange(promise.error, nullptr)) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& ex) {
+                Debug::LogException(ex);
+            } catch (...) {
+                Debug::LogException("unknown exception in a routine");
+            }
+            Finish(s, true);
+            return;
+        }
+        if (s->handle.done()) {
+            Finish(s, false);
+            return;
+        }
+        YieldValue& y = promise.current;
+        switch (y.kind()) {
+            case YieldValue::Kind::Routine: {
+                auto child = y.routineState();
+                y.SetSimple(YieldValue::Kind::Nothing);
+                child->owner = s->owner;
+                child->waiter = s;
+                s->child = child;
+                Run(child);
+                return;
+            }
+            case YieldValue::Kind::Handle: {
+                auto target = y.routineState();
+                y.SetSimple(YieldValue::Kind::Nothing);
+                if (!target || target->finished || target == s) continue;
+                target->handleWaiters.push_back(s);
+                return;
+            }
+            case YieldValue::Kind::Async: {
+                auto op = y.async();
+                y.SetSimple(YieldValue::Kind::Nothing);
+                if (op->isDone()) continue;
+                s->async = std::move(op);
+                async_.push_back(s);
+                return;
+            }
+            default:
+                Park(s);
+                return;
+        }
+    }
+}
+
+void RoutineScheduler::Park(const std::shared_ptr<RoutineState>& s) {
+    const YieldValue& y = s->handle.promise().current;
+    s->frame = Time::frameCount();
+    switch (y.kind()) {
+        case YieldValue::Kind::Seconds:
+            s->until = Time::timeAsDouble() + y.seconds();
+            nextTimed_ = std::min(nextTimed_, s->until);
+            timed_.push_back(s);
+            break;
+        case YieldValue::Kind::Realtime:
+            s->until = Time::realtimeSinceStartupAsDouble() + y.seconds();
+            nextRealtime_ = std::min(nextRealtime_, s->until);
+            realtime_.push_back(s);
+            break;
+        case YieldValue::Kind::EndOfFrame: endOfFrame_.push_back(s); break;
+        case YieldValue::Kind::FixedStep: fixed_.push_back(s); break;
+        default: nextFrame_.push_back(s); break;  // next frame, nothing, or an unknown value
+    }
+}
+
+void RoutineScheduler::Release(RoutineState& s) {
+    if (s.handle) {
+        auto h = std::exchange(s.handle, {});
+        h.destroy();
+    }
+    s.async.reset();
+}
+
+void RoutineScheduler::Finish(const std::shared_ptr<RoutineState>& s, bool failed) {
+    if (s->finished) return;
+    s->finished = true;
+    auto keep = s;
+    if (Behaviour* owner = std::exchange(s->owner, nullptr)) {
+        auto& list = owner->routines_;
+        auto it = std::find(list.begin(), list.end(), s);
+        if (it != list.end()) {
+            *it = std::move(list.back());
+            list.pop_back();
+        }
+    }
+    if (auto child = std::move(s->child)) {
+        child->waiter.reset();
+        if (!child->finished) Stop(child);
+    }
+    Release(*s);
+    auto waiter = std::move(s->waiter);
+    auto handleWaiters = std::move(s->handleWaiters);
+    if (waiter && !waiter->finished) {
+        waiter->child.reset();
+        if (failed)
+            Finish(waiter, true);
+        else
+            Run(waiter);
+    }
+    for (auto& w : handleWaiters) {
+        if (w->finished) continue;
+        if (failed)
+            Finish(w, true);
+        else
+            Run(w);
+    }
+}
+
+void RoutineScheduler::Stop(const std::shared_ptr<RoutineState>& s) {
+    if (!s || s->finished) return;
+    if (s->running) {
+        s->stopRequested = true;
+        return;
+    }
+    // A stopped child takes its parent with it; routines awaiting the handle go on.
+    if (auto waiter = std::move(s->waiter)) {
+        waiter->child.reset();
+        Stop(waiter);
+    }
+    Finish(s, false);
+}
+
+void RoutineScheduler::ResumeList(std::vector<std::shared_ptr<RoutineState>>& list,
+                                  std::vector<std::shared_ptr<RoutineState>>& scratch, RoutineScheduler& self) {
+    if (list.empty()) return;
+    scratch.swap(list);
+    for (auto& s : scratch)
+        if (!s->finished) self.Run(s);
+    scratch.clear();
+}
+
+template <class Now>
+void RoutineScheduler::ResumeTimed(std::vector<std::shared_ptr<RoutineState>>& list, double& nextDue, Now&& now) {
+    if (list.empty()) {
+        nextDue = kInf;
+        return;
+    }
+    double t = now() + kTimeSlack;
+    if (t < nextDue) return;
+    int frame = Time::frameCount();
+    double nd = kInf;
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        auto& s = list[i];
+        if (s->finished) continue;
+        if (s->frame < frame && t >= s->until) {
+            scratch_.push_back(std::move(s));
+        } else {
+            nd = std::min(nd, s->until);
+            if (keep != i) list[keep] = std::move(s);
+            ++keep;
+        }
+    }
+    list.resize(keep);
+    nextDue = nd;
+    for (auto& s : scratch_)
+        if (!s->finished) Run(s);
+    scratch_.clear();
+}
+
+void RoutineScheduler::ResumeFixedStep() { ResumeList(fixed_, scratch_, *this); }
+
+void RoutineScheduler::ResumeFrame() {
+    if (!nextFrame_.empty()) {
+        int frame = Time::frameCount();
+        scratch_.swap(nextFrame_);
+        for (auto& s : scratch_) {
+            if (s->finished) continue;
+            if (s->frame >= frame)
+                nextFrame_.push_back(std::move(s));  // parked during this frame: resumes next one
+            else
+                Run(s);
+        }
+        scratch_.clear();
+    }
+    ResumeTimed(timed_, nextTimed_, [] { return Time::timeAsDouble(); });
+    ResumeTimed(realtime_, nextRealtime_, [] { return Time::realtimeSinceStartupAsDouble(); });
+    if (!async_.empty()) {
+        std::size_t keep = 0;
+        for (std::size_t i = 0; i < async_.size(); ++i) {
+            auto& s = async_[i];
+            if (s->finished) continue;
+            if (s->async && s->async->isDone()) {
+                s->async.reset();
+                scratch_.push_back(std::move(s));
+            } else {
+                if (keep != i) async_[keep] = std::move(s);
+                ++keep;
+            }
+        }
+        async_.resize(keep);
+        for (auto& s : scratch_)
+            if (!s->finished) Run(s);
+        scratch_.clear();
+    }
+}
+
+void RoutineScheduler::ResumeEndOfFrame() { ResumeList(endOfFrame_, scratch_, *this); }
+
+void RoutineScheduler::Clear() {
+    for (auto* list : {&nextFrame_, &fixed_, &endOfFrame_, &async_, &timed_, &realtime_}) {
+        for (auto& s : *list) Release(*s);
+        list->clear();
+    }
+    nextTimed_ = nextRealtime_ = kInf;
+}
+
+std::size_t RoutineScheduler::waitingCount() const {
+    return nextFrame_.size() + fixed_.size() + endOfFrame_.size() + async_.size() + timed_.size() + realtime_.size();
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// Wait lists of started routines; the player resumes each list in its phase of the frame.
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class RoutineScheduler {
+public:
+    std::shared_ptr<RoutineState> Start(Behaviour* owner, Routine routine);
+    // Ends the routine (and the routine it awaits); routines awaiting its handle resume.
+    void Stop(const std::shared_ptr<RoutineState>& state);
+
+    void ResumeFixedStep();
+    void ResumeFrame();  // next frame, scaled and realtime waits, async operations
+    void ResumeEndOfFrame();
+    void Clear();
+
+    std::size_t waitingCount() const;
+
+private:
+    void Run(const std::shared_ptr<RoutineState>& s);
+    void Park(const std::shared_ptr<RoutineState>& s);
+    void Finish(const std::shared_ptr<RoutineState>& s, bool failed);
+    void Release(RoutineState& s);
+    static void ResumeList(std::vector<std::shared_ptr<RoutineState>>& list,
+                           std::vector<std::shared_ptr<RoutineState>>& scratch, RoutineScheduler& self);
+    template <class Due>
+    void ResumeTimed(std::vector<std::shared_ptr<RoutineState>>& list, double& nextDue, Due&& now);
+
+    std::vector<std::shared_ptr<RoutineState>> nextFrame_, fixed_, endOfFrame_, async_, timed_, realtime_;
+    std::vector<std::shared_ptr<RoutineState>> scratch_;
+    double nextTimed_ = std::numeric_limits<double>::infinity();
+    double nextRealtime_ = std::numeric_limits<double>::infinity();
+};
+
+}  // namespace engine

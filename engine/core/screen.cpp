@@ -1,0 +1,46 @@
+#include "engine/core/screen.h"
+
+namespace engine {
+namespace {
+struct State {
+    int width = 1280, height = 720;
+    float dpi = 160;
+    ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
+    bool portrait = true, portraitUpsideDown = true, landscapeLeft = true, landscapeRight = true;
+    int sleepTimeout = SleepTimeout::SystemSetting;
+    bool fullScreen = true;
+};
+State& S() {
+    static State s;
+    return s;
+}
+}  // namespace
+
+int Screen::width() { return S().width; }
+void Screen::set_width(int w) { S().width = w > 0 ? w : 1; }
+int Screen::height() { return S().height; }
+void Screen::set_height(int h) { S().height = h > 0 ? h : 1; }
+float Screen::dpi() { return S().dpi; }
+void Screen::set_dpi(float d) { S().dpi = d; }
+ScreenOrientation Screen::orientation() { return S().orientation; }
+void Screen::set_orientation(ScreenOrientation o) { S().orientation = o; }
+bool Screen::autorotateToPortrait() { return S().portrait; }
+void Screen::set_autorotateToPortrait(bool on) { S().portrait = on; }
+bool Screen::autorotateToPortraitUpsideDown() { return S().portraitUpsideDown; }
+void Screen::set_autorotateToPortraitUpsideDown(bool on) { S().portraitUpsideDown = on; }
+bool Screen::autorotateToLandscapeLeft() { return S().landscapeLeft; }
+void Screen::set_autorotateToLandscapeLeft(bool on) { S().landscapeLeft = on; }
+bool Screen::autorotateToLandscapeRight() { return S().landscapeRight; }
+void Screen::set_autorotateToLandscapeRight(bool on) { S().landscapeRight = on; }
+int Screen::sleepTimeout() { return S().sleepTimeout; }
+void Screen::set_sleepTimeout(int t) { S().sleepTimeout = t; }
+bool Screen::fullScreen() { return S().fullScreen; }
+void Screen::set_fullScreen(bool on) { S().fullScreen = on; }
+void Screen::SetResolution(int w, int h, bool fs) {
+    set_width(w);
+    set_height(h);
+    S().fullScreen = fs;
+}
+void Screen::ResetForTests() { S() = State{}; }
+
+}  // namespace engine

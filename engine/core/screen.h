@@ -1,0 +1,38 @@
+#pragma once
+// Screen properties as settable values (the window or device layer sets them).
+namespace engine {
+
+enum class ScreenOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, AutoRotation = 5 };
+
+struct SleepTimeout {
+    static constexpr int NeverSleep = -1;
+    static constexpr int SystemSetting = -2;
+};
+
+class Screen {
+public:
+    static int width();
+    static void set_width(int w);
+    static int height();
+    static void set_height(int h);
+    static float dpi();
+    static void set_dpi(float d);
+    static ScreenOrientation orientation();
+    static void set_orientation(ScreenOrientation o);
+    static bool autorotateToPortrait();
+    static void set_autorotateToPortrait(bool on);
+    static bool autorotateToPortraitUpsideDown();
+    static void set_autorotateToPortraitUpsideDown(bool on);
+    static bool autorotateToLandscapeLeft();
+    static void set_autorotateToLandscapeLeft(bool on);
+    static bool autorotateToLandscapeRight();
+    static void set_autorotateToLandscapeRight(bool on);
+    static int sleepTimeout();
+    static void set_sleepTimeout(int t);
+    static bool fullScreen();
+    static void set_fullScreen(bool on);
+    static void SetResolution(int w, int h, bool fullScreen);
+    static void ResetForTests();
+};
+
+}  // namespace engine
