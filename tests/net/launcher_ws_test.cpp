@@ -290,3 +290,23 @@ TEST_F(SecureWsLauncher, SelfSignedCertificateIsRefusedUnlessItsCaIsConfigured) 
 
 }  // namespace
 }  // namespace net_test
+
+namespace net_test {
+namespace {
+
+// The client reads the script's args object itself: a change after Start applies to the next
+// reconnection.
+TEST_F(WsLauncher, ChangedArgsApplyToTheNextReconnection) {
+    WsSessionPeer second;
+    Run("a = args('" + peer.Url() + "') IO.WebSocketLauncher.Start('w', a, recorder('w'))");
+    ASSERT_TRUE(RunUntil("count('w', 'OnOpen') == 1"));
+    Run("a.ConnectionStr = '" + second.Url() + "' IO.WebSocketLauncher.Reconnect('w')");
+    ASSERT_TRUE(RunUntil("count('w', 'OnOpen') == 2"));
+    EXPECT_EQ(second.Raw().Upgraded(), 1u);
+    Run("IO.WebSocketLauncher.Request('w', 'moved', function(err, data) moved = data end)");
+    ASSERT_TRUE(RunUntil("moved == 'moved'"));
+    EXPECT_EQ(second.CountOf(1), 1u);
+}
+
+}  // namespace
+}  // namespace net_test
