@@ -107,6 +107,9 @@ public:
 
     // Once; a later call does nothing. Returns this request.
     std::shared_ptr<HTTPRequest> Send();
+    // Runs the whole transfer on the calling thread; the state, the response and the callback
+    // are there when it returns. Redirections are followed without asking; no progress events.
+    void SendBlocking();
     void Abort();
     // Forgets the callbacks and the response and aborts a running transfer without callback.
     void Dispose();
