@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <thread>
 
@@ -188,6 +193,28 @@ TEST_F(WebSocketTest, FailuresEndInOneErrorEvent) {
         EXPECT_EQ(rec.desc, rec.errorText);
         EXPECT_EQ(rec.opens, c.dropAfterOpen ? 1 : 0);
     }
+}
+
+TEST_F(WebSocketTest, SilentServerEndsTheOpeningAfterTheTimeout) {
+    // Accepts TCP (in the kernel) but never answers the upgrade.
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t len = sizeof addr;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+
+    Recorder rec;
+    auto ws = WebSocket::Create("ws://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/");
+    ws->OpenTimeout = 200;
+    ws->Open();
+    rec.Bind(*ws);
+    ASSERT_TRUE(PumpUntil([&] { return rec.Ended(); }, 5s));  // well before the 20 s default
+    EXPECT_EQ(rec.errors, 1);
+    EXPECT_NE(rec.errorText.find("timed out"), std::string::npos) << rec.errorText;
+    close(listener);
 }
 
 TEST_F(WebSocketTest, CloseWhileOpeningEndsInOneClosedEvent) {
