@@ -367,7 +367,7 @@ class PythonPeerTest : public WebSocketTest {
 protected:
     void SetUp() override {
         WebSocketTest::SetUp();
-        ASSERT_TRUE(child_.Start({SystemPython(), HALL_SOURCE_DIR "/tests/fixtures/httpws/ws_peer.py"}));
+        ASSERT_TRUE(child_.Start({SystemPython(), HTTPWS_FIXTURES_DIR "/ws_peer.py"}));
         std::string line;
         ASSERT_TRUE(child_.ReadLine(line, 10s)) << "python websockets peer did not start";
         ASSERT_EQ(line.rfind("PORT ", 0), 0u) << line;
