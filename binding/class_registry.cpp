@@ -159,7 +159,13 @@ int StaticNewIndex(lua_State* L) {
 }
 
 int BoxGc(lua_State* L) {
-    if (Box* b = ToBox(L, 1)) b->~Box();
+    if (Box* b = ToBox(L, 1)) {
+        b->~Box();
+        // A finalized userdata stays in weak-valued tables until the next cycle: make sure the
+        // identity caches (and everything else) no longer take it for an object.
+        std::uint32_t dead = 0;
+        std::memcpy(static_cast<void*>(b), &dead, sizeof dead);
+    }
     return 0;
 }
 
