@@ -1,7 +1,7 @@
 #include "framework/app_const.h"
 
 #include "framework/app_info.h"
-#include "framework/app_paths.h"
+#include "engine/core/application.h"
 
 namespace HallFramework {
 
@@ -20,11 +20,11 @@ std::vector<std::string> TALMOREX_AppConst::ModuleList;
 std::string TALMOREX_AppConst::GamePath;
 bool TALMOREX_AppConst::Encryption = true;
 
-void TALMOREX_AppConst::Reset() { GamePath = AppPaths::dataPath + "/_GameModule/" + AppInfo::moduleName; }
+void TALMOREX_AppConst::Reset() { GamePath = engine::Application::dataPath() + "/_GameModule/" + AppInfo::moduleName; }
 
 void TALMOREX_AppConst::ComputeFolders() {
-    FrameworkRoot = AppPaths::dataPath + "/_GameCenter/HallFramework";
-    ClientLuaRoot = AppPaths::dataPath + "/_GameCenter/ClientLua";
+    FrameworkRoot = engine::Application::dataPath() + "/_GameCenter/HallFramework";
+    ClientLuaRoot = engine::Application::dataPath() + "/_GameCenter/ClientLua";
     Reset();
 }
 

@@ -11,6 +11,11 @@
 #include <variant>
 #include <vector>
 
+namespace engine {
+class Object;
+class Transform;
+}  // namespace engine
+
 namespace HallFramework {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -130,6 +135,9 @@ public:
                                                            const std::vector<std::any>& args);
     static void ClearMemory();
     static void UnloadUnusedAssets();
+    static bool UObjectDestroyed(const engine::Object* obj);
+    // Destroys every child's object, last child first: at once when `flag`, else at frame end.
+    static void ClearChild(engine::Transform* go, bool flag);
     static LuaByteBuffer ByteToLuaByteBuffer(Bytes buf);
     static Bytes LuaByteBufferToByte(const LuaByteBuffer& data);
 

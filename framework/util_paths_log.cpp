@@ -2,7 +2,7 @@
 #include <mutex>
 
 #include "engine/core/debug.h"
-#include "framework/app_paths.h"
+#include "engine/core/application.h"
 #include "framework/util.h"
 
 namespace HallFramework {
@@ -13,7 +13,7 @@ struct Paths {
 };
 
 std::string Root() {
-    std::string root = AppPaths::persistentDataPath;
+    std::string root = engine::Application::persistentDataPath();
     if (root.empty() || root.back() != '/') root += "/";
     return root;
 }
@@ -24,8 +24,8 @@ Paths Compute() {
     p.dataPath = root + "Data/";
     p.userPath = root + "UserData/";
     p.logPath = root + "outLog.txt";
-    std::string assets = AppPaths::streamingAssetsPath + "/";
-    if (AppPaths::platform == RuntimePlatform::Android) {
+    std::string assets = engine::Application::streamingAssetsPath() + "/";
+    if (engine::Application::platform() == engine::RuntimePlatform::Android) {
         p.wwwPath = assets;
     } else if (!assets.empty() && assets.front() == '/') {
         p.wwwPath = "file://" + assets;  // an absolute path already brings the third slash
@@ -96,10 +96,10 @@ bool Util::CheckEnvironment() { return true; }
 int Util::CheckRuntimeFile() { return 0; }
 
 std::string Util::GetPlatform() {
-    switch (AppPaths::platform) {
-        case RuntimePlatform::Android: return "ANDROID";
-        case RuntimePlatform::IPhonePlayer: return "IOS";
-        case RuntimePlatform::LinuxPlayer: return "UNKNOWN";
+    switch (engine::Application::platform()) {
+        case engine::RuntimePlatform::Android: return "ANDROID";
+        case engine::RuntimePlatform::IPhonePlayer: return "IOS";
+        case engine::RuntimePlatform::LinuxPlayer: return "UNKNOWN";
     }
     return "UNKNOWN";
 }

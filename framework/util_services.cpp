@@ -1,5 +1,7 @@
 #include <stdexcept>
 
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/device/handheld.h"
 #include "engine/device/player_prefs.h"
 #include "framework/host_seams.h"
@@ -32,6 +34,19 @@ void Util::ClearMemory() {
 
 void Util::UnloadUnusedAssets() {
     if (HostSeams::unloadUnusedAssets) HostSeams::unloadUnusedAssets();
+}
+
+bool Util::UObjectDestroyed(const engine::Object* obj) { return !engine::IsAlive(obj); }
+
+void Util::ClearChild(engine::Transform* go, bool flag) {
+    if (!engine::IsAlive(go)) return;
+    for (int i = go->childCount() - 1; i >= 0; --i) {
+        engine::Object* child = go->GetChild(i)->gameObject();
+        if (flag)
+            engine::Object::DestroyImmediate(child);
+        else
+            engine::Object::Destroy(child);
+    }
 }
 
 void Util::SaveToPrefs(const std::string& key, const std::string& data) { engine::PlayerPrefs::SetString(key, data); }

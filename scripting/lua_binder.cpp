@@ -25,6 +25,7 @@ std::vector<AliasEntry> AliasEntries() {
     for (const char* name : {"GameObject", "Transform", "Time", "Application", "RuntimePlatform", "Screen", "ScreenOrientation", "Input", "KeyCode", "Debug", "Vector2", "Vector3",
                              "Vector4", "Quaternion", "Color", "Rect", "Bounds", "Ray"})
         entries.push_back({"Engine", name, ""});
+    entries.push_back({"HallFramework", "Util", ""});
     entries.push_back({"HallFramework", "AppConst", "TALMOREX_AppConst"});
     entries.push_back({"", "NotificationToLua", "TALMOREX_NotificationToLua"});
     entries.push_back({"", "AppInfo", ""});

@@ -112,6 +112,10 @@ void Debug::RemoveHandler(std::uint64_t id) {
 
 void Debug::DispatchPending() {
     Bus& b = bus();
+    {
+        std::lock_guard lock(b.pendingMutex);
+        if (b.pending.empty()) return;  // the common frame: nothing queued, nothing allocated
+    }
     std::deque<Pending> batch;
     {
         std::lock_guard lock(b.pendingMutex);

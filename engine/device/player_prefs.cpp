@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "engine/core/application.h"
+
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -67,9 +69,14 @@ void OpenLocked(Store& s, const std::filesystem::path& file) {
     s.db = db;
 }
 
+std::filesystem::path DefaultFileLocked(const Store& s) {
+    std::filesystem::path folder = s.defaultFolder;
+    if (folder.empty()) folder = Application::persistentDataPath();
+    return folder / "prefs.sqlite";
+}
+
 sqlite3* Db(Store& s) {
-    if (!s.db) OpenLocked(s, s.defaultFolder.empty() ? std::filesystem::path("prefs.sqlite")
-                                                     : s.defaultFolder / "prefs.sqlite");
+    if (!s.db) OpenLocked(s, DefaultFileLocked(s));
     return s.db;
 }
 
@@ -124,7 +131,7 @@ void PlayerPrefs::SetDefaultFolder(const std::filesystem::path& folder) {
 std::filesystem::path PlayerPrefs::DefaultFile() {
     Store& s = store();
     std::lock_guard lock(s.mutex);
-    return s.defaultFolder / "prefs.sqlite";
+    return DefaultFileLocked(s);
 }
 
 void PlayerPrefs::Open(const std::filesystem::path& file) {

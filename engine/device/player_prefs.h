@@ -16,7 +16,8 @@ public:
 
 class PlayerPrefs {
 public:
-    // File used when the store is first touched without an explicit Open: <folder>/prefs.sqlite.
+    // File used when the store is first touched without an explicit Open: <folder>/prefs.sqlite,
+    // the folder being the persistent data folder unless set here.
     static void SetDefaultFolder(const std::filesystem::path& folder);
     static std::filesystem::path DefaultFile();
 

@@ -2,12 +2,12 @@
 
 #include "framework/app_const.h"
 #include "framework/app_info.h"
-#include "framework/app_paths.h"
+#include "engine/core/application.h"
 
 using namespace HallFramework;
 
 TEST(Settings, GamePathFollowsModuleNameOnlyAfterReset) {
-    AppPaths::dataPath = "/opt/hall";
+    engine::Application::set_dataPath("/opt/hall");
     TALMOREX_AppConst::ComputeFolders();
     EXPECT_EQ(AppInfo::moduleName, "Hall");
     EXPECT_EQ(TALMOREX_AppConst::GamePath, "/opt/hall/_GameModule/Hall");

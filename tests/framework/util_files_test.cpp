@@ -8,7 +8,7 @@
 
 #include "engine/core/debug.h"
 #include "engine/device/player_prefs.h"
-#include "framework/app_paths.h"
+#include "engine/core/application.h"
 #include "framework/util.h"
 #include "temp_dir.h"
 
@@ -39,6 +39,8 @@ TEST(UtilFiles, ReadWriteAndFolders) {
     EXPECT_EQ(Get(file), "中文");  // no byte-order mark
     Put(tmp.path() / "bom.txt", "\xEF\xBB\xBFtext");
     EXPECT_EQ(Util::ReadFile(tmp.str("bom.txt")), "text");
+    Put(tmp.path() / "utf16.txt", std::string("\xFF\xFE\x60\x4F" "a\0", 6));
+    EXPECT_EQ(Util::ReadFile(tmp.str("utf16.txt")), "你a");
 
     Util::WriteBytes(tmp.str("bin/x.bin"), Bytes{0, 1, 255});
     EXPECT_EQ(*Util::ReadBytes(tmp.str("bin/x.bin")), (Bytes{0, 1, 255}));
@@ -141,11 +143,11 @@ TEST(UtilFiles, FailedWriteKeepsThePreviousFile) {
 }
 
 TEST(UtilPaths, RootsFollowThePlatform) {
-    using HallFramework::AppPaths;
-    using HallFramework::RuntimePlatform;
-    AppPaths::persistentDataPath = "/data/x";
-    AppPaths::streamingAssetsPath = "/pkg";
-    AppPaths::platform = RuntimePlatform::Android;
+    using engine::Application;
+    using engine::RuntimePlatform;
+    Application::set_persistentDataPath("/data/x");
+    Application::set_streamingAssetsPath("/pkg");
+    Application::set_platform(RuntimePlatform::Android);
     Util::RecomputePaths();
     EXPECT_EQ(Util::dataPath(), "/data/x/Data/");
     EXPECT_EQ(Util::userPath(), "/data/x/UserData/");
@@ -153,11 +155,11 @@ TEST(UtilPaths, RootsFollowThePlatform) {
     EXPECT_EQ(Util::wwwPath(), "/pkg/");
     EXPECT_EQ(Util::GetPlatform(), "ANDROID");
 
-    AppPaths::platform = RuntimePlatform::LinuxPlayer;
+    Application::set_platform(RuntimePlatform::LinuxPlayer);
     Util::RecomputePaths();
     EXPECT_EQ(Util::wwwPath(), "file:///pkg/");
     EXPECT_EQ(Util::GetPlatform(), "UNKNOWN");
-    AppPaths::platform = RuntimePlatform::IPhonePlayer;
+    Application::set_platform(RuntimePlatform::IPhonePlayer);
     EXPECT_EQ(Util::GetPlatform(), "IOS");
 }
 

@@ -1,0 +1,5 @@
+#include "framework/host_options.h"
+
+namespace HallFramework {
+std::string HostOptions::scriptsFolder;
+}

@@ -1,0 +1,110 @@
+#include "framework/main_host.h"
+
+#include "engine/core/debug.h"
+#include "engine/core/input.h"
+#include "framework/host_log_file.h"
+#include "framework/host_seams.h"
+#include "framework/util.h"
+
+namespace HallFramework {
+namespace {
+
+template <class F>
+void Guarded(const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        engine::Debug::LogException(e);
+    } catch (...) {
+        engine::Debug::LogException(std::string("unknown exception in ") + what);
+    }
+}
+
+}  // namespace
+
+engine::Ref<Main> Main::Inst;
+std::recursive_mutex Main::SyncRoot;
+std::vector<RoutineCommand> Main::PendingRoutineInfos;
+std::vector<std::function<void()>> Main::PendingActions;
+std::atomic<std::size_t> Main::pendingCount_{0};
+
+engine::Routine Main::WaitSeconds(float seconds) { co_await engine::WaitForSeconds{seconds}; }
+
+void Main::DelayRun(float time, std::function<void()> action) {
+    std::lock_guard lock(SyncRoot);
+    PendingRoutineInfos.push_back(RoutineCommand{WaitSeconds(time), std::move(action)});
+    pendingCount_.fetch_add(1, std::memory_order_release);
+}
+
+void Main::PendingAction(std::function<void()> action) {
+    std::lock_guard lock(SyncRoot);
+    PendingActions.push_back(std::move(action));
+    pendingCount_.fetch_add(1, std::memory_order_release);
+}
+
+engine::Routine Main::RunRoutineInfo(RoutineCommand info) {
+    co_await std::move(info.Enumerator);
+    if (info.OnComplete) info.OnComplete();
+}
+
+void Main::Awake() {
+    Inst = engine::Ref<Main>(this);
+    engine::DontDestroyOnLoad(gameObject());
+    if (Util::hasLog) HostLogFile::Start(Util::logPath());
+    if (HostSeams::httpPackageSetup) HostSeams::httpPackageSetup();
+}
+
+void Main::Start() {
+    if (!Util::CheckEnvironment()) return;
+    if (HostSeams::clientInit) {
+        HostSeams::clientInit();
+    } else {
+        engine::Debug::LogWarning("the platform bridge is not part of this build; Client.Init skipped");
+    }
+    if (HostSeams::gameManagerStart) {
+        HostSeams::gameManagerStart();
+    } else {
+        engine::Debug::LogWarning("the archive loader is not part of this build; start-up ends after Client.Init");
+    }
+}
+
+void Main::Update() {
+    if (HostSeams::dealMessage) HostSeams::dealMessage();
+    if (engine::Input::GetKeyUp(engine::KeyCode::Escape) && HostSeams::scriptsStarted && HostSeams::scriptsStarted() &&
+        HostSeams::raiseMenuBack)
+        HostSeams::raiseMenuBack();
+    if (pendingCount_.load(std::memory_order_acquire) == 0) return;
+
+    std::lock_guard lock(SyncRoot);
+    // Lengths are re-read each step: entries queued by the drained work run in this drain too.
+    // A failing entry is logged and the drain goes on, so no entry runs twice.
+    for (std::size_t i = 0; i < PendingRoutineInfos.size(); ++i) {
+        RoutineCommand command = std::move(PendingRoutineInfos[i]);
+        Guarded("a queued routine", [&] { StartRoutine(RunRoutineInfo(std::move(command))); });
+    }
+    for (std::size_t i = 0; i < PendingActions.size(); ++i) {
+        std::function<void()> action = PendingActions[i];
+        if (action) Guarded("a queued action", action);
+    }
+    PendingActions.clear();
+    PendingRoutineInfos.clear();
+    pendingCount_.store(0, std::memory_order_release);
+}
+
+void Main::OnApplicationPause(bool paused) {
+    if (paused) {
+        if (HostSeams::raisePause) HostSeams::raisePause();
+    } else if (HostSeams::raiseResume) {
+        HostSeams::raiseResume();
+    }
+}
+
+void Main::ResetForTests() {
+    std::lock_guard lock(SyncRoot);
+    Inst.reset();
+    PendingRoutineInfos.clear();
+    PendingActions.clear();
+    pendingCount_.store(0);
+}
+
+}  // namespace HallFramework

@@ -1,0 +1,127 @@
+// Runs the built executable headless against a temporary data folder.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+RunResult RunHall(const std::string& args, const std::string& executable = HALL_EXECUTABLE) {
+    std::string cmd = executable + " " + args + " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string Get(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class TalmorexHall : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("hall_e2e_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "package");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Args(int frames) const {
+        return "--data " + (dir_ / "data").string() + " --package " + (dir_ / "package").string() +
+               " --frames " + std::to_string(frames);
+    }
+    fs::path dir_;
+};
+
+TEST_F(TalmorexHall, BootsHeadlessAndWritesTheLogFile) {
+    auto started = std::chrono::steady_clock::now();
+    RunResult r = RunHall(Args(6));
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    // Six frames paced at 30 per second: five frame periods at least, and no stall.
+    EXPECT_GE(seconds, 5 / 30.0);
+    EXPECT_LT(seconds, 5.0);
+
+    std::string log = Get(dir_ / "data" / "outLog.txt");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(log, m, std::regex(R"(^\d{1,4}\|\S+ \S+ [AP]M\r\n)"))) << log;
+    std::string rest = log.substr(static_cast<std::size_t>(m.length(0)));
+    EXPECT_NE(rest.find("\r\n"), std::string::npos) << log;
+    EXPECT_NE(rest.find("Client.Init"), std::string::npos) << log;  // the start-up reached the bridge
+    // Every line ends in CR LF.
+    EXPECT_EQ(std::regex_replace(rest, std::regex("[^\r\n]*\r\n"), ""), "") << log;
+}
+
+TEST_F(TalmorexHall, ASecondStartReplacesTheLogFile) {
+    ASSERT_EQ(RunHall(Args(1)).exitCode, 0);
+    std::ofstream(dir_ / "data" / "outLog.txt", std::ios::app) << "stale line from an earlier run\r\n";
+    ASSERT_EQ(RunHall(Args(1)).exitCode, 0);
+    EXPECT_EQ(Get(dir_ / "data" / "outLog.txt").find("stale line"), std::string::npos);
+}
+
+TEST_F(TalmorexHall, BootsAsEveryPlatform) {
+    for (const char* platform : {"android", "ios", "linux"}) {
+        fs::remove_all(dir_ / "data");
+        RunResult r = RunHall(Args(2) + " --platform " + platform + " --scripts " + (dir_ / "scripts").string());
+        EXPECT_EQ(r.exitCode, 0) << platform << ": " << r.output;
+        EXPECT_TRUE(fs::exists(dir_ / "data" / "outLog.txt")) << platform;
+    }
+}
+
+TEST_F(TalmorexHall, BadCommandLineIsAClearError) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--frames abc", "--frames"},
+        {"--platform windows", "--platform"},
+        {"--bogus", "unknown option"},
+        {"--data", "needs a value"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = RunHall(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << ": " << r.output;
+    }
+}
+
+TEST_F(TalmorexHall, AMalformedFirstSceneNamesTheFileAndField) {
+    // A copy of the executable whose install folder holds a broken first scene.
+    fs::create_directories(dir_ / "bin");
+    fs::copy_file(HALL_EXECUTABLE, dir_ / "bin" / "talmorex-hall");
+    std::ofstream(dir_ / "bin" / "first.scene.json")
+        << R"({"roots": [{"name": "Launch", "components": [{"type": "Launch", "Main": {"ref": "Nowhere"}}]}]})";
+    RunResult r = RunHall(Args(1), (dir_ / "bin" / "talmorex-hall").string());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("first.scene.json"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Main"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir_ / "data" / "outLog.txt"));
+
+    fs::remove(dir_ / "bin" / "first.scene.json");
+    r = RunHall(Args(1), (dir_ / "bin" / "talmorex-hall").string());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("first.scene.json"), std::string::npos) << r.output;
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include "framework/launch.h"
+
+#include <gtest/gtest.h>
+
+#include "host_fixture.h"
+
+using hall::Launch;
+using HallFramework::HostSeams;
+using HallFramework::Main;
+
+namespace {
+
+struct FakeGraphic : engine::Behaviour {
+    float fadedOver = -1;
+};
+struct FakeAnimator : engine::Behaviour {};
+
+class LaunchTest : public HostFixture {
+protected:
+    void TearDown() override {
+        Launch::crossFadeGraphic = {};
+        Launch::isAnimator = {};
+        HostFixture::TearDown();
+    }
+};
+
+TEST_F(LaunchTest, SplashFrameThenHostObjectsThenFade) {
+    std::vector<std::string> calls;
+    HostSeams::clientInit = [&] { calls.push_back("Client.Init"); };
+    HostSeams::gameManagerStart = [&] { calls.push_back("GameManager.Start"); };
+    Launch::crossFadeGraphic = [](engine::Component& c, float seconds) {
+        auto* g = dynamic_cast<FakeGraphic*>(&c);
+        if (g) g->fadedOver = seconds;
+        return g != nullptr;
+    };
+    Launch::isAnimator = [](engine::Component& c) { return dynamic_cast<FakeAnimator*>(&c) != nullptr; };
+
+    auto mainObject = engine::GameObject::Create("Main");
+    mainObject->SetActive(false);
+    mainObject->AddComponent<Main>();
+    auto manager = engine::GameObject::Create("GameManager");
+    manager->SetActive(false);
+    auto pic = engine::GameObject::Create("MainPic");
+    pic->SetActive(false);
+    auto bg = engine::GameObject::Create("FadeBg");
+    auto* graphic = bg->AddComponent<FakeGraphic>();
+    auto animated = engine::GameObject::Create("Glow");
+    animated->transform()->SetParent(bg->transform());
+    animated->AddComponent<FakeAnimator>();
+
+    engine::Input::set_multiTouchEnabled(true);
+    auto launchObject = engine::GameObject::Create("Launch");
+    auto* launch = launchObject->AddComponent<Launch>();
+    EXPECT_FALSE(engine::Input::multiTouchEnabled());
+    launch->Main = mainObject;
+    launch->GameManager = manager;
+    launch->MainPic = pic;
+    launch->FadeBg = bg;
+
+    engine::Player::Current().Step(0.1f);
+    // The splash showed for this frame; at its end the host objects came on and Main was created.
+    EXPECT_FALSE(pic->activeSelf());
+    EXPECT_TRUE(mainObject->activeSelf());
+    EXPECT_TRUE(manager->activeSelf());
+    EXPECT_TRUE(Main::Inst);
+    EXPECT_FLOAT_EQ(graphic->fadedOver, 1.5f);
+    EXPECT_FALSE(animated->activeSelf());
+    EXPECT_TRUE(calls.empty());
+
+    engine::Player::Current().Step(0.1f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Client.Init", "GameManager.Start"}));
+}
+
+TEST_F(LaunchTest, MissingFieldsAreSkipped) {
+    auto launchObject = engine::GameObject::Create("Launch");
+    launchObject->AddComponent<Launch>();
+    Frames(2);
+    EXPECT_FALSE(Main::Inst);
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "host_fixture.h"
+
+using HallFramework::HostSeams;
+using HallFramework::Main;
+using HallFramework::RoutineCommand;
+
+namespace {
+
+class MainHostTest : public HostFixture {};
+
+TEST_F(MainHostTest, CreationPublishesInstAndStartRunsBridgeThenLoader) {
+    std::vector<std::string> calls;
+    HostSeams::clientInit = [&] { calls.push_back("Client.Init"); };
+    HostSeams::gameManagerStart = [&] { calls.push_back("GameManager.Start"); };
+    HostSeams::httpPackageSetup = [&] { calls.push_back("http"); };
+    Main* main = MakeMain();
+    EXPECT_EQ(Main::Inst.get(), main);
+    EXPECT_TRUE(hostObject->isDontDestroyOnLoad());
+    EXPECT_EQ(calls, (std::vector<std::string>{"http"}));
+    Frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"http", "Client.Init", "GameManager.Start"}));
+    Frames(3);
+    EXPECT_EQ(calls.size(), 3u);
+    EXPECT_TRUE(HallFramework::Util::HasFile(HallFramework::Util::logPath()));
+}
+
+TEST_F(MainHostTest, ActionsFromOtherThreadsRunOnTheMainThreadInQueueOrder) {
+    MakeMain();
+    Frames(1);
+    std::vector<int> order;
+    std::vector<std::thread::id> threads;
+    HostSeams::dealMessage = [&] { order.push_back(0); };
+    std::thread worker([&] {
+        for (int i = 1; i <= 50; ++i)
+            Main::PendingAction([&, i] {
+                order.push_back(i);
+                threads.push_back(std::this_thread::get_id());
+            });
+    });
+    worker.join();
+    EXPECT_TRUE(order.empty());  // nothing runs before the next frame
+    Frames(1);
+    ASSERT_EQ(order.size(), 51u);
+    for (int i = 0; i <= 50; ++i) EXPECT_EQ(order[static_cast<std::size_t>(i)], i);  // message centre first
+    for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+    Frames(1);
+    EXPECT_EQ(order.size(), 52u);  // drained entries do not come back
+}
+
+TEST_F(MainHostTest, DrainRunsRoutinesBeforeActionsAndSameDrainAdditions) {
+    MakeMain();
+    Frames(1);
+    std::vector<std::string> seen;
+    Main::PendingAction([&] {
+        seen.push_back("a1");
+        Main::PendingAction([&] { seen.push_back("queued by a1"); });
+    });
+    Main::PendingAction(nullptr);  // an empty entry is skipped
+    Main::PendingAction([&] { throw std::runtime_error("faulty action"); });
+    Main::PendingAction([&] { seen.push_back("a2"); });
+    Main::DelayRun(0, [&] { seen.push_back("routine"); });
+    Frames(1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"a1", "a2", "queued by a1"}));
+    Frames(1);
+    // The zero-second routine started before the actions and ends at its first resumption; the
+    // failing action was logged once and nothing ran twice.
+    EXPECT_EQ(seen, (std::vector<std::string>{"a1", "a2", "queued by a1", "routine"}));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "faulty action"), 1);
+}
+
+TEST_F(MainHostTest, DelayRunWaitsScaledSecondsFromTheDrainingFrame) {
+    struct Case {
+        float timeScale;
+        int framesBefore;  // 0.25 s frames before the action may run
+    };
+    for (Case c : {Case{1.0f, 8}, Case{0.5f, 16}}) {
+        SetUp();
+        MakeMain();
+        Frames(1, 0.25f);
+        engine::Time::set_timeScale(c.timeScale);
+        bool ran = false;
+        Main::DelayRun(2.0f, [&] { ran = true; });
+        Frames(1, 0.25f);  // drains and starts the wait
+        Frames(c.framesBefore - 1, 0.25f);
+        EXPECT_FALSE(ran) << c.timeScale;
+        Frames(1, 0.25f);
+        EXPECT_TRUE(ran) << c.timeScale;
+        engine::Time::set_timeScale(1.0f);
+        TearDown();
+    }
+}
+
+TEST_F(MainHostTest, RoutineCommandWithoutOnCompleteEndsQuietly) {
+    MakeMain();
+    Frames(1);
+    int steps = 0;
+    auto body = [&]() -> engine::Routine {
+        ++steps;
+        co_await engine::NextFrame{};
+        ++steps;
+    };
+    {
+        std::lock_guard lock(Main::SyncRoot);
+        Main::PendingRoutineInfos.push_back(RoutineCommand{body(), {}});
+    }
+    Main::PendingAction([] {});  // marks the queues as non-empty
+    Frames(3);
+    EXPECT_EQ(steps, 2);
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& l) { return l.find("exception") != std::string::npos; }));
+}
+
+TEST_F(MainHostTest, BackKeyRaisesOnlyOnceScriptsRunAndTheHubIsSet) {
+    MakeMain();
+    Frames(1);
+    bool started = false;
+    int raised = 0;
+    HostSeams::scriptsStarted = [&] { return started; };
+    auto release = [&] {
+        engine::Input::InjectKey(engine::KeyCode::Escape, true);
+        Frames(1);
+        engine::Input::InjectKey(engine::KeyCode::Escape, false);
+        Frames(1);
+    };
+    release();  // before the scripts started
+    started = true;
+    release();  // hub unassigned
+    HostSeams::raiseMenuBack = [&] { ++raised; };
+    release();
+    EXPECT_EQ(raised, 1);
+}
+
+TEST_F(MainHostTest, EnvironmentCheckGatesTheStartUpAndPauseRaisesHubs) {
+    std::vector<std::string> calls;
+    HostSeams::raisePause = [&] { calls.push_back("pause"); };
+    HostSeams::raiseResume = [&] { calls.push_back("resume"); };
+    MakeMain();
+    Frames(1);
+    engine::Player::Current().SendApplicationPause(true);
+    engine::Player::Current().SendApplicationPause(false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"pause", "resume"}));
+    // Without a loader in the build the start-up says where it ended.
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [](const std::string& l) { return l.find("archive loader") != std::string::npos; }));
+}
+
+TEST_F(MainHostTest, AddComponentGoesOnMainsObject) {
+    struct Looper : engine::Behaviour {};
+    EXPECT_THROW(Main::AddComponent<Looper>(), std::logic_error);
+    MakeMain();
+    Looper* looper = Main::AddComponent<Looper>();
+    EXPECT_EQ(looper->gameObject(), hostObject.get());
+}
+
+}  // namespace
