@@ -19,6 +19,7 @@
 #include "framework/launch.h"
 #include "framework/util.h"
 #include "platform/client.h"
+#include "scripting/lua_manager.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     hall::RegisterBootTypes();
     hall::RegisterPlatformTypes();
     hall::RegisterPlatformSeams();
+    HallFramework::RegisterScriptStartSeam();
     try {
         app::LoadFirstScene(Application::dataPath());
     } catch (const std::exception& e) {

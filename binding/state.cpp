@@ -162,8 +162,9 @@ void State::Close() {
     lua_State* L = core_->L;
     if (onClose) onClose();
     if (g_lastMain == L) g_lastMain = nullptr;
-    lua_close(L);
+    // Handles released while the state closes (host objects freed by finalizers) must not touch it.
     core_->L = nullptr;
+    lua_close(L);
     extensions_.clear();
     classes_.clear();
     functions_.clear();
