@@ -81,6 +81,16 @@ quarn::LogArgs Texts(const std::vector<lua::Value>& values) {
 }
 
 using ArgsPtr = std::shared_ptr<TALMOREX_LauncherArgs>;
+
+// Fields read and written by value (texts cross as script strings).
+template <class V>
+auto Get(V TALMOREX_LauncherArgs::*field) {
+    return [field](TALMOREX_LauncherArgs& a) -> V { return a.*field; };
+}
+template <class V>
+auto Set(V TALMOREX_LauncherArgs::*field) {
+    return [field](TALMOREX_LauncherArgs& a, V v) { a.*field = std::move(v); };
+}
 using WsPtr = TALMOREX_WebSocketDelegate::WebSocketPtr;
 using Values = std::vector<lua::Value>;
 using Logger = TALMOREX_EngineLogger;
@@ -123,11 +133,12 @@ void RegisterLaunchers(lua::State& s) {
 
     lua::ClassBuilder<TALMOREX_LauncherArgs>(s, "IO.TALMOREX_LauncherArgs")
         .ctor<>()
-        .prop("ConnectionStr", &TALMOREX_LauncherArgs::ConnectionStr)
-        .prop("ReconnectDelay", &TALMOREX_LauncherArgs::ReconnectDelay)
-        .prop("KeepAliveInterval", &TALMOREX_LauncherArgs::KeepAliveInterval)
-        .prop("KeepAliveCountDeadLine", &TALMOREX_LauncherArgs::KeepAliveCountDeadLine)
-        .prop("AutoReconnectEnabled", &TALMOREX_LauncherArgs::AutoReconnectEnabled);
+        .prop("ConnectionStr", Get(&TALMOREX_LauncherArgs::ConnectionStr), Set(&TALMOREX_LauncherArgs::ConnectionStr))
+        .prop("ReconnectDelay", Get(&TALMOREX_LauncherArgs::ReconnectDelay), Set(&TALMOREX_LauncherArgs::ReconnectDelay))
+        .prop("KeepAliveInterval", Get(&TALMOREX_LauncherArgs::KeepAliveInterval), Set(&TALMOREX_LauncherArgs::KeepAliveInterval))
+        .prop("KeepAliveCountDeadLine", Get(&TALMOREX_LauncherArgs::KeepAliveCountDeadLine),
+              Set(&TALMOREX_LauncherArgs::KeepAliveCountDeadLine))
+        .prop("AutoReconnectEnabled", Get(&TALMOREX_LauncherArgs::AutoReconnectEnabled), Set(&TALMOREX_LauncherArgs::AutoReconnectEnabled));
 
     lua::ClassBuilder<TALMOREX_WebSocketDispatcher>(s, "IO.TALMOREX_WebSocketDispatcher")
         .staticFunc("New", [](Function trigger) { return std::make_shared<TALMOREX_WebSocketDispatcher>(MakeTrigger(std::move(trigger))); })
