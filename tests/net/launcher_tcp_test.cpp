@@ -89,6 +89,17 @@ TEST_F(TcpLauncher, BadConnectionStringsRegisterNothing) {
     EXPECT_EQ(Eval("#events"), "0");
 }
 
+// Port 0 passes the launcher's parsing; the client refuses it on the start thread, where nothing
+// above would catch it: the script hears it as the session's error.
+TEST_F(TcpLauncher, PortZeroIsReportedAsAnErrorInsteadOfEndingTheProcess) {
+    Run("IO.Launcher.Start('z', args('127.0.0.1:0'), recorder('z'))");
+    EXPECT_TRUE(IO::TALMOREX_Launcher::Has("z"));
+    ASSERT_TRUE(RunUntil("count('z', 'OnError') == 1"));
+    EXPECT_EQ(Eval("last('z', 'OnError').text"), "Address must be set before start!");
+    Run("IO.Launcher.Stop('z')");
+    EXPECT_FALSE(IO::TALMOREX_Launcher::Has("z"));
+}
+
 TEST_F(TcpLauncher, UnknownTagsLogAndNeverCallBack) {
     Run(R"(
         calls = 0
