@@ -12,12 +12,17 @@ protected:
     void StartSession(const std::string& tag = "t") {
         Run("IO.Launcher.Start('" + tag + "', args('127.0.0.1:" + std::to_string(peer.Port()) + "'), recorder('" + tag + "'))");
     }
+    // The client may see its connection before the peer has finished accepting it.
+    void Opened(int connections = 1) {
+        ASSERT_TRUE(RunUntil("count('t', 'OnOpen') == " + std::to_string(connections)));
+        ASSERT_TRUE(peer.WaitForConnections(connections, 2s));
+    }
     Peer peer;
 };
 
 TEST_F(TcpLauncher, RequestsPushesSubscriptionsLagAndServerPushesReachTheScript) {
     StartSession();
-    ASSERT_TRUE(RunUntil("count('t', 'OnOpen') == 1"));
+    ASSERT_NO_FATAL_FAILURE(Opened());
     EXPECT_EQ(Eval("last('t', 'OnOpen').text .. '|' .. #last('t', 'OnOpen').data"), "0|0");
 
     Run(R"(
@@ -48,7 +53,7 @@ TEST_F(TcpLauncher, RequestsPushesSubscriptionsLagAndServerPushesReachTheScript)
 
 TEST_F(TcpLauncher, ServerRequestsAreRefusedWithAWarningAndNoAnswer) {
     StartSession();
-    ASSERT_TRUE(RunUntil("count('t', 'OnOpen') == 1"));
+    ASSERT_NO_FATAL_FAILURE(Opened());
     ASSERT_TRUE(peer.SendMessage({1, 7, 0, 'q'}));
     ASSERT_TRUE(peer.SendMessage({1, 8, 0, 'q'}));
     ASSERT_TRUE(RunUntilHost([&] { return LogCount("Client shouldn't handle request!") == 2; }));
@@ -59,7 +64,7 @@ TEST_F(TcpLauncher, ServerRequestsAreRefusedWithAWarningAndNoAnswer) {
 
 TEST_F(TcpLauncher, RemoteCloseReportsTheReasonAndReconnects) {
     StartSession();
-    ASSERT_TRUE(RunUntil("count('t', 'OnOpen') == 1"));
+    ASSERT_NO_FATAL_FAILURE(Opened());
     peer.Close();
     ASSERT_TRUE(RunUntil("count('t', 'OnClose') == 1"));
     EXPECT_EQ(Eval("last('t', 'OnClose').text"), "ClosedByRemotePeer");

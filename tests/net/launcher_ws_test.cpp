@@ -67,6 +67,7 @@ TEST_F(WsLauncher, RequestsPushesSubscriptionsAndLagAgainstPythonWebsockets) {
 TEST_F(WsLauncher, ServerPushesOfAnySizeArriveWhole) {
     StartSession("w", peer.Url());
     ASSERT_TRUE(RunUntil("count('w', 'OnOpen') == 1"));
+    ASSERT_TRUE(peer.Raw().WaitForConnections(1));
     // 100 data bytes: one WebSocket message of 104 bytes.
     std::string small(100, 'a');
     ASSERT_EQ(Frames(std::string(1, '\0') + small).size(), 104u);
@@ -83,6 +84,7 @@ TEST_F(WsLauncher, ServerPushesOfAnySizeArriveWhole) {
 TEST_F(WsLauncher, ServerRequestsAreRefusedWithAWarningAndNoAnswer) {
     StartSession("w", peer.Url());
     ASSERT_TRUE(RunUntil("count('w', 'OnOpen') == 1"));
+    ASSERT_TRUE(peer.Raw().WaitForConnections(1));
     peer.Request(7, "q");
     peer.Request(8, "q");
     ASSERT_TRUE(RunUntilHost([&] { return LogCount("Client shouldn't handle request!") == 2; }));
@@ -107,6 +109,7 @@ TEST_F(WsLauncher, StopReportsStopAndNeverReconnects) {
 TEST_F(WsLauncher, StopDuringTheReconnectDelayStaysStopped) {
     StartSession("w", peer.Url(), ", 300");
     ASSERT_TRUE(RunUntil("count('w', 'OnClose') == 0 and count('w', 'OnOpen') == 1"));
+    ASSERT_TRUE(peer.Raw().WaitForConnections(1));
     peer.Raw().CloseAll(1000, "bye");
     ASSERT_TRUE(RunUntil("count('w', 'OnClose') == 1"));
     // Whoever still holds the client (a callback in flight, say) must not see it come back.
@@ -214,6 +217,7 @@ TEST_F(WsLauncher, StopAllOfOneLauncherKeepsTheOtherLaunchersSessions) {
     Run("IO.Launcher.Start('t', args('127.0.0.1:" + std::to_string(tcp.Port()) + "'), recorder('t'))");
     StartSession("w", peer.Url());
     ASSERT_TRUE(RunUntil("count('t', 'OnOpen') == 1 and count('w', 'OnOpen') == 1"));
+    ASSERT_TRUE(tcp.WaitForConnections(1, 2s));
 
     Run("IO.WebSocketLauncher.StopAll()");
     EXPECT_EQ(IO::TALMOREX_WebSocketLauncher::Count(), 0u);
@@ -239,6 +243,7 @@ TEST_F(WsLauncher, DestroyingThePumpStopsTcpSessionsButNotWebSocketOnes) {
     Run("IO.Launcher.Start('t', args('127.0.0.1:" + std::to_string(tcp.Port()) + "'), recorder('t'))");
     StartSession("w", peer.Url());
     ASSERT_TRUE(RunUntil("count('t', 'OnOpen') == 1 and count('w', 'OnOpen') == 1"));
+    ASSERT_TRUE(tcp.WaitForConnections(1, 2s));
     engine::Object::DestroyImmediate(pump);
     EXPECT_FALSE(IO::UiLoop::Active);
     EXPECT_EQ(IO::TALMOREX_Launcher::Count(), 0u);

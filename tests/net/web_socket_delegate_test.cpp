@@ -29,6 +29,7 @@ TEST_F(WebSocketDelegateScript, ScriptBindsEventsOpensSendsAndCloses) {
     Run("IO.WebSocketDelegate.Send(ws, 'hi') IO.WebSocketDelegate.Send(ws, 'abcdef', 3)");
     ASSERT_TRUE(RunUntil("#seen == 4"));
     EXPECT_EQ(Eval("seen[3] .. ',' .. seen[4]"), "text:hi,binary:abc");  // only the given length goes out
+    ASSERT_TRUE(peer.WaitForConnections(1));
     peer.CloseAll(4001, "done");
     ASSERT_TRUE(RunUntil("#seen == 5"));
     EXPECT_EQ(Eval("seen[5]"), "closed:4001:done");
