@@ -132,3 +132,20 @@ TEST_F(Pump, WithoutAPumpTheLoggerWritesDirectly) {
 }
 
 }  // namespace
+
+#include "net/multi_key_dictionary.h"
+
+namespace {
+
+TEST(MultiKeyDictionary, IndexMakesInnerMapsAndContainsKeyNever) {
+    IO::MultiKeyDictionary<std::string, int, std::string> map;
+    EXPECT_FALSE(map.ContainsKey("a", 1));
+    EXPECT_EQ(map.Count(), 0u);
+    map["a"][1] = "one";
+    EXPECT_TRUE(map.ContainsKey("a", 1));
+    EXPECT_FALSE(map.ContainsKey("a", 2));
+    EXPECT_TRUE(map["b"].empty());
+    EXPECT_EQ(map.Count(), 2u);
+}
+
+}  // namespace
