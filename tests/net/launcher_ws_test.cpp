@@ -79,6 +79,17 @@ TEST_F(WsLauncher, ServerPushesOfAnySizeArriveWhole) {
     ASSERT_TRUE(RunUntil("count('w', 'OnPush') == 2"));
     EXPECT_EQ(Eval("events[2].data"), small);
     EXPECT_EQ(Eval("events[3].data"), big);
+
+    // A large request goes out as one binary message of several frames; its answer comes back whole.
+    Run("big = string.rep('0123456789', 1000) IO.WebSocketLauncher.Request('w', big, function(err, data) echoed = (data == big) end)");
+    ASSERT_TRUE(RunUntil("echoed ~= nil"));
+    EXPECT_EQ(Eval("echoed"), "true");
+    auto received = peer.Raw().Received();
+    ASSERT_FALSE(received.empty());
+    EXPECT_FALSE(received.back().text);
+    std::string digits;
+    for (int i = 0; i < 1000; ++i) digits += "0123456789";
+    EXPECT_EQ(received.back().payload, Frames("\x01" + U16(1) + digits));
 }
 
 TEST_F(WsLauncher, ServerRequestsAreRefusedWithAWarningAndNoAnswer) {
