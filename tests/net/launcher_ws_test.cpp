@@ -109,6 +109,9 @@ TEST_F(WsLauncher, StopReportsStopAndNeverReconnects) {
     Run("IO.WebSocketLauncher.Stop('w')");
     ASSERT_TRUE(RunUntil("count('w', 'OnClose') == 1"));
     EXPECT_EQ(Eval("last('w', 'OnClose').text"), "Stop");
+    EXPECT_EQ(LogCount(peer.Url() + " connected!"), 1);
+    EXPECT_EQ(LogCount("KeepAliveInterval:10000!"), 1);
+    EXPECT_EQ(LogCount(peer.Url() + " closed by Stop!"), 1);
     RunFor(400ms);
     EXPECT_EQ(peer.Raw().Upgraded(), 1u);
     EXPECT_EQ(Eval("count('w', 'OnOpen')"), "1");
@@ -171,6 +174,7 @@ TEST_F(WsLauncher, ConnectFailureReportsOnErrorAndRetries) {
     StartSession("w", "ws://127.0.0.1:" + std::to_string(port) + "/");
     ASSERT_TRUE(RunUntil("count('w', 'OnError') >= 2"));
     EXPECT_NE(Eval("last('w', 'OnError').text"), "");
+    EXPECT_GE(LogCount("127.0.0.1:" + std::to_string(port) + "/is error,reason is " + Eval("last('w', 'OnError').text")), 1);
     EXPECT_EQ(Eval("count('w', 'OnOpen')"), "0");
 }
 
