@@ -143,8 +143,9 @@ void CollapseAnalysis::ComputeInitialCosts() {
         sv.FaceCount = faces_[At(i)].size();
         sv.Faces = sv.FaceCount ? faceIds.data() + fo : nullptr;
         for (std::int32_t f : faces_[At(i)]) faceIds[fo++] = f;
-        sv.IsBorder = IsBorder(i) ? 1 : 0;
     }
+    // Border flags of the records, before any cost is taken.
+    engine::ScheduleParallelFor(BorderFlagJob{vertices.AsSpan(), triangles.AsSpan()}, n_, 1).Complete();
     NativeArray<StructRelevanceSphere> spheres(input_.spheres, Allocator::TempJob);
     NativeArray<Matrix4> inverseSpheres(input_.spheres.size(), Allocator::TempJob);
     for (std::size_t j = 0; j < input_.spheres.size(); ++j) inverseSpheres[j] = input_.spheres[j].Transformation.Inverse();
