@@ -1,0 +1,20 @@
+#pragma once
+// The executable's command line.
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    std::string packageDir;
+    std::string dataDir;
+    std::string scriptsDir;            // empty: scripts come from the archives
+    std::optional<long> frames;        // none: run until quit
+    std::string platform = "android";  // android | ios | linux
+};
+
+// Parses argv; on a bad command line returns none and sets `error`.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+std::string Usage();
+
+}  // namespace app

@@ -1,0 +1,31 @@
+#include "framework/app_const.h"
+
+#include "framework/app_info.h"
+#include "framework/app_paths.h"
+
+namespace HallFramework {
+
+bool TALMOREX_AppConst::DebugMode = false;
+bool TALMOREX_AppConst::LuaBundleMode = true;
+bool TALMOREX_AppConst::UseResourcesLoad = false;
+int TALMOREX_AppConst::GameFrameRate = 30;
+std::string TALMOREX_AppConst::ExtName = ".u3d";
+std::string TALMOREX_AppConst::BaseBundleFlag = "base";
+std::string TALMOREX_AppConst::ExtendBundleFlag = "extend";
+float TALMOREX_AppConst::viewScale = 8.0f / 9.0f;
+std::string TALMOREX_AppConst::AssetsConfig = "Assets";
+std::string TALMOREX_AppConst::FrameworkRoot;
+std::string TALMOREX_AppConst::ClientLuaRoot;
+std::vector<std::string> TALMOREX_AppConst::ModuleList;
+std::string TALMOREX_AppConst::GamePath;
+bool TALMOREX_AppConst::Encryption = true;
+
+void TALMOREX_AppConst::Reset() { GamePath = AppPaths::dataPath + "/_GameModule/" + AppInfo::moduleName; }
+
+void TALMOREX_AppConst::ComputeFolders() {
+    FrameworkRoot = AppPaths::dataPath + "/_GameCenter/HallFramework";
+    ClientLuaRoot = AppPaths::dataPath + "/_GameCenter/ClientLua";
+    Reset();
+}
+
+}  // namespace HallFramework

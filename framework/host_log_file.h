@@ -1,0 +1,19 @@
+#pragma once
+// The host's log file: replaced at start by one start line, then every message of the engine's
+// main-thread log event is appended with a CR LF. The stack trace and level are not written.
+#include <cstdint>
+#include <string>
+
+namespace HallFramework {
+
+class HostLogFile {
+public:
+    // Replaces `path` with the start line and subscribes to the log event. Returns false (and
+    // leaves any previous file in place) when the file cannot be written.
+    static bool Start(const std::string& path);
+    static void Stop();
+    // "<tick>|<local date and time>\r\n"
+    static std::string StartLine();
+};
+
+}  // namespace HallFramework

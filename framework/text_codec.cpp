@@ -1,0 +1,196 @@
+#include "framework/text_codec.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+#include "framework/util.h"
+
+namespace HallFramework::text {
+namespace {
+
+// Decodes one code point at s[i]; returns false (and consumes one byte) for invalid input.
+bool NextCodePoint(const std::string& s, std::size_t& i, char32_t& cp) {
+    auto b = static_cast<unsigned char>(s[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + static_cast<std::size_t>(len) > s.size()) {
+        ++i;
+        return false;
+    }
+    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    for (int k = 1; k < len; ++k) {
+        auto cb = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+        if ((cb >> 6) != 2) {
+            ++i;
+            return false;
+        }
+        c = (c << 6) | (cb & 0x3F);
+    }
+    static const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < minimum[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        ++i;
+        return false;
+    }
+    i += static_cast<std::size_t>(len);
+    cp = c;
+    return true;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+int Base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+}  // namespace
+
+std::u16string Utf8ToUtf16(const std::string& utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        char32_t c = 0xFFFD;
+        NextCodePoint(utf8, i, c);
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(const std::u16string& utf16) {
+    std::string out;
+    out.reserve(utf16.size());
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        char32_t c = utf16[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+std::string SanitizeUtf8(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        char32_t c = 0xFFFD;
+        NextCodePoint(bytes, i, c);
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+std::string EncodeAs(const std::string& utf8, const std::string& encoding) {
+    iconv_t cd = iconv_open(encoding.c_str(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::invalid_argument("unknown encoding: " + encoding);
+    std::string in = SanitizeUtf8(utf8);
+    std::string out;
+    std::size_t i = 0;
+    char buf[64];
+    while (i < in.size()) {
+        // One character at a time, so a character the code page lacks can become '?'.
+        std::size_t start = i;
+        char32_t cp;
+        NextCodePoint(in, i, cp);
+        char* src = in.data() + start;
+        std::size_t srcLeft = i - start;
+        char* dst = buf;
+        std::size_t dstLeft = sizeof buf;
+        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1)) {
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            out += '?';
+        } else {
+            out.append(buf, sizeof buf - dstLeft);
+        }
+    }
+    char* dst = buf;
+    std::size_t dstLeft = sizeof buf;
+    iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+    out.append(buf, sizeof buf - dstLeft);
+    iconv_close(cd);
+    return out;
+}
+
+std::string Base64Encode(const std::string& bytes) {
+    static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        std::uint32_t v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                          (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
+        out += table[v >> 18];
+        out += table[(v >> 12) & 63];
+        out += table[(v >> 6) & 63];
+        out += table[v & 63];
+    }
+    if (i < bytes.size()) {
+        std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out += table[v >> 18];
+        out += table[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? table[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+std::string Base64Decode(const std::string& text) {
+    std::string chars;
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') chars += c;
+    if (chars.size() % 4 != 0) throw FormatError("not a Base64 text: length is not a multiple of 4");
+    std::size_t pad = 0;
+    if (!chars.empty() && chars.back() == '=') ++pad;
+    if (chars.size() >= 2 && chars[chars.size() - 2] == '=') ++pad;
+    std::string out;
+    out.reserve(chars.size() / 4 * 3);
+    for (std::size_t i = 0; i < chars.size(); i += 4) {
+        std::uint32_t v = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            char c = chars[i + k];
+            bool padding = c == '=' && i + 4 == chars.size() && k >= 4 - pad;
+            int d = padding ? 0 : Base64Value(c);
+            if (d < 0) throw FormatError("not a Base64 text: bad character");
+            v = (v << 6) | static_cast<std::uint32_t>(d);
+        }
+        out += static_cast<char>(v >> 16);
+        if (!(i + 4 == chars.size() && pad >= 2)) out += static_cast<char>((v >> 8) & 0xFF);
+        if (!(i + 4 == chars.size() && pad >= 1)) out += static_cast<char>(v & 0xFF);
+    }
+    return out;
+}
+
+}  // namespace HallFramework::text
