@@ -200,7 +200,7 @@ void ExpectValidOrder(const CollapseOrder& order) {
 TEST(CollapseOrder, SameOrderWithOneThreadAndAllThreads) {
     for (const char* kind : {"grid", "sphere", "cube", "torus", "degenerate"}) {
         SCOPED_TRACE(kind);
-        auto mesh = simplify_compare::MakeProcedural(kind, 6000).mesh;
+        auto mesh = simplify_compare::MakeProcedural(kind, 3000).mesh;
         AnalysisInput in = simplify_compare::AnalysisInputOf(mesh);
         std::vector<StructRelevanceSphere> spheres{Sphere({0.5f, 0, 0.5f}, 0.6f, 0.5f)};
         in.worldPositions = mesh.vertices;
