@@ -373,12 +373,18 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     }
 }
 
-void CollapseAnalysis::CollapseAll() {
-    heap_.Reserve(At(n_));
-    for (std::int32_t i = 0; i < n_; ++i) heap_.Insert({cost_[At(i)], i});
-    for (std::int32_t i = n_ - 1; i >= 0; --i) {
+void CollapseAnalysis::CollapseAll() { CollapseSteps(n_ - collapsed_); }
+
+void CollapseAnalysis::CollapseSteps(std::int32_t count) {
+    if (!heapFilled_) {
+        heap_.Reserve(At(n_));
+        for (std::int32_t i = 0; i < n_; ++i) heap_.Insert({cost_[At(i)], i});
+        heapFilled_ = true;
+    }
+    for (; count > 0 && collapsed_ < n_; --count, ++collapsed_) {
+        const std::int32_t rank = n_ - 1 - collapsed_;
         std::int32_t u = heap_.ExtractTop().id;
-        order_.vertexPermutation[At(u)] = i;
+        order_.vertexPermutation[At(u)] = rank;
         order_.vertexMapping[At(u)] = target_[At(u)];
         Collapse(u, target_[At(u)]);
     }
