@@ -171,6 +171,8 @@ void CollapseAnalysis::ComputeInitialCosts() {
 
 void CollapseAnalysis::GatherFaces(std::int32_t u) {
     scratchFaces_.clear();
+    for (std::int32_t f : faces_[At(u)]) __builtin_prefetch(&triangles_[At(f)]);
+    for (std::int32_t m : neighbors_[At(u)]) __builtin_prefetch(&positions_[At(m)]);
     for (std::int32_t f : faces_[At(u)]) {
         const Triangle& t = triangles_[At(f)];
         scratchFaces_.push_back({{t._indices[0], t._indices[1], t._indices[2]}, t._normal});
@@ -367,6 +369,11 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     fu.clear();
     for (std::int32_t m : nbU) neighbors_[At(m)].Remove(u);
     nbU.clear();
+    // The vertices to recost lie anywhere in memory: ask for all of them before the first.
+    for (std::int32_t w : tmpVertices_) {
+        __builtin_prefetch(&neighbors_[At(w)]);
+        __builtin_prefetch(&faces_[At(w)]);
+    }
     for (std::int32_t w : tmpVertices_) {
         ComputeEdgeCostAtVertex(w);
         heap_.ModifyValue(heapIndex_[At(w)], {cost_[At(w)], w});

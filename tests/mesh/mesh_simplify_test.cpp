@@ -241,3 +241,31 @@ TEST_F(MeshSimplifyTest, ManagerRequestThatFailedPartWayCanBeRepeated) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EngineMesh, ClearKeepsNameAndSubMeshesCloneIsIndependentIndicesAreChecked) {
+    auto mesh = Mesh::Create("quad");
+    std::vector<engine::Vector3> v{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}};
+    mesh->SetVertices(v);
+    EXPECT_EQ(mesh->bounds().size(), (engine::Vector3{1, 0, 1}));
+    mesh->set_subMeshCount(2);
+    std::vector<int> a{0, 2, 1}, b{1, 2, 3}, bad{0, 1, 4};
+    mesh->SetTriangles(a, 0);
+    mesh->SetTriangles(b, 1);
+    EXPECT_THROW(mesh->SetTriangles(bad, 1), std::out_of_range);
+    EXPECT_EQ(mesh->triangles(), (std::vector<int>{0, 2, 1, 1, 2, 3}));
+
+    auto copy = mesh->Clone();
+    mesh->Clear();
+    EXPECT_EQ(mesh->name(), "quad");
+    EXPECT_EQ(mesh->subMeshCount(), 2);
+    EXPECT_EQ(mesh->vertexCount(), 0);
+    EXPECT_TRUE(mesh->GetTriangles(1).empty());
+    EXPECT_EQ(copy->vertexCount(), 4);
+    EXPECT_EQ(copy->GetTriangles(1), b);
+    copy->UploadMeshData(false);
+    EXPECT_TRUE(copy->isReadable());
+}
+
+}  // namespace
