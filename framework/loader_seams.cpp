@@ -6,6 +6,7 @@
 #include "framework/main_host.h"
 #include "framework/message_center.h"
 #include "framework/notification_hubs.h"
+#include "framework/registry_asset_resolver.h"
 
 namespace HallFramework {
 
@@ -17,6 +18,7 @@ void RegisterLoaderSeams() {
     HostSeams::raisePause = [] { TALMOREX_NotificationToLua::OnPause(); };
     HostSeams::raiseResume = [] { TALMOREX_NotificationToLua::OnResume(); };
     HostSeams::raiseMenuBack = [] { TALMOREX_NotificationToLua::OnMenuBack(); };
+    engine::SetDefaultAssetResolver(&RegistryAssetResolver::Instance());
     TALMOREX_MessageCenter::SetSocketHandlerSource([] { return TALMOREX_NotificationToLua::OnSocketMessage; });
     TALMOREX_GameManager::routineHost = [](engine::Routine routine) {
         Main* main = Main::Inst.get();
