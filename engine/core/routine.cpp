@@ -115,10 +115,6 @@ void RoutineScheduler::Run(const std::shared_ptr<RoutineState>& s) {
         s->handle.resume();
         s->running = false;
         auto& promise = s->handle.promise();
-        if (s->stopRequested) {
-            Finish(s, false);
-            return;
-        }
         if (auto e = std::exchange(promise.error, nullptr)) {
             try {
                 std::rethrow_exception(e);
@@ -128,6 +124,10 @@ void RoutineScheduler::Run(const std::shared_ptr<RoutineState>& s) {
                 Debug::LogException("unknown exception in a routine");
             }
             Finish(s, true);
+            return;
+        }
+        if (s->stopRequested) {
+            Finish(s, false);
             return;
         }
         if (s->handle.done()) {
