@@ -117,6 +117,8 @@ void Util::HttpWebRequest(const std::string& url, const TextCallback& onResponse
     curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+    // The platform client's default limit for one exchange: 100 seconds.
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, 100000L);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, Collect);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
     CURLcode rc = curl_easy_perform(curl.get());
