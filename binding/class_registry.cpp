@@ -1,0 +1,372 @@
+#include "binding/class_registry.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "binding/invoke.h"
+#include "binding/object_stack.h"
+#include "binding/registry_keys.h"
+#include "binding/state.h"
+
+namespace lua {
+
+namespace {
+
+std::uint64_t g_generation = 1;
+
+ClassInfo* Up(lua_State* L) { return static_cast<ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1))); }
+
+bool IsMetaKey(lua_State* L, int i) {
+    if (lua_type(L, i) != LUA_TSTRING) return false;
+    const char* k = lua_tostring(L, i);
+    return k[0] == '_' && k[1] == '_';
+}
+
+// Copies the readable members of `c` and its bases into the table on top (bases first, so a
+// derived class's member wins).
+void FlattenInto(lua_State* L, ClassInfo* c, bool forWrite) {
+    if (!c) return;
+    FlattenInto(L, c->base, forWrite);
+    int flat = lua_gettop(L);
+    if (!forWrite) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, c->tableRef);
+        lua_pushnil(L);
+        while (lua_next(L, -2)) {
+            if (!IsMetaKey(L, -2)) {
+                lua_pushvalue(L, -2);
+                lua_insert(L, -2);
+                lua_rawset(L, flat);
+            } else {
+                lua_pop(L, 1);
+            }
+        }
+        lua_pop(L, 1);
+    }
+    for (auto& p : c->properties) {
+        if (forWrite && !p->writable) continue;
+        const char* dot = std::strrchr(p->name.c_str(), '.');
+        lua_pushstring(L, dot ? dot + 1 : p->name.c_str());
+        lua_pushlightuserdata(L, p.get());
+        lua_rawset(L, flat);
+    }
+}
+
+void EnsureFlat(lua_State* L, ClassInfo* c) {
+    if (c->flatGeneration == g_generation) return;
+    if (c->getRef != LUA_NOREF) luaL_unref(L, LUA_REGISTRYINDEX, c->getRef);
+    if (c->setRef != LUA_NOREF) luaL_unref(L, LUA_REGISTRYINDEX, c->setRef);
+    lua_newtable(L);
+    FlattenInto(L, c, false);
+    c->getRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_newtable(L);
+    FlattenInto(L, c, true);
+    c->setRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    c->flatGeneration = g_generation;
+}
+
+int CallGetter(lua_State* L, Property* p) {
+    lua_settop(L, 2);
+    return Guarded(L, p->name.c_str(), [&]() -> int {
+        if (!p->readable) throw std::runtime_error("property " + p->name + " is write-only");
+        return p->Get(L);
+    });
+}
+
+// obj[key]: members and properties of the class and its bases.
+int InstanceIndex(lua_State* L) {
+    ClassInfo* c = Up(L);
+    EnsureFlat(L, c);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, c->getRef);
+    lua_pushvalue(L, 2);
+    lua_rawget(L, -2);
+    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) return CallGetter(L, static_cast<Property*>(lua_touserdata(L, -1)));
+    if (!lua_isnil(L, -1)) return 1;
+    lua_pop(L, 2);
+    // Members added by scripts after registration.
+    for (ClassInfo* k = c; k; k = k->base) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, k->tableRef);
+        lua_pushvalue(L, 2);
+        lua_rawget(L, -2);
+        if (!lua_isnil(L, -1)) return 1;
+        lua_pop(L, 2);
+    }
+    return 0;
+}
+
+int InstanceNewIndex(lua_State* L) {
+    ClassInfo* c = Up(L);
+    EnsureFlat(L, c);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, c->setRef);
+    lua_pushvalue(L, 2);
+    lua_rawget(L, -2);
+    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) {
+        auto* p = static_cast<Property*>(lua_touserdata(L, -1));
+        lua_settop(L, 3);
+        return Guarded(L, p->name.c_str(), [&]() -> int {
+            p->Set(L);
+            return 0;
+        });
+    }
+    lua_settop(L, 3);
+    const char* key = lua_tostring(L, 2);
+    return Guarded(L, c->name.c_str(), [&]() -> int {
+        throw std::runtime_error("field or property " + std::string(key ? key : "?") + " does not exist or is read-only in " +
+                                 (c->name.empty() ? c->cppName : c->name));
+    });
+}
+
+// Class[key]: static properties, then the base class's table.
+int StaticIndex(lua_State* L) {
+    ClassInfo* c = Up(L);
+    for (ClassInfo* k = c; k; k = k->base) {
+        for (auto& p : k->staticProperties) {
+            const char* dot = std::strrchr(p->name.c_str(), '.');
+            const char* name = dot ? dot + 1 : p->name.c_str();
+            const char* key = lua_tostring(L, 2);
+            if (key && std::strcmp(key, name) == 0) return CallGetter(L, p.get());
+        }
+        if (k != c) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, k->tableRef);
+            lua_pushvalue(L, 2);
+            lua_rawget(L, -2);
+            if (!lua_isnil(L, -1)) return 1;
+            lua_pop(L, 2);
+        }
+    }
+    return 0;
+}
+
+int StaticNewIndex(lua_State* L) {
+    ClassInfo* c = Up(L);
+    const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : nullptr;
+    if (key) {
+        for (ClassInfo* k = c; k; k = k->base) {
+            for (auto& p : k->staticProperties) {
+                const char* dot = std::strrchr(p->name.c_str(), '.');
+                if (std::strcmp(key, dot ? dot + 1 : p->name.c_str()) != 0) continue;
+                Property* prop = p.get();
+                return Guarded(L, prop->name.c_str(), [&]() -> int {
+                    if (!prop->writable) throw std::runtime_error("property " + prop->name + " is read-only");
+                    prop->Set(L);
+                    return 0;
+                });
+            }
+        }
+    }
+    lua_rawset(L, 1);
+    BumpClassGeneration();
+    return 0;
+}
+
+int BoxGc(lua_State* L) {
+    if (Box* b = ToBox(L, 1)) b->~Box();
+    return 0;
+}
+
+int BoxToString(lua_State* L) {
+    Box* b = ToBox(L, 1);
+    if (!b) {
+        lua_pushstring(L, "?");
+        return 1;
+    }
+    return PushObjectText(L, b);
+}
+
+// Two userdata that both stand for no object (destroyed) are equal.
+int BoxEq(lua_State* L) {
+    Box* a = ToBox(L, 1);
+    Box* b = ToBox(L, 2);
+    bool eq = false;
+    if (a && b) {
+        bool la = a->IsAlive(), lb = b->IsAlive();
+        eq = (!la && !lb) || (la && lb && a->ptr == b->ptr);
+    }
+    lua_pushboolean(L, eq);
+    return 1;
+}
+
+void SetClosure(lua_State* L, int table, const char* key, lua_CFunction f, ClassInfo* c) {
+    lua_pushlightuserdata(L, c);
+    lua_pushcclosure(L, f, 1);
+    lua_setfield(L, table, key);
+}
+
+}  // namespace
+
+void BumpClassGeneration() { ++g_generation; }
+
+Box* ToBox(lua_State* L, int i) {
+    if (lua_type(L, i) != LUA_TUSERDATA) return nullptr;
+    if (lua_objlen(L, i) != sizeof(Box)) return nullptr;
+    auto* b = static_cast<Box*>(lua_touserdata(L, i));
+    return b->magic == Box::kMagic ? b : nullptr;
+}
+
+void* ClassInfo::CastTo(void* p, std::type_index target) const {
+    const ClassInfo* c = this;
+    while (c) {
+        if (c->type == target) return p;
+        if (!c->base || !c->toBase) return nullptr;
+        p = c->toBase(p);
+        c = c->base;
+    }
+    return nullptr;
+}
+
+bool ClassInfo::DerivesFrom(const ClassInfo* other) const {
+    for (const ClassInfo* c = this; c; c = c->base)
+        if (c == other) return true;
+    return false;
+}
+
+void InitClassTables(lua_State* L, State&, ClassInfo& info) {
+    lua_newtable(L);
+    int t = lua_gettop(L);
+    SetClosure(L, t, "__index", &InstanceIndex, &info);
+    SetClosure(L, t, "__newindex", &InstanceNewIndex, &info);
+    // One shared function per metamethod: Lua compares userdata of two classes with __eq only
+    // when both carry the very same function.
+    static const lua_CFunction shared[] = {&BoxGc, &BoxToString, &BoxEq};
+    static const char* const names[] = {"__gc", "__tostring", "__eq"};
+    for (int k = 0; k < 3; ++k) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, slot::kSharedMeta - k);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushcfunction(L, shared[k]);
+            lua_pushvalue(L, -1);
+            lua_rawseti(L, LUA_REGISTRYINDEX, slot::kSharedMeta - k);
+        }
+        lua_setfield(L, t, names[k]);
+    }
+    lua_createtable(L, 0, 2);
+    SetClosure(L, lua_gettop(L), "__index", &StaticIndex, &info);
+    SetClosure(L, lua_gettop(L), "__newindex", &StaticNewIndex, &info);
+    lua_setmetatable(L, t);
+    info.tableRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    BumpClassGeneration();
+}
+
+void PushModule(lua_State* L, std::string_view dotted) {
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    std::size_t start = 0;
+    while (start < dotted.size()) {
+        std::size_t dot = dotted.find('.', start);
+        std::string_view part = dotted.substr(start, dot == std::string_view::npos ? dotted.npos : dot - start);
+        lua_pushlstring(L, part.data(), part.size());
+        lua_rawget(L, -2);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushlstring(L, part.data(), part.size());
+            lua_pushvalue(L, -2);
+            lua_rawset(L, -4);
+        }
+        lua_remove(L, -2);
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+}
+
+void PlaceClassTable(lua_State* L, ClassInfo& info) {
+    std::string_view name = info.name;
+    auto dot = name.rfind('.');
+    std::string_view module = dot == std::string_view::npos ? std::string_view{} : name.substr(0, dot);
+    std::string_view shortName = dot == std::string_view::npos ? name : name.substr(dot + 1);
+    PushModule(L, module);
+    int m = lua_gettop(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, info.tableRef);
+    int t = lua_gettop(L);
+    lua_pushlstring(L, shortName.data(), shortName.size());
+    lua_rawget(L, m);
+    if (lua_istable(L, -1) && !lua_rawequal(L, -1, t)) {
+        // A module of this name came first: its entries join the class table.
+        lua_pushnil(L);
+        while (lua_next(L, -2)) {
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_rawset(L, t);
+        }
+    }
+    lua_pop(L, 1);
+    lua_pushlstring(L, shortName.data(), shortName.size());
+    lua_pushvalue(L, t);
+    lua_rawset(L, m);
+    lua_pop(L, 2);
+}
+
+int PushObjectText(lua_State* L, Box* box) {
+    const std::string& n = box->cls->name.empty() ? box->cls->cppName : box->cls->name;
+    if (!box->IsAlive()) lua_pushfstring(L, "%s: null", n.c_str());
+    else lua_pushfstring(L, "%s: %p", n.c_str(), box->ptr);
+    return 1;
+}
+
+// ---- object_stack.h ----
+
+ClassInfo& ClassOf(lua_State* L, std::type_index type, const char* cppName) {
+    State* s = State::From(L);
+    return s->EnsureClass(type, cppName);
+}
+
+void ThrowObjectTypeError(lua_State* L, int i, std::type_index type, const char* cppName) {
+    State* s = State::From(L);
+    ClassInfo* c = s ? s->FindClass(type) : nullptr;
+    std::string expected = c && !c->name.empty() ? c->name : cppName;
+    std::string got = luaL_typename(L, i);
+    if (Box* b = ToBox(L, i)) got = b->cls->name.empty() ? b->cls->cppName : b->cls->name;
+    throw ArgError(i, expected + " expected, got " + got);
+}
+
+void ThrowDestroyed(lua_State*, int i) { throw ArgError(i, "the object has been destroyed"); }
+
+void PushPlainObject(lua_State* L, void* objectPtr, const void* identity, ClassInfo& cls, std::shared_ptr<void> keep) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, slot::kObjectsByPtr);
+    lua_pushlightuserdata(L, const_cast<void*>(identity));
+    lua_rawget(L, -2);
+    if (Box* b = ToBox(L, -1)) {
+        if (!b->keep && keep) b->keep = std::move(keep);
+        lua_remove(L, -2);
+        return;
+    }
+    lua_pop(L, 1);
+    void* mem = lua_newuserdata(L, sizeof(Box));
+    Box* b = new (mem) Box();
+    b->ptr = objectPtr;
+    b->cls = &cls;
+    b->keep = std::move(keep);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls.tableRef);
+    lua_setmetatable(L, -2);
+    lua_pushlightuserdata(L, const_cast<void*>(identity));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, -4);
+    lua_remove(L, -2);
+}
+
+}  // namespace lua
+
+namespace lua {
+
+void PushEngineObject(lua_State* L, engine::Object* obj, void* asClass, ClassInfo& cls) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, slot::kObjectsById);
+    lua_pushinteger(L, obj->GetInstanceID());
+    lua_rawget(L, -2);
+    if (ToBox(L, -1)) {
+        lua_remove(L, -2);
+        return;
+    }
+    lua_pop(L, 1);
+    void* mem = lua_newuserdata(L, sizeof(Box));
+    Box* b = new (mem) Box();
+    b->ptr = asClass;
+    b->cls = &cls;
+    b->weak = obj->weak_from_this();
+    b->engineObject = obj;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls.tableRef);
+    lua_setmetatable(L, -2);
+    lua_pushinteger(L, obj->GetInstanceID());
+    lua_pushvalue(L, -2);
+    lua_rawset(L, -4);
+    lua_remove(L, -2);
+}
+
+}  // namespace lua

@@ -1,0 +1,83 @@
+#pragma once
+// What the runtime knows of each registered host class, and the userdata that carries a host
+// object into scripts.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "binding/lua_api.h"
+#include "engine/core/object.h"
+
+namespace lua {
+
+class State;
+struct ClassInfo;
+struct FunctionData;
+
+// A property: get/set read the object (argument 1) and, for set, the value (argument 3).
+struct Property {
+    virtual ~Property() = default;
+    std::string name;  // "Class.prop", for errors
+    bool readable = false;
+    bool writable = false;
+    virtual int Get(lua_State* L) = 0;
+    virtual void Set(lua_State* L) = 0;
+};
+
+// The full userdata of every host object in scripts.
+struct Box {
+    static constexpr std::uint32_t kMagic = 0x6c42784f;
+    std::uint32_t magic = kMagic;
+    void* ptr = nullptr;              // the object, as a pointer to `cls`'s type
+    ClassInfo* cls = nullptr;
+    std::shared_ptr<void> keep;       // owned host objects
+    std::weak_ptr<void> weak;         // engine objects: the engine keeps them
+    const engine::Object* engineObject = nullptr;  // engine objects: watched through `weak`
+    bool IsAlive() const {
+        if (engineObject) return !weak.expired() && engineObject->alive();
+        return ptr != nullptr;
+    }
+};
+
+// The Box at index i, or null when the value is not one of ours.
+Box* ToBox(lua_State* L, int i);
+
+struct ClassInfo {
+    std::type_index type;
+    std::string cppName;
+    std::string name;         // script name, module included ("Engine.GameObject")
+    bool registered = false;  // false while only named as somebody's base
+    bool isStatic = false;
+    ClassInfo* base = nullptr;
+    void* (*toBase)(void*) = nullptr;
+    int tableRef = LUA_NOREF;  // class table; also the metatable of its instances
+    int getRef = LUA_NOREF;    // flattened members for instance reads (own and inherited)
+    int setRef = LUA_NOREF;    // flattened property writers
+    std::uint64_t flatGeneration = 0;
+    std::vector<std::unique_ptr<Property>> properties;
+    std::vector<std::unique_ptr<Property>> staticProperties;
+    std::unordered_map<std::string, FunctionData*> functions;  // by member name, for overloads
+
+    explicit ClassInfo(std::type_index t) : type(t) {}
+    // Whether objects of this class are (or derive from) `target`; adjusts p along the way.
+    void* CastTo(void* p, std::type_index target) const;
+    bool DerivesFrom(const ClassInfo* other) const;
+};
+
+// Opens the module table at a dotted path below the globals (creating tables), leaves it pushed.
+void PushModule(lua_State* L, std::string_view dottedPath);
+
+// Builds the class's table and metatables (called once when the ClassInfo is made).
+void InitClassTables(lua_State* L, State& state, ClassInfo& info);
+// Places the class table under its script name and adopts a module table already there.
+void PlaceClassTable(lua_State* L, ClassInfo& info);
+// Invalidates every class's flattened member cache (after any member or base change).
+void BumpClassGeneration();
+
+// The script-visible text of an object ("Engine.GameObject: name" etc.).
+int PushObjectText(lua_State* L, Box* box);
+
+}  // namespace lua

@@ -1,0 +1,12 @@
+# Writes OUT: a C++ source holding every script of SCRIPTS as a raw string, by file stem.
+string(REPLACE "|" ";" SCRIPTS "${SCRIPTS}")
+set(body "")
+set(table "")
+foreach(script IN LISTS SCRIPTS)
+  get_filename_component(stem ${script} NAME_WE)
+  file(READ ${script} text)
+  string(APPEND body "static const char k_${stem}[] = R\"__lua__(${text})__lua__\";\n")
+  string(APPEND table "    {\"${stem}\", std::string_view(k_${stem}, sizeof(k_${stem}) - 1)},\n")
+endforeach()
+file(WRITE ${OUT}.tmp "// Generated from binding/scripts; do not edit.\n#include <string_view>\n#include <utility>\n\nnamespace lua::embedded {\n${body}\nstd::string_view Script(std::string_view name) {\n    static const std::pair<std::string_view, std::string_view> scripts[] = {\n${table}    };\n    for (auto& s : scripts)\n        if (s.first == name) return s.second;\n    return {};\n}\n\n}  // namespace lua::embedded\n")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)

@@ -1,0 +1,102 @@
+#pragma once
+// One script state: creation and closing, running chunks, lookups by dotted name, the module
+// searcher and its search paths.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "binding/handles.h"
+#include "binding/lua_api.h"
+#include "binding/script_source.h"
+
+namespace lua {
+
+struct ClassInfo;
+struct FunctionData;
+
+class State {
+public:
+    // Opens the language's standard libraries; the runtime's own scripts run at Start.
+    State();
+    ~State();
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    // The state that owns L (also for coroutine threads of it); null when none.
+    static State* From(lua_State* L);
+
+    lua_State* L() const { return core_->L; }
+    bool IsOpen() const { return core_->L != nullptr; }
+    const std::shared_ptr<StateCore>& Core() const { return core_; }
+    void Close();
+
+    // Runs the runtime's own scripts (value types, frame-waiting globals, per-frame events), then
+    // `aliasScript`, then the start script read through the script source when there is one.
+    void Start(std::string_view aliasScript = {});
+    bool started() const { return started_; }
+
+    // Runs a chunk; a compile or run error throws LuaException.
+    void DoString(std::string_view code, const std::string& chunkName = "chunk");
+    // Runs a file found through the script source; a missing one throws with the places searched.
+    void DoFile(const std::string& fileName);
+
+    // Global lookups by dotted name ("a.b.c"); empty handles (and a log line) when missing.
+    Function GetFunction(std::string_view dottedName, bool logMissing = true) const;
+    Table GetTable(std::string_view dottedName) const;
+    // Pushes the value at a dotted name (nil when any part is missing).
+    void PushPath(std::string_view dottedName) const;
+
+    void Collect();
+
+    // Scripts come from here (the loader of the host); the module searcher and DoFile use it.
+    void SetScriptSource(ScriptSource* source) { source_ = source; }
+    ScriptSource* scriptSource() const { return source_; }
+    // Told after a module's code has been read (before it runs): the dotted module name and
+    // whether it came from a game module.
+    std::function<void(const std::string& moduleName, bool isModulePath)> onModuleRead;
+
+    // Search folders: rooted existing folders only (else std::runtime_error); keeps package.path
+    // in step.
+    void AddSearchPath(std::string folder, bool front = false);
+    void RemoveSearchPath(std::string folder);
+
+    // Class registry (see class_registry.h).
+    ClassInfo* FindClass(std::type_index type) const;
+    ClassInfo& EnsureClass(std::type_index type, const char* cppName);
+    // Bound function data lives as long as the state.
+    FunctionData* NewFunction(std::string name);
+    // One object of type T per state (made on first use), for runtime parts kept per state.
+    template <class T>
+    T& Extension() {
+        auto& slot = extensions_[typeid(T)];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
+    // Told right before the state closes (the looper and delegates let go of it).
+    std::function<void()> onClose;
+
+private:
+    void InstallSearcher();
+    static int Searcher(lua_State* L);
+
+    std::shared_ptr<StateCore> core_;
+    ScriptSource* source_ = nullptr;
+    bool started_ = false;
+    std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>> classes_;
+    std::vector<std::unique_ptr<FunctionData>> functions_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
+};
+
+// Throws LuaException from the error on top of L (popping it); `traceback` may be empty.
+[[noreturn]] void ThrowError(lua_State* L, std::string traceback = {});
+// Runs the function below `nargs` arguments in protected mode with the traceback handler.
+// Throws LuaException on error; leaves `nresults` results (LUA_MULTRET: all) on the stack.
+void ProtectedCall(lua_State* L, int nargs, int nresults);
+
+}  // namespace lua

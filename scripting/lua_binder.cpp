@@ -1,0 +1,81 @@
+#include "scripting/lua_binder.h"
+
+#include <array>
+#include <chrono>
+#include <set>
+#include <sstream>
+
+#include "engine/core/debug.h"
+#include "scripting/builtin_bindings.h"
+
+namespace hall {
+
+namespace {
+
+std::array<std::vector<LuaBinder::Registrar>, static_cast<std::size_t>(BindStep::Count)>& Steps() {
+    static std::array<std::vector<LuaBinder::Registrar>, static_cast<std::size_t>(BindStep::Count)> steps;
+    return steps;
+}
+
+std::string Dotted(const std::string& module, const std::string& name) { return module.empty() ? name : module + "." + name; }
+
+// The classes that exist in this build, in the authors' order of the alias script.
+std::vector<AliasEntry> AliasEntries() {
+    std::vector<AliasEntry> entries;
+    for (const char* name : {"GameObject", "Transform", "Time", "Input", "KeyCode", "Debug", "Vector2", "Vector3",
+                             "Vector4", "Quaternion", "Color", "Rect", "Bounds", "Ray"})
+        entries.push_back({"Engine", name, ""});
+    entries.push_back({"HallFramework", "AppConst", "TALMOREX_AppConst"});
+    entries.push_back({"", "NotificationToLua", "TALMOREX_NotificationToLua"});
+    entries.push_back({"", "AppInfo", ""});
+    return entries;
+}
+
+}  // namespace
+
+void LuaBinder::Add(BindStep step, Registrar registrar) {
+    Steps()[static_cast<std::size_t>(step)].push_back(std::move(registrar));
+}
+
+void LuaBinder::ResetForTests() {
+    for (auto& s : Steps()) s.clear();
+}
+
+void LuaBinder::Bind(lua::State& state) {
+    auto start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < Steps().size(); ++i) {
+        RegisterBuiltinBindings(static_cast<BindStep>(i), state);
+        for (auto& registrar : Steps()[i]) registrar(state);
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::ostringstream line;
+    line << "Register lua type cost time: " << seconds;
+    engine::Debug::Log(line.str());
+}
+
+std::string BuildAliasScript(const std::vector<AliasEntry>& entries) {
+    std::string out;
+    std::set<std::string> modulesOpened;
+    auto line = [&out](const std::string& text) {
+        if (!out.empty()) out += "\r\n";
+        out += "    " + text;
+    };
+    for (const AliasEntry& e : entries) {
+        if (e.prefixedName.empty()) {
+            std::string n = Dotted(e.module, e.name);
+            line(n + " = " + n);
+            continue;
+        }
+        if (!e.module.empty() && modulesOpened.insert(e.module).second) line(e.module + " = " + e.module + " or {}");
+        line(Dotted(e.module, e.name) + " = " + Dotted(e.module, e.prefixedName));
+        line(Dotted(e.module, e.prefixedName) + " = nil");
+    }
+    return out;
+}
+
+const std::string& LuaWrapCompatible::LuaWrapStr() {
+    static const std::string text = BuildAliasScript(AliasEntries());
+    return text;
+}
+
+}  // namespace hall
