@@ -267,14 +267,14 @@ void TALMOREX_ResourceManager::LoadAssetsAsync(const std::string& bundleName,
 engine::Transform* TALMOREX_ResourceManager::LoadTemplate(const std::string& bundleName, const std::string& templateName,
                                                          engine::Transform* parent, const std::string* nodeName,
                                                          const std::string* layerName) {
-    auto tmpl = std::dynamic_pointer_cast<engine::TemplateAsset>(LoadAsset(bundleName, templateName, AssetType::Template));
+    auto tmpl = std::dynamic_pointer_cast<engine::ObjectTemplate>(LoadAsset(bundleName, templateName, AssetType::Template));
     if (!tmpl) {
         Util::LogError("--LoadTemplate error:" + bundleName + "--" + templateName);
         return nullptr;
     }
     engine::GameObject* go = nullptr;
     try {
-        go = engine::Instantiate(tmpl->objectTemplate(), parent);
+        go = engine::Instantiate(tmpl->parsed(), parent);
     } catch (const std::exception& e) {
         Util::LogError("--LoadTemplate error:" + bundleName + "--" + templateName + ": " + e.what());
         return nullptr;
