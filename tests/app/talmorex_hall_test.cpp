@@ -69,8 +69,8 @@ TEST_F(TalmorexHall, BootsHeadlessAndWritesTheLogFile) {
     EXPECT_NE(rest.find("\r\n"), std::string::npos) << log;
     // The start-up went past the bridge to the archive loader (this package has no manifest).
     EXPECT_NE(rest.find("Hall manifest missing"), std::string::npos) << log;
-    // Every line ends in CR LF.
-    EXPECT_EQ(std::regex_replace(rest, std::regex("[^\r\n]*\r\n"), ""), "") << log;
+    // Every message ends in CR LF (a message may hold line breaks of its own, like a traceback).
+    EXPECT_EQ(std::regex_replace(rest, std::regex("[^\r]*\r\n"), ""), "") << log;
 }
 
 TEST_F(TalmorexHall, ASecondStartReplacesTheLogFile) {

@@ -30,7 +30,7 @@ protected:
     void TearDown() override { fs::remove_all(root); }
 
     // Runs the executable; answers its log file.
-    std::string Boot(int frames = 20) {
+    std::string Boot(int frames = 60) {
         const std::string cmd = std::string(HALL_EXECUTABLE) + " --package " + (root / "package").string() +
                                 " --data " + (root / "data").string() + " --frames " + std::to_string(frames) +
                                 " >" + (root / "console.txt").string() + " 2>&1";
@@ -46,7 +46,8 @@ protected:
 
 TEST_F(SampleBoot, ReleasesOnceLoadsTheHallAndReleasesAgainForANewBuild) {
     std::string log = Boot();
-    for (const char* file : {"Assets.ini", "hall_ui.u3d", "hall_lua.u3d"}) {
+    for (const char* file : {"Assets.ini", "hall_ui.u3d", "hall_lua.u3d", "Fish/FishAssets.ini", "Fish/fish_ui.u3d",
+                             "Fish/fish_lua.u3d"}) {
         EXPECT_TRUE(fs::exists(Data(file))) << file << "\n" << log;
     }
     EXPECT_EQ(ReadFileText(Data("buildtime.txt")), kBuildTime);
@@ -54,13 +55,19 @@ TEST_F(SampleBoot, ReleasesOnceLoadsTheHallAndReleasesAgainForANewBuild) {
         << log;
     EXPECT_EQ(log.find("bundle = null"), std::string::npos) << log;
     EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
+    // The scripts' entry module ran from the hall's script archive, built the lobby from the
+    // template archive, and loaded the game module, whose own scripts then ran.
+    for (const char* line : {"Sample hall: Main.GameInit", "Sample hall: lobby built with 2 children",
+                             "Sample hall: Fish module ok", "Sample game Fish: started, panel built"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
 
     // Same build: the release is skipped (an old time stamp survives).
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
     fs::last_write_time(Data("hall_ui.u3d"), old);
     log = Boot();
     EXPECT_EQ(fs::last_write_time(Data("hall_ui.u3d")), old);
-    EXPECT_NE(log.find("Load Multiple Bundles, Module = Hall"), std::string::npos) << log;
+    EXPECT_NE(log.find("Sample game Fish: started, panel built"), std::string::npos) << log;
 
     // Another build's marker: released again, marker rewritten.
     HallFramework::WriteFileAtomically(Data("buildtime.txt"), std::string_view("2025-01-01 00:00:00"));

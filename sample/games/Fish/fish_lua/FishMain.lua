@@ -3,8 +3,8 @@
 local FishMain = {}
 
 function FishMain.Start()
-    local panel = ResourceManager.LoadTemplate("ui", "Templates/FishPanel", nil, nil, nil)
-    Util.Log("Sample game Fish: started, panel " .. (panel and "built" or "missing"))
+    local panel = HallFramework.ResourceManager.LoadTemplate("ui", "Templates/FishPanel", nil, nil, nil)
+    Engine.Debug.Log("Sample game Fish: started, panel " .. (panel and "built" or "missing"))
 end
 
 return FishMain
