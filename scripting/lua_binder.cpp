@@ -26,6 +26,8 @@ std::vector<AliasEntry> AliasEntries() {
                              "Vector4", "Quaternion", "Color", "Rect", "Bounds", "Ray"})
         entries.push_back({"Engine", name, ""});
     entries.push_back({"HallFramework", "Util", ""});
+    entries.push_back({"HallFramework", "ResourceManager", "TALMOREX_ResourceManager"});
+    entries.push_back({"HallFramework", "GameManager", "TALMOREX_GameManager"});
     entries.push_back({"HallFramework", "AppConst", "TALMOREX_AppConst"});
     entries.push_back({"", "NotificationToLua", "TALMOREX_NotificationToLua"});
     entries.push_back({"", "AppInfo", ""});
