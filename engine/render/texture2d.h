@@ -10,7 +10,7 @@
 
 namespace engine {
 
-enum class TextureFormat { RGBA32, ARGB32, RGB24, Alpha8 };
+enum class TextureFormat { RGBA32, ARGB32, RGB24 };
 
 class Texture2D : public Object {
 public:
