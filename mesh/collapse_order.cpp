@@ -360,6 +360,13 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     tmpVertices_.clear();
     for (std::int32_t m : nbU)
         if (m != u) tmpVertices_.push_back(m);
+    // The neighbours lie anywhere in memory and every step below touches them: ask for all
+    // of them at once.
+    for (std::int32_t w : tmpVertices_) {
+        __builtin_prefetch(&neighbors_[At(w)]);
+        __builtin_prefetch(&faces_[At(w)]);
+        __builtin_prefetch(&heapIndex_[At(w)]);
+    }
     tmpTriangles_.clear();
     for (std::int32_t f : faces_[At(u)])
         if (triangles_[At(f)].HasVertex(v)) tmpTriangles_.push_back(f);
@@ -369,11 +376,6 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     fu.clear();
     for (std::int32_t m : nbU) neighbors_[At(m)].Remove(u);
     nbU.clear();
-    // The vertices to recost lie anywhere in memory: ask for all of them before the first.
-    for (std::int32_t w : tmpVertices_) {
-        __builtin_prefetch(&neighbors_[At(w)]);
-        __builtin_prefetch(&faces_[At(w)]);
-    }
     for (std::int32_t w : tmpVertices_) {
         ComputeEdgeCostAtVertex(w);
         heap_.ModifyValue(heapIndex_[At(w)], {cost_[At(w)], w});
