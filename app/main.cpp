@@ -23,6 +23,7 @@
 #include "scripting/loader_bindings.h"
 #include "framework/util.h"
 #include "platform/client.h"
+#include "scripting/lua_manager.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     if (HallFramework::AppInfo::InPackGameName.empty()) {
         HallFramework::AppInfo::InPackGameName = HallFramework::PackedGamesIn(Application::streamingAssetsPath());
     }
+    HallFramework::RegisterScriptStartSeam();
     try {
         app::LoadFirstScene(Application::dataPath());
     } catch (const std::exception& e) {

@@ -331,7 +331,7 @@ void PushPlainObject(lua_State* L, void* objectPtr, const void* identity, ClassI
     lua_rawget(L, -2);
     if (Box* b = ToBox(L, -1)) {
         if (!b->keep && keep) b->keep = std::move(keep);
-        lua_remove(L, -2);
+        lua_replace(L, -2);
         return;
     }
     lua_pop(L, 1);
@@ -352,15 +352,22 @@ void PushPlainObject(lua_State* L, void* objectPtr, const void* identity, ClassI
 
 namespace lua {
 
-void PushEngineObject(lua_State* L, engine::Object* obj, void* asClass, ClassInfo& cls) {
+bool PushCachedEngineObject(lua_State* L, int instanceId) {
     PushSlot(L, slot::kObjectsById);
-    lua_pushinteger(L, obj->GetInstanceID());
+    lua_pushinteger(L, instanceId);
     lua_rawget(L, -2);
-    if (ToBox(L, -1)) {
-        lua_remove(L, -2);
-        return;
+    // The cache holds only our userdata (or nil); a finalized one has lost its magic.
+    auto* b = static_cast<Box*>(lua_touserdata(L, -1));
+    if (b && b->magic == Box::kMagic) {
+        lua_replace(L, -2);
+        return true;
     }
-    lua_pop(L, 1);
+    lua_pop(L, 2);
+    return false;
+}
+
+void PushNewEngineObject(lua_State* L, engine::Object* obj, void* asClass, ClassInfo& cls) {
+    PushSlot(L, slot::kObjectsById);
     void* mem = lua_newuserdata(L, sizeof(Box));
     Box* b = new (mem) Box();
     b->ptr = asClass;

@@ -157,7 +157,7 @@ template <class D>
 void EnsureDelegateClass(State& state) {
     ClassInfo* info = state.FindClass(typeid(D));
     if (info && info->registered) return;
-    ClassBuilder<D>(state, "", /*place=*/false)
+    ClassBuilder<D>(state, "Delegate", /*place=*/false)
         .func("__add", [](D a, D b) { return a + b; })
         .func("__sub", [](D a, D b) { return a - b; })
         .func("__eq", [](D a, D b) { return a == b; });

@@ -64,8 +64,10 @@ ClassInfo& DynamicClass(lua_State* L, T* p) {
     return *c;
 }
 
-// Pushes the userdata of a live engine object (nil for null or destroyed ones).
-void PushEngineObject(lua_State* L, engine::Object* obj, void* asClass, ClassInfo& cls);
+// Pushes the cached userdata of the engine object with this id; false (nothing pushed) when none.
+bool PushCachedEngineObject(lua_State* L, int instanceId);
+// Makes, caches and pushes the userdata of a live engine object.
+void PushNewEngineObject(lua_State* L, engine::Object* obj, void* asClass, ClassInfo& cls);
 
 // Engine objects: one userdata per object (by instance id) that watches the object without
 // owning it; once the object is destroyed the userdata stands for nil.
@@ -77,9 +79,10 @@ struct ObjectPolicy<T, std::enable_if_t<std::is_base_of_v<engine::Object, T>>> {
             lua_pushnil(L);
             return;
         }
+        if (PushCachedEngineObject(L, p->GetInstanceID())) return;
         ClassInfo& cls = DynamicClass(L, p);
         void* asCls = cls.type == std::type_index(typeid(T)) ? static_cast<void*>(p) : dynamic_cast<void*>(p);
-        PushEngineObject(L, p, asCls, cls);
+        PushNewEngineObject(L, p, asCls, cls);
     }
 };
 

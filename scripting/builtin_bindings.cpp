@@ -5,6 +5,7 @@
 #include "binding/lua.h"
 #include "framework/app_const.h"
 #include "framework/app_info.h"
+#include "packages/httpws/lua/script_classes.h"
 #include "scripting/delegate_types.h"
 #include "scripting/util_binding.h"
 
@@ -169,6 +170,7 @@ void RegisterBuiltinBindings(BindStep step, State& s) {
             RegisterUtil(s);
             HallFrameworkModule(s);
             break;
+        case BindStep::HttpAndLists: httpws::RegisterScriptClasses(s); break;
         case BindStep::OwnerDelegates: OwnerDelegates(s); break;
         default: break;
     }

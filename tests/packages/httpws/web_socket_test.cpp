@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <thread>
 
@@ -190,6 +195,28 @@ TEST_F(WebSocketTest, FailuresEndInOneErrorEvent) {
     }
 }
 
+TEST_F(WebSocketTest, SilentServerEndsTheOpeningAfterTheTimeout) {
+    // Accepts TCP (in the kernel) but never answers the upgrade.
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t len = sizeof addr;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+
+    Recorder rec;
+    auto ws = WebSocket::Create("ws://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/");
+    ws->OpenTimeout = 200;
+    ws->Open();
+    rec.Bind(*ws);
+    ASSERT_TRUE(PumpUntil([&] { return rec.Ended(); }, 5s));  // well before the 20 s default
+    EXPECT_EQ(rec.errors, 1);
+    EXPECT_NE(rec.errorText.find("timed out"), std::string::npos) << rec.errorText;
+    close(listener);
+}
+
 TEST_F(WebSocketTest, CloseWhileOpeningEndsInOneClosedEvent) {
     WsTestPeer peer;
     Recorder rec;
@@ -340,7 +367,7 @@ class PythonPeerTest : public WebSocketTest {
 protected:
     void SetUp() override {
         WebSocketTest::SetUp();
-        ASSERT_TRUE(child_.Start({SystemPython(), HALL_SOURCE_DIR "/tests/fixtures/httpws/ws_peer.py"}));
+        ASSERT_TRUE(child_.Start({SystemPython(), HTTPWS_FIXTURES_DIR "/ws_peer.py"}));
         std::string line;
         ASSERT_TRUE(child_.ReadLine(line, 10s)) << "python websockets peer did not start";
         ASSERT_EQ(line.rfind("PORT ", 0), 0u) << line;

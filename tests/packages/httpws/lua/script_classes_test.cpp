@@ -7,6 +7,7 @@
 #include "http_peer.h"
 #include "packages/httpws/http_manager.h"
 #include "pump.h"
+#include "scripting/lua_binder.h"
 
 using namespace httpws_test;
 using namespace std::chrono_literals;
@@ -106,3 +107,13 @@ TEST_F(HttpScriptTest, ManagerDefaultsAndMalformedUrls) {
 }
 
 }  // namespace
+
+TEST(HttpScriptBinder, TheBinderRegistersThePackageInItsStep) {
+    lua::State state;
+    hall::LuaBinder::Bind(state);
+    state.DoString(
+        "result = type(httpws.HTTPRequest.New) .. type(httpws.HTTPManager.Setup) .. type(httpws.OnRequestFinishedDelegate) "
+        ".. tostring(httpws.HTTPMethods.Post)");
+    lua_getglobal(state.L(), "result");
+    EXPECT_STREQ(lua_tostring(state.L(), -1), "functionfunctionfunction2");
+}

@@ -1,7 +1,5 @@
 #pragma once
 // The python HTTP(S) peer of tests/fixtures/httpws, started for one test.
-#include <gtest/gtest.h>
-
 #include <string>
 
 #include "child_process.h"
@@ -12,7 +10,7 @@ class HttpPeer {
 public:
     // Empty cert: plain HTTP.
     bool Start(const std::string& certFile = {}, const std::string& keyFile = {}) {
-        std::vector<std::string> argv{SystemPython(), HALL_SOURCE_DIR "/tests/fixtures/httpws/http_peer.py"};
+        std::vector<std::string> argv{SystemPython(), HTTPWS_FIXTURES_DIR "/http_peer.py"};
         if (!certFile.empty()) argv.insert(argv.end(), {"--cert", certFile, "--key", keyFile});
         secure_ = !certFile.empty();
         std::string line;
