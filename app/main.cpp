@@ -17,6 +17,7 @@
 #include "framework/app_const.h"
 #include "framework/host_options.h"
 #include "framework/launch.h"
+#include "framework/loader_seams.h"
 #include "framework/util.h"
 #include "platform/client.h"
 
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
 
     hall::RegisterBootTypes();
     hall::RegisterPlatformSeams();
+    HallFramework::RegisterLoaderSeams();
     app::BuildFirstScene();
 
     std::signal(SIGINT, OnSignal);

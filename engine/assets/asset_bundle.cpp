@@ -19,7 +19,7 @@ AssetType NaturalTypeOf(const std::string& entry) {
     switch (AssetKindOfPath(entry)) {
         case AssetKind::Texture: return AssetType::Texture;
         case AssetKind::Audio: return AssetType::Audio;
-        case AssetKind::ObjectTemplate: return AssetType::Template;
+        case AssetKind::TemplateAsset: return AssetType::Template;
         default: return AssetType::Text;
     }
 }

@@ -82,7 +82,7 @@ TEST_F(ResourceManagerTest, LookupFallsBackToTheLoadedModulesArchives) {
     TALMOREX_AppConst::ModuleList = {"Fish"};
     AppInfo::moduleName = "Dice";
 
-    auto panel = RM::LoadAsset<engine::ObjectTemplate>("ui", "Templates/Panel.asset");
+    auto panel = RM::LoadAsset<engine::TemplateAsset>("ui", "Templates/Panel.asset");
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->name(), "Panel");
     EXPECT_EQ((RM::GameAssets.count({"fish_ui", "Templates/Panel.asset"})), 1u) << "cached under the fallback name";

@@ -1,0 +1,6 @@
+#pragma once
+// Connects the archive loader, the message centre, the asset sweep and the application hub to
+// the boot host's seams; the executable calls it once before the first frame.
+namespace HallFramework {
+void RegisterLoaderSeams();
+}
