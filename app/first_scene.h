@@ -1,8 +1,14 @@
 #pragma once
-// The first scene: Launch, the inactive Main object, the loader side's object carrying the
-// platform bridge, the splash picture and the splash background.
+// The first scene, "first.scene.json" in the install folder: Launch, the inactive Main object, the
+// loader side's object carrying the platform bridge (the activity addresses its answers to it),
+// the splash picture and the splash background.
+#include <string>
+
 namespace app {
 
-void BuildFirstScene();
+inline constexpr const char* kFirstSceneFile = "first.scene.json";
+
+// Throws engine::SceneFormatError (naming the file and field) when the scene is missing or malformed.
+void LoadFirstScene(const std::string& installFolder);
 
 }  // namespace app

@@ -68,9 +68,19 @@ int main(int argc, char** argv) {
     engine::PlayerPrefs::SetDefaultFolder(Application::persistentDataPath());
 
     hall::RegisterBootTypes();
+    hall::RegisterPlatformTypes();
     hall::RegisterPlatformSeams();
+<<<<<<< HEAD
     HallFramework::RegisterLoaderSeams();
     app::BuildFirstScene();
+=======
+    try {
+        app::LoadFirstScene(Application::dataPath());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "talmorex-hall: cannot load the first scene: %s\n", e.what());
+        return 1;
+    }
+>>>>>>> framework
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

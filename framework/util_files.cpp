@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "framework/host_seams.h"
+#include "framework/text_codec.h"
 #include "framework/util.h"
 #include "framework/xxtea_file.h"
 
@@ -118,9 +119,18 @@ bool Util::HasFile(const std::string& path) { return IsFile(path); }
 
 std::string Util::ReadFile(const std::string& path) {
     if (!IsFile(path)) return "";
-    std::string text = ReadAll(path);
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-    return text;
+    std::string raw = ReadAll(path);
+    if (raw.starts_with("\xEF\xBB\xBF")) return text::SanitizeUtf8(raw.substr(3));
+    bool le = raw.starts_with("\xFF\xFE"), be = raw.starts_with("\xFE\xFF");
+    if (le || be) {
+        std::u16string units;
+        for (std::size_t i = 2; i + 1 < raw.size(); i += 2) {
+            auto a = static_cast<unsigned char>(raw[i]), b = static_cast<unsigned char>(raw[i + 1]);
+            units += static_cast<char16_t>(le ? (a | (b << 8)) : ((a << 8) | b));
+        }
+        return text::Utf16ToUtf8(units);
+    }
+    return text::SanitizeUtf8(raw);
 }
 
 void Util::WriteFile(const std::string& path, const std::string& content) {

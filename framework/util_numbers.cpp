@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <random>
+
+#include "engine/core/random.h"
 
 #include "framework/util.h"
 
@@ -64,11 +65,6 @@ Int ToInteger(const UtilValue& o) {
     return ParseInteger<Int>(std::get<std::string>(o));
 }
 
-std::mt19937& Rng() {
-    static thread_local std::mt19937 rng{std::random_device{}()};
-    return rng;
-}
-
 std::string Grouped(std::int64_t value) {
     auto magnitude = static_cast<unsigned long long>(value);
     if (value < 0) magnitude = 0ULL - magnitude;
@@ -120,16 +116,9 @@ float Util::Float(const UtilValue& o) {
     return static_cast<float>(std::nearbyint(v * 100.0) / 100.0);
 }
 
-int Util::Random(int min, int max) {
-    if (min >= max) return min;
-    return std::uniform_int_distribution<int>(min, max - 1)(Rng());
-}
+int Util::Random(int min, int max) { return engine::Random::Range(min, max); }
 
-float Util::RandomF(float min, float max) {
-    if (min > max) std::swap(min, max);
-    float t = std::uniform_int_distribution<std::uint32_t>(0, 1u << 24)(Rng()) / static_cast<float>(1u << 24);
-    return min + (max - min) * t;
-}
+float Util::RandomF(float min, float max) { return engine::Random::Range(min, max); }
 
 std::int64_t Util::GetTime() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -12,5 +12,7 @@ public:
 
 // Connects the boot host and Util to this library's bridge (Client.Init, clipboard copy).
 void RegisterPlatformSeams();
+// Registers the bridge component by name for scene data.
+void RegisterPlatformTypes();
 
 }  // namespace hall

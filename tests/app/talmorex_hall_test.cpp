@@ -20,8 +20,8 @@ struct RunResult {
     std::string output;
 };
 
-RunResult RunHall(const std::string& args) {
-    std::string cmd = std::string(HALL_EXECUTABLE) + " " + args + " 2>&1";
+RunResult RunHall(const std::string& args, const std::string& executable = HALL_EXECUTABLE) {
+    std::string cmd = executable + " " + args + " 2>&1";
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -58,7 +58,9 @@ TEST_F(TalmorexHall, BootsHeadlessAndWritesTheLogFile) {
     RunResult r = RunHall(Args(6));
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_LT(seconds, 5.0);  // six frames at the target rate
+    // Six frames paced at 30 per second: five frame periods at least, and no stall.
+    EXPECT_GE(seconds, 5 / 30.0);
+    EXPECT_LT(seconds, 5.0);
 
     std::string log = Get(dir_ / "data" / "outLog.txt");
     std::smatch m;
@@ -94,6 +96,24 @@ TEST_F(TalmorexHall, BadCommandLineIsAClearError) {
         EXPECT_EQ(r.exitCode, 2) << c.args;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << ": " << r.output;
     }
+}
+
+TEST_F(TalmorexHall, AMalformedFirstSceneNamesTheFileAndField) {
+    // A copy of the executable whose install folder holds a broken first scene.
+    fs::create_directories(dir_ / "bin");
+    fs::copy_file(HALL_EXECUTABLE, dir_ / "bin" / "talmorex-hall");
+    std::ofstream(dir_ / "bin" / "first.scene.json")
+        << R"({"roots": [{"name": "Launch", "components": [{"type": "Launch", "Main": {"ref": "Nowhere"}}]}]})";
+    RunResult r = RunHall(Args(1), (dir_ / "bin" / "talmorex-hall").string());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("first.scene.json"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Main"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir_ / "data" / "outLog.txt"));
+
+    fs::remove(dir_ / "bin" / "first.scene.json");
+    r = RunHall(Args(1), (dir_ / "bin" / "talmorex-hall").string());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("first.scene.json"), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <thread>
@@ -42,9 +46,27 @@ TEST(HostLogFile, StartLineThenEveryMessageWithCrLf) {
     EXPECT_EQ(text.substr(static_cast<std::size_t>(m.length(0))), "first\r\nsecond 中文\r\nfrom a worker\r\n");
 }
 
-TEST(HostLogFile, UnwritableFolderKeepsNoHalfFile) {
+TEST(HostLogFile, AFailedStartKeepsThePreviousFileWhole) {
     engine::Debug::ResetForTests();
     EXPECT_FALSE(HostLogFile::Start("/proc/no/such/outLog.txt"));
+
+    TempDir tmp;
+    const std::string path = tmp.str("outLog.txt");
+    std::ofstream(path, std::ios::binary) << "previous run\r\n";
+    // Every write past the first byte fails in this process (EFBIG).
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit tiny = old;
+    tiny.rlim_cur = 1;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    bool started = HostLogFile::Start(path);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(Get(path), "previous run\r\n");
+    engine::Debug::Log("not written anywhere");
+    EXPECT_EQ(Get(path), "previous run\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 1);
 }
 
 }  // namespace
