@@ -255,6 +255,13 @@ int State::Searcher(lua_State* L) {
         if (!HasExtension(path)) path += ".lua";
         bool isModulePath = false;
         auto bytes = self->source_->ReadFile(path, isModulePath);
+        if (!bytes) {
+            // Folders on case-sensitive file systems keep the file's own case ("Main.lua").
+            std::string asWritten = written;
+            std::replace(asWritten.begin(), asWritten.end(), '.', '/');
+            if (!HasExtension(asWritten)) asWritten += ".lua";
+            if (asWritten != path) bytes = self->source_->ReadFile(asWritten, isModulePath);
+        }
         if (!bytes) return 0;
         std::string chunkName = "@" + written;
         luaL_loadbuffer(L, bytes->data(), bytes->size(), chunkName.c_str());  // chunk or its message

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/debug.h"
+#include "scripting/builtin_bindings.h"
 
 namespace hall {
 
@@ -21,10 +22,12 @@ std::string Dotted(const std::string& module, const std::string& name) { return 
 // The classes that exist in this build, in the authors' order of the alias script.
 std::vector<AliasEntry> AliasEntries() {
     std::vector<AliasEntry> entries;
-    for (const char* name : {"Object", "GameObject", "Transform", "Component", "Behaviour", "MonoBehaviour", "Time",
-                             "Application", "Screen", "Input", "Debug", "Vector2", "Vector3", "Vector4", "Quaternion",
-                             "Color", "Rect", "Bounds", "Ray"})
+    for (const char* name : {"GameObject", "Transform", "Time", "Input", "KeyCode", "Debug", "Vector2", "Vector3",
+                             "Vector4", "Quaternion", "Color", "Rect", "Bounds", "Ray"})
         entries.push_back({"Engine", name, ""});
+    entries.push_back({"HallFramework", "AppConst", "TALMOREX_AppConst"});
+    entries.push_back({"", "NotificationToLua", "TALMOREX_NotificationToLua"});
+    entries.push_back({"", "AppInfo", ""});
     return entries;
 }
 
@@ -40,8 +43,10 @@ void LuaBinder::ResetForTests() {
 
 void LuaBinder::Bind(lua::State& state) {
     auto start = std::chrono::steady_clock::now();
-    for (auto& step : Steps())
-        for (auto& registrar : step) registrar(state);
+    for (std::size_t i = 0; i < Steps().size(); ++i) {
+        RegisterBuiltinBindings(static_cast<BindStep>(i), state);
+        for (auto& registrar : Steps()[i]) registrar(state);
+    }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::ostringstream line;
     line << "Register lua type cost time: " << seconds;

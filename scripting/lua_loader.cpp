@@ -1,5 +1,7 @@
 #include "scripting/lua_loader.h"
 
+#include "framework/app_const.h"
+
 namespace hall {
 
 TALMOREX_LuaLoader& TALMOREX_LuaLoader::inst() {
@@ -11,8 +13,8 @@ void TALMOREX_LuaLoader::ResetForTests() { instance_.reset(); }
 
 TALMOREX_LuaLoader::TALMOREX_LuaLoader() {
     Instance = this;
-    beZip = settings.luaBundleMode;
-    moduleList = settings.moduleList;
+    beZip = HallFramework::TALMOREX_AppConst::LuaBundleMode;
+    moduleList = HallFramework::TALMOREX_AppConst::ModuleList;
 }
 
 TALMOREX_LuaLoader::~TALMOREX_LuaLoader() = default;

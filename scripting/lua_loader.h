@@ -8,16 +8,8 @@
 
 namespace hall {
 
-// What the loader takes from the application constants when it is made.
-struct LuaLoaderSettings {
-    bool luaBundleMode = true;
-    std::vector<std::string> moduleList;
-};
-
 class TALMOREX_LuaLoader : public TALMOREX_LuaFileUtils {
 public:
-    static inline LuaLoaderSettings settings;
-
     // Made at first use.
     static TALMOREX_LuaLoader& inst();
     static bool exists() { return instance_ != nullptr; }

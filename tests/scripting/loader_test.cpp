@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "binding/lua.h"
+#include "framework/app_const.h"
 #include "scripting/lua_loader.h"
 #include "scripting/native_modules.h"
 
@@ -161,7 +162,7 @@ TEST_F(Loader, DoFileOfAMissingFileListsThePlacesSearched) {
 }
 
 TEST(LuaLoader, TakesTheBundleModeAndBecomesTheInstance) {
-    hall::TALMOREX_LuaLoader::settings.luaBundleMode = false;
+    HallFramework::TALMOREX_AppConst::LuaBundleMode = false;
     auto& loader = hall::TALMOREX_LuaLoader::inst();
     EXPECT_EQ(hall::TALMOREX_LuaFileUtils::Instance, &loader);
     EXPECT_FALSE(loader.beZip);
