@@ -70,17 +70,13 @@ int main(int argc, char** argv) {
     hall::RegisterBootTypes();
     hall::RegisterPlatformTypes();
     hall::RegisterPlatformSeams();
-<<<<<<< HEAD
     HallFramework::RegisterLoaderSeams();
-    app::BuildFirstScene();
-=======
     try {
         app::LoadFirstScene(Application::dataPath());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "talmorex-hall: cannot load the first scene: %s\n", e.what());
         return 1;
     }
->>>>>>> framework
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
