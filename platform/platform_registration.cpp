@@ -30,11 +30,7 @@ void Message(engine::TypeBuilder<AndroidSDKManager>& b, const char* name, Messag
 void RegisterPlatformSeams() {
     HallFramework::HostSeams::clientInit = [] { Client::Init(); };
     HallFramework::HostSeams::copyToClipboard = [](const std::string& text) { RequireBridge().Copy2Clipboard(text); };
-    static bool bound = false;
-    if (!bound) {
-        bound = true;
-        LuaBinder::Add(BindStep::GlobalClasses, [](lua::State& s) { RegisterPlatformBindings(s); });
-    }
+    LuaBinder::Add(BindStep::GlobalClasses, [](lua::State& s) { RegisterPlatformBindings(s); });
 }
 
 void RegisterPlatformTypes() {
