@@ -17,7 +17,10 @@
 #include "framework/app_const.h"
 #include "framework/host_options.h"
 #include "framework/launch.h"
+#include "framework/app_info.h"
+#include "framework/archive_release.h"
 #include "framework/loader_seams.h"
+#include "scripting/loader_bindings.h"
 #include "framework/util.h"
 #include "platform/client.h"
 
@@ -71,6 +74,13 @@ int main(int argc, char** argv) {
     hall::RegisterPlatformTypes();
     hall::RegisterPlatformSeams();
     HallFramework::RegisterLoaderSeams();
+    hall::RegisterScriptHostSeams();
+    hall::RegisterLoaderBindings();
+    hall::RegisterScriptHostTypes();
+    // The desktop build carries the games its package folder holds.
+    if (HallFramework::AppInfo::InPackGameName.empty()) {
+        HallFramework::AppInfo::InPackGameName = HallFramework::PackedGamesIn(Application::streamingAssetsPath());
+    }
     try {
         app::LoadFirstScene(Application::dataPath());
     } catch (const std::exception& e) {

@@ -59,6 +59,7 @@ struct ScriptCall<R(A...)> {
         if (!w.fn.IsAlive()) return DefaultResult<R>();
         lua_State* L = w.fn.MainState();
         int top = lua_gettop(L);
+        PushSlot(L, slot::kTraceback);
         w.fn.Push(L);
         int n = 0;
         if (w.hasSelf) {
@@ -67,7 +68,7 @@ struct ScriptCall<R(A...)> {
         }
         try {
             n += (0 + ... + PushDelegateArg(L, args));
-            ProtectedCall(L, n, std::is_void_v<R> ? 0 : 1);
+            CallWithHandler(L, top + 1, n, std::is_void_v<R> ? 0 : 1);
             if constexpr (std::is_void_v<R>) {
                 lua_settop(L, top);
                 return;

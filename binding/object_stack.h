@@ -42,14 +42,26 @@ ClassInfo& ClassOf(lua_State* L, std::type_index type, const char* cppName);
 // Pushes the userdata for `mostDerived` (cached by address): `cls` is the class to show.
 void PushPlainObject(lua_State* L, void* objectPtr, const void* identity, ClassInfo& cls, std::shared_ptr<void> keep);
 
+// The registered class to show for *p: its dynamic type when registered, else T. Remembers the
+// last answer per T (main thread only), keyed by state id and dynamic type.
 template <class T>
 ClassInfo& DynamicClass(lua_State* L, T* p) {
-    if constexpr (std::is_polymorphic_v<T>) {
-        if (State* s = State::From(L)) {
-            if (ClassInfo* c = s->FindClass(typeid(*p))) return *c;
-        }
-    }
-    return ClassOf(L, typeid(T), typeid(T).name());
+    struct Last {
+        std::uint64_t state = 0;
+        const std::type_info* type = nullptr;
+        ClassInfo* info = nullptr;
+        std::uint64_t generation = 0;
+    };
+    static Last last;
+    State* s = State::From(L);
+    const std::type_info* dyn = &typeid(T);
+    if constexpr (std::is_polymorphic_v<T>) dyn = &typeid(*p);
+    if (last.info && last.state == s->id() && last.type == dyn && last.generation == s->classCount()) return *last.info;
+    ClassInfo* c = nullptr;
+    if constexpr (std::is_polymorphic_v<T>) c = s->FindClass(*dyn);
+    if (!c) c = &s->EnsureClass(typeid(T), typeid(T).name());
+    last = Last{s->id(), dyn, c, s->classCount()};
+    return *c;
 }
 
 // Pushes the userdata of a live engine object (nil for null or destroyed ones).

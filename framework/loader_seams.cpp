@@ -5,19 +5,15 @@
 #include "framework/host_seams.h"
 #include "framework/main_host.h"
 #include "framework/message_center.h"
-#include "framework/notification_hubs.h"
+#include "framework/registry_asset_resolver.h"
 
 namespace HallFramework {
 
 void RegisterLoaderSeams() {
-    using hall::TALMOREX_NotificationToLua;
     HostSeams::gameManagerStart = [] { TALMOREX_GameManager::Start(); };
     HostSeams::dealMessage = [] { TALMOREX_MessageCenter::DealMessage(); };
     HostSeams::unloadUnusedAssets = [] { engine::Resources::UnloadUnusedAssets(); };
-    HostSeams::raisePause = [] { TALMOREX_NotificationToLua::OnPause(); };
-    HostSeams::raiseResume = [] { TALMOREX_NotificationToLua::OnResume(); };
-    HostSeams::raiseMenuBack = [] { TALMOREX_NotificationToLua::OnMenuBack(); };
-    TALMOREX_MessageCenter::SetSocketHandlerSource([] { return TALMOREX_NotificationToLua::OnSocketMessage; });
+    engine::SetDefaultAssetResolver(&RegistryAssetResolver::Instance());
     TALMOREX_GameManager::routineHost = [](engine::Routine routine) {
         Main* main = Main::Inst.get();
         if (!main) throw std::logic_error("the archive loader runs its routines on Main, which does not exist");

@@ -109,7 +109,7 @@ void WriteFileAtomically(const std::string& path, const std::string& data) {
 }
 
 void Util::CreateDirectory(const std::string& path) {
-    auto cut = path.find_last_of("/\\");
+    auto cut = path.rfind('/');
     if (cut == std::string::npos || cut == 0) return;
     std::string dir = path.substr(0, cut);
     if (!IsDir(dir)) fs::create_directories(dir);

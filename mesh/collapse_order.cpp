@@ -143,8 +143,9 @@ void CollapseAnalysis::ComputeInitialCosts() {
         sv.FaceCount = faces_[At(i)].size();
         sv.Faces = sv.FaceCount ? faceIds.data() + fo : nullptr;
         for (std::int32_t f : faces_[At(i)]) faceIds[fo++] = f;
-        sv.IsBorder = IsBorder(i) ? 1 : 0;
     }
+    // Border flags of the records, before any cost is taken.
+    engine::ScheduleParallelFor(BorderFlagJob{vertices.AsSpan(), triangles.AsSpan()}, n_, 1).Complete();
     NativeArray<StructRelevanceSphere> spheres(input_.spheres, Allocator::TempJob);
     NativeArray<Matrix4> inverseSpheres(input_.spheres.size(), Allocator::TempJob);
     for (std::size_t j = 0; j < input_.spheres.size(); ++j) inverseSpheres[j] = input_.spheres[j].Transformation.Inverse();
@@ -170,6 +171,8 @@ void CollapseAnalysis::ComputeInitialCosts() {
 
 void CollapseAnalysis::GatherFaces(std::int32_t u) {
     scratchFaces_.clear();
+    for (std::int32_t f : faces_[At(u)]) __builtin_prefetch(&triangles_[At(f)]);
+    for (std::int32_t m : neighbors_[At(u)]) __builtin_prefetch(&positions_[At(m)]);
     for (std::int32_t f : faces_[At(u)]) {
         const Triangle& t = triangles_[At(f)];
         scratchFaces_.push_back({{t._indices[0], t._indices[1], t._indices[2]}, t._normal});
@@ -366,18 +369,29 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     fu.clear();
     for (std::int32_t m : nbU) neighbors_[At(m)].Remove(u);
     nbU.clear();
+    // The vertices to recost lie anywhere in memory: ask for all of them before the first.
+    for (std::int32_t w : tmpVertices_) {
+        __builtin_prefetch(&neighbors_[At(w)]);
+        __builtin_prefetch(&faces_[At(w)]);
+    }
     for (std::int32_t w : tmpVertices_) {
         ComputeEdgeCostAtVertex(w);
         heap_.ModifyValue(heapIndex_[At(w)], {cost_[At(w)], w});
     }
 }
 
-void CollapseAnalysis::CollapseAll() {
-    heap_.Reserve(At(n_));
-    for (std::int32_t i = 0; i < n_; ++i) heap_.Insert({cost_[At(i)], i});
-    for (std::int32_t i = n_ - 1; i >= 0; --i) {
+void CollapseAnalysis::CollapseAll() { CollapseSteps(n_ - collapsed_); }
+
+void CollapseAnalysis::CollapseSteps(std::int32_t count) {
+    if (!heapFilled_) {
+        heap_.Reserve(At(n_));
+        for (std::int32_t i = 0; i < n_; ++i) heap_.Insert({cost_[At(i)], i});
+        heapFilled_ = true;
+    }
+    for (; count > 0 && collapsed_ < n_; --count, ++collapsed_) {
+        const std::int32_t rank = n_ - 1 - collapsed_;
         std::int32_t u = heap_.ExtractTop().id;
-        order_.vertexPermutation[At(u)] = i;
+        order_.vertexPermutation[At(u)] = rank;
         order_.vertexMapping[At(u)] = target_[At(u)];
         Collapse(u, target_[At(u)]);
     }

@@ -5,7 +5,7 @@
 #include "engine/core/debug.h"
 #include "engine/device/activity.h"
 #include "engine/device/permission_service.h"
-#include "framework/notification_hubs.h"
+#include "scripting/notification_hubs.h"
 #include "framework/text_codec.h"
 #include "platform/answer_text.h"
 #include "platform/pay_management.h"
@@ -125,8 +125,8 @@ void AndroidSDKManager::OnReturnImageBytes(const std::optional<std::string>& bas
     if (!base64) return;
     engine::Debug::Log("====OnReturnImageBytes====");
     try {
-        std::string bytes = HallFramework::text::Base64Decode(*base64);
-        if (Hub::OnPickPhotoBytesBack) Hub::OnPickPhotoBytesBack(bytes);
+        std::string decoded = HallFramework::text::Base64Decode(*base64);
+        if (Hub::OnPickPhotoBytesBack) Hub::OnPickPhotoBytesBack(lua::Bytes(decoded.begin(), decoded.end()));
     } catch (const std::exception& e) {
         engine::Debug::LogError(e.what());
     }

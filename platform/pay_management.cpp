@@ -1,7 +1,7 @@
 #include "platform/pay_management.h"
 
 #include "binding/call.h"
-#include "framework/notification_hubs.h"
+#include "scripting/notification_hubs.h"
 
 namespace hall {
 

@@ -2,7 +2,6 @@
 
 #include "binding/delegate_factory.h"
 #include "binding/lua.h"
-#include "framework/notification_hubs.h"
 #include "platform/android_sdk_manager.h"
 #include "platform/client.h"
 #include "platform/google_play_util.h"
@@ -13,25 +12,6 @@ namespace {
 
 using lua::ClassBuilder;
 using lua::State;
-
-template <class B, class D>
-void HubField(B& b, const std::string& name, D* field) {
-    b.staticProp(name, [field] { return *field; }, [field](D d) { *field = std::move(d); });
-}
-
-// The hub's fields raised by the bridge and the pay relay.
-void HubFields(State& s) {
-    using Hub = TALMOREX_NotificationToLua;
-    ClassBuilder<Hub> b(s, "TALMOREX_NotificationToLua");
-    b.staticLib();
-    HubField(b, "OnGooglePlayPayCallback", &Hub::OnGooglePlayPayCallback);
-    HubField(b, "OnGooglePlayConsumeCallback", &Hub::OnGooglePlayConsumeCallback);
-    HubField(b, "OnInAppReviewCallBack", &Hub::OnInAppReviewCallBack);
-    HubField(b, "OnPickPhotoBytesBack", &Hub::OnPickPhotoBytesBack);
-    HubField(b, "OnKeyboardBecameVisible", &Hub::OnKeyboardBecameVisible);
-    HubField(b, "OnKeyboardBecameHidden", &Hub::OnKeyboardBecameHidden);
-    HubField(b, "OnPermissionCallback", &Hub::OnPermissionCallback);
-}
 
 void ClientClass(State& s) {
     ClassBuilder<Client>(s, "Client")
@@ -129,7 +109,6 @@ void StoreClasses(State& s) {
 }  // namespace
 
 void RegisterPlatformBindings(State& s) {
-    HubFields(s);
     ClientClass(s);
     BridgeClass(s);
     StoreClasses(s);

@@ -1,6 +1,6 @@
 #pragma once
-// The platform classes as scripts see them: Client, AndroidSDKManager, GooglePlayUtil,
-// PayManagement, and the application hub's fields that these raise.
+// The platform classes as scripts see them: Client, AndroidSDKManager, GooglePlayUtil and
+// PayManagement.
 #include "binding/state.h"
 
 namespace hall {

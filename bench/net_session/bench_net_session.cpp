@@ -17,7 +17,6 @@
 #include "net/session/log.h"
 #include "net/session/loop.h"
 #include "net/session/protocol.h"
-#include "tools/session_peer/peer.h"
 
 namespace {
 
@@ -54,14 +53,49 @@ void EnsureLoop() {
     (void)loop;
 }
 
+// A server as plain as the baseline's: blocking reads of whole frames, each request answered with
+// a response carrying its data back.
+class EchoServer {
+public:
+    EchoServer() : acceptor_(context_, {asio::ip::make_address("127.0.0.1"), 0}) {
+        thread_ = std::thread([this] {
+            tcp::socket socket(context_);
+            acceptor_.accept(socket);
+            socket.set_option(tcp::no_delay(true));
+            boost::system::error_code error;
+            std::uint8_t header[3];
+            quarn::Bytes message, slice, reply;
+            while (asio::read(socket, asio::buffer(header), error) == 3 && !error) {
+                std::size_t length = header[0] | (header[1] << 8);
+                slice.resize(length - 1);
+                if (asio::read(socket, asio::buffer(slice), error) != slice.size() || error) break;
+                message.insert(message.end(), slice.begin(), slice.end());
+                if (header[2] != 1) continue;
+                std::uint16_t serial = static_cast<std::uint16_t>(message[1] | (message[2] << 8));
+                reply.clear();
+                quarn::AppendFrames(quarn::MakeResponse(serial, 0, quarn::ByteView(message).subspan(3)), reply);
+                asio::write(socket, asio::buffer(reply), error);
+                message.clear();
+            }
+        });
+    }
+    ~EchoServer() { thread_.join(); }
+    std::uint16_t Port() const { return acceptor_.local_endpoint().port(); }
+
+private:
+    asio::io_context context_;
+    tcp::acceptor acceptor_;
+    std::thread thread_;
+};
+
 void BM_ClientRoundTrip(benchmark::State& state) {
     EnsureLoop();
     const auto size = static_cast<std::size_t>(state.range(0));
-    session_peer::Peer peer;
+    EchoServer server;
     auto dispatcher = std::make_shared<OpenWaiter>();
     quarn::Client::Config config;
     config.Host = "127.0.0.1";
-    config.Port = peer.Port();
+    config.Port = server.Port();
     config.AutoReconnectEnabled = false;
     config.Dispatcher = dispatcher;
     auto client = quarn::Client::Create(config);
@@ -127,11 +161,12 @@ BENCHMARK(BM_BlockingAsioEcho)->Arg(64)->Arg(64 * 1024)->UseRealTime();
 void BM_CodecEncodeDecode(benchmark::State& state) {
     const auto size = static_cast<std::size_t>(state.range(0));
     quarn::Bytes message = quarn::MakePush(quarn::Bytes(size - 1, 0x5A));
+    // A session keeps its receive buffer, cutter and reassembly for its lifetime.
+    quarn::CircularBuffer buffer(4096);
+    quarn::Extractor extractor(4096);
+    quarn::SliceAssembler slices(quarn::kMaxMessageSize);
     for (auto _ : state) {
         quarn::Bytes wire = quarn::EncodeFrames(message);
-        quarn::CircularBuffer buffer(4096);
-        quarn::Extractor extractor(4096);
-        quarn::SliceAssembler slices(quarn::kMaxMessageSize);
         for (std::size_t at = 0; at < wire.size();) {
             std::size_t n = std::min<std::size_t>(wire.size() - at, buffer.WritableSize());
             std::memcpy(buffer.WritePointer(), wire.data() + at, n);

@@ -19,7 +19,7 @@ AssetType NaturalTypeOf(const std::string& entry) {
     switch (AssetKindOfPath(entry)) {
         case AssetKind::Texture: return AssetType::Texture;
         case AssetKind::Audio: return AssetType::Audio;
-        case AssetKind::TemplateAsset: return AssetType::Template;
+        case AssetKind::ObjectTemplate: return AssetType::Template;
         default: return AssetType::Text;
     }
 }
@@ -128,6 +128,13 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(std::string_view
         request->Complete();
     });
     return request;
+}
+
+std::optional<std::string> AssetBundle::EntryOf(const Object* object) const {
+    for (const auto& [key, loaded] : loaded_) {
+        if (loaded.get() == object) return key.first;
+    }
+    return std::nullopt;
 }
 
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {

@@ -11,7 +11,7 @@ std::vector<AssetKind> KindsFor(AssetType type) {
         case AssetType::Texture:
         case AssetType::Sprite: return {AssetKind::Texture};
         case AssetType::Audio: return {AssetKind::Audio};
-        case AssetType::Template: return {AssetKind::TemplateAsset};
+        case AssetType::Template: return {AssetKind::ObjectTemplate};
     }
     return {};
 }
@@ -48,8 +48,8 @@ std::shared_ptr<Object> MakeAsset(std::string_view entryPath, std::vector<std::u
             const AudioClipHeader header = ReadAudioClipHeader(bytes);
             return std::make_shared<AudioClip>(name, header, std::move(bytes));
         }
-        case AssetKind::TemplateAsset:
-            return std::make_shared<TemplateAsset>(
+        case AssetKind::ObjectTemplate:
+            return std::make_shared<ObjectTemplate>(
                 name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), std::string(entryPath));
         default: return nullptr;
     }
@@ -65,7 +65,7 @@ bool IsAssetOfType(const Object* object, AssetType type) {
         case AssetType::Texture: return dynamic_cast<const Texture2D*>(object) != nullptr;
         case AssetType::Sprite: return dynamic_cast<const Sprite*>(object) != nullptr;
         case AssetType::Audio: return dynamic_cast<const AudioClip*>(object) != nullptr;
-        case AssetType::Template: return dynamic_cast<const TemplateAsset*>(object) != nullptr;
+        case AssetType::Template: return dynamic_cast<const ObjectTemplate*>(object) != nullptr;
     }
     return false;
 }

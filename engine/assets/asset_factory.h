@@ -20,7 +20,7 @@ constexpr AssetType AssetTypeOf() {
     else if constexpr (std::is_same_v<T, Texture2D>) return AssetType::Texture;
     else if constexpr (std::is_same_v<T, Sprite>) return AssetType::Sprite;
     else if constexpr (std::is_same_v<T, AudioClip>) return AssetType::Audio;
-    else if constexpr (std::is_same_v<T, TemplateAsset>) return AssetType::Template;
+    else if constexpr (std::is_same_v<T, ObjectTemplate>) return AssetType::Template;
     else return AssetType::Any;
 }
 

@@ -16,7 +16,7 @@ std::string ToLowerAscii(std::string_view s) {
 AssetKind AssetKindOfPath(std::string_view entryPath) {
     static const std::array<std::pair<std::string_view, AssetKind>, 15> kByExtension = {{
         {".controller.json", AssetKind::AnimatorController},
-        {".prefab.json", AssetKind::TemplateAsset},
+        {".prefab.json", AssetKind::ObjectTemplate},
         {".scene.json", AssetKind::Scene},
         {".mat.json", AssetKind::Material},
         {".bytes", AssetKind::Text},

@@ -65,16 +65,16 @@ private:
 };
 
 // .prefab.json entries: a scene-object tree, parsed when loaded, instantiated by the data layer.
-class TemplateAsset : public Object {
+class ObjectTemplate : public Object {
 public:
     // Throws SceneFormatError when the text is not a template.
-    TemplateAsset(std::string name, std::string_view json, const std::string& sourceName);
-    const ObjectTemplate& objectTemplate() const { return template_; }
+    ObjectTemplate(std::string name, std::string_view json, const std::string& sourceName);
+    const ParsedTemplate& parsed() const { return template_; }
     const std::string& json() const { return json_; }
 
 private:
     std::string json_;
-    ObjectTemplate template_;
+    ParsedTemplate template_;
 };
 
 }  // namespace engine

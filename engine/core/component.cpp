@@ -4,6 +4,7 @@
 
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
+#include "engine/core/main_thread.h"
 #include "engine/core/player.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/transform.h"
@@ -67,6 +68,7 @@ void Behaviour::set_enabled(bool on) {
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (!routine.valid()) return {};
     if (!alive() || destroying_ || !gameObject_ || !gameObject_->activeInHierarchy()) {
         Debug::LogError("Routine couldn't be started because the game object '" + name() + "' is inactive");

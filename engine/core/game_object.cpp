@@ -112,6 +112,7 @@ void GameObject::SetActive(bool active) {
 // ---- components ----
 
 Component* GameObject::AddComponent(std::shared_ptr<Component> component) {
+    ENGINE_ASSERT_MAIN_THREAD();
     if (!component || !alive() || destroying_) return nullptr;
     if (component->gameObject_ || !component->alive()) {
         Debug::LogError("AddComponent: the component already belongs to an object");
@@ -145,7 +146,9 @@ Component* GameObject::AddComponent(std::string_view typeName) {
 
 Component* GameObject::ReplaceTransform(std::shared_ptr<Transform> t) {
     if (!transform_) return nullptr;
-    if (typeid(*t) == typeid(*transform_)) {
+    const Transform& added = *t;
+    const Transform& current = *transform_;
+    if (typeid(added) == typeid(current)) {
         Debug::LogError("AddComponent: the object already has a transform of this type");
         return nullptr;
     }
@@ -241,6 +244,29 @@ GameObject* GameObject::Find(std::string_view path) {
         if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
     }
     return nullptr;
+}
+
+namespace {
+void CollectTagged(GameObject* go, std::string_view tag, std::vector<GameObject*>& out, bool firstOnly) {
+    if (!go->activeInHierarchy() || (firstOnly && !out.empty())) return;
+    if (go->CompareTag(tag)) out.push_back(go);
+    for (const auto& kid : go->transform()->childObjects()) CollectTagged(kid.get(), tag, out, firstOnly);
+}
+}  // namespace
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    for (const auto& root : Player::Current().sceneRoots()) {
+        CollectTagged(root.get(), tag, out, true);
+        if (!out.empty()) return out.front();
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    for (const auto& root : Player::Current().sceneRoots()) CollectTagged(root.get(), tag, out, false);
+    return out;
 }
 
 // ---- destruction ----

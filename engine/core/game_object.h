@@ -104,6 +104,9 @@ public:
 
     // Active object by name, or by path from a root ("a/b"; a leading '/' is allowed).
     static GameObject* Find(std::string_view nameOrPath);
+    // Active objects with the tag, in hierarchy order.
+    static GameObject* FindWithTag(std::string_view tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
     // Handlers registered under `method` by this object's components (see TypeRegistry).
     bool SendMessage(std::string_view method, const Variant& arg, bool requireReceiver = false);

@@ -12,28 +12,31 @@
 namespace engine {
 namespace {
 std::mutex g_mutex;
-std::thread::id g_main;
-bool g_hasMain = false;
+// Identity is read on every guarded entry point: atomics keep that check lock-free.
+std::atomic<std::thread::id> g_main{};
+std::atomic<bool> g_hasMain{false};
 std::deque<std::function<void()>> g_queue;
-
-void EnsureMain() {
-    if (!g_hasMain) {
-        g_main = std::this_thread::get_id();
-        g_hasMain = true;
-    }
-}
 }  // namespace
 
 void MainThread::Adopt() {
-    std::lock_guard lock(g_mutex);
-    g_main = std::this_thread::get_id();
-    g_hasMain = true;
+    g_main.store(std::this_thread::get_id());
+    g_hasMain.store(true);
 }
 
+namespace {
+// Static initialisation runs on the process's main thread: claim it before any worker can log.
+const bool g_adoptedAtStart = (MainThread::Adopt(), true);
+}  // namespace
+
 bool MainThread::IsCurrent() {
-    std::lock_guard lock(g_mutex);
-    EnsureMain();
-    return g_main == std::this_thread::get_id();
+    if (!g_hasMain.load(std::memory_order_acquire)) {
+        std::lock_guard lock(g_mutex);
+        if (!g_hasMain.load()) {
+            g_main.store(std::this_thread::get_id());
+            g_hasMain.store(true);
+        }
+    }
+    return g_main.load(std::memory_order_acquire) == std::this_thread::get_id();
 }
 
 void MainThread::Post(std::function<void()> work) {
@@ -66,8 +69,8 @@ void MainThread::Drain() {
 void MainThread::ResetForTests() {
     std::lock_guard lock(g_mutex);
     g_queue.clear();
-    g_main = std::this_thread::get_id();
-    g_hasMain = true;
+    g_main.store(std::this_thread::get_id());
+    g_hasMain.store(true);
 }
 
 namespace detail {

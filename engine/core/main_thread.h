@@ -6,7 +6,8 @@ namespace engine {
 
 class MainThread {
 public:
-    // The thread that calls this becomes the main thread (the first caller of anything here otherwise).
+    // The thread that calls this becomes the main thread (by default the thread that ran static
+    // initialisation, i.e. the one that runs main()).
     static void Adopt();
     static bool IsCurrent();
     // Queues work from any thread; Drain runs it on the main thread in posting order.

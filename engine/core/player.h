@@ -44,6 +44,7 @@ public:
     std::uint64_t AddHook(FramePhase phase, int order, std::function<void()> hook);
     void RemoveHook(std::uint64_t id);
 
+    // Root objects in order. Copy the list before destroying from it.
     const std::vector<std::shared_ptr<GameObject>>& sceneRoots() const { return roots_; }
     // Calls OnApplicationPause/OnApplicationFocus on every behaviour of an active object.
     void SendApplicationPause(bool paused);
@@ -85,7 +86,10 @@ private:
     std::vector<Behaviour*> behaviours_;
     std::size_t freeSlots_ = 0;
     bool startPending_ = false;
+    void InsertHook(FramePhase phase, Hook h);
     std::vector<Hook> hooks_[static_cast<int>(FramePhase::Count)];
+    std::vector<Hook> addedWhileRunning_;
+    int runningPhase_ = -1;
     std::uint64_t nextHookId_ = 1;
     std::vector<std::pair<std::weak_ptr<Object>, double>> pendingDestroy_;
     std::vector<std::pair<std::weak_ptr<Object>, double>> destroyScratch_;

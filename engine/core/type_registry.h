@@ -92,7 +92,10 @@ public:
     template <class G, class S>
     TypeBuilder& property(std::string name, G getter, S setter) {
         info_.fields.push_back({std::move(name),
-                                [getter](const Object& o) { return Variant::From((static_cast<const T&>(o).*getter)()); },
+                                [getter](const Object& o) {
+                                    // Getters need not be const.
+                                    return Variant::From((const_cast<T&>(static_cast<const T&>(o)).*getter)());
+                                },
                                 [setter](Object& o, const Variant& v) {
                                     using Arg = std::decay_t<typename SetterArg<S>::type>;
                                     (static_cast<T&>(o).*setter)(v.To<Arg>());
@@ -113,6 +116,10 @@ public:
         info_.messages[std::move(method)] = [fn](Object& o, const Variant& v) {
             (static_cast<T&>(o).*fn)(v.To<std::decay_t<A>>());
         };
+        return *this;
+    }
+    TypeBuilder& factory(std::function<std::shared_ptr<Object>()> make) {
+        info_.factory = std::move(make);
         return *this;
     }
     TypeBuilder& abstract() {

@@ -57,7 +57,7 @@ Component* Instantiate(Component* original, Transform* parent, bool worldPositio
     return index < same.size() ? same[index] : nullptr;
 }
 
-GameObject* Instantiate(const ObjectTemplate& tmpl, Transform* parent, AssetResolver* resolver) {
+GameObject* Instantiate(const ParsedTemplate& tmpl, Transform* parent, AssetResolver* resolver) {
     bool active = true;
     GameObject* clone = detail::BuildTree(tmpl.tree(), parent, tmpl.sourceName(), resolver, nullptr, &active);
     clone->set_name(clone->name() + "(Clone)");
@@ -65,4 +65,11 @@ GameObject* Instantiate(const ObjectTemplate& tmpl, Transform* parent, AssetReso
     return clone;
 }
 
+}  // namespace engine
+
+namespace engine {
+GameObject* InstantiateFromText(std::string_view json, const std::string& sourceName, Transform* parent,
+                                AssetResolver* resolver) {
+    return Instantiate(ParsedTemplate::Parse(json, sourceName), parent, resolver);
+}
 }  // namespace engine

@@ -19,7 +19,10 @@ T* Instantiate(T* original, Transform* parent = nullptr, bool worldPositionStays
 }
 
 // Builds a template under `parent` (a root when null). Throws SceneFormatError when malformed.
-GameObject* Instantiate(const ObjectTemplate& tmpl, Transform* parent = nullptr,
+GameObject* Instantiate(const ParsedTemplate& tmpl, Transform* parent = nullptr,
                         AssetResolver* resolver = DefaultAssetResolver());
+// The same from template text (parsed on each call).
+GameObject* InstantiateFromText(std::string_view json, const std::string& sourceName, Transform* parent = nullptr,
+                                AssetResolver* resolver = DefaultAssetResolver());
 
 }  // namespace engine

@@ -48,13 +48,14 @@ public:
 void SetDefaultAssetResolver(AssetResolver* resolver);
 AssetResolver* DefaultAssetResolver();
 
-// A parsed template (object tree) ready to instantiate any number of times.
-class ObjectTemplate {
+// A parsed template (object tree) ready to instantiate any number of times. The template asset of
+// an archive keeps its text; parse it once into this and instantiate from here.
+class ParsedTemplate {
 public:
     // Throws SceneFormatError on JSON syntax errors or when the top level is not an object.
-    static ObjectTemplate Parse(std::string_view text, std::string sourceName);
-    static ObjectTemplate LoadFile(const std::filesystem::path& file);
-    ObjectTemplate(SceneJson tree, std::string sourceName) : tree_(std::move(tree)), source_(std::move(sourceName)) {}
+    static ParsedTemplate Parse(std::string_view text, std::string sourceName);
+    static ParsedTemplate LoadFile(const std::filesystem::path& file);
+    ParsedTemplate(SceneJson tree, std::string sourceName) : tree_(std::move(tree)), source_(std::move(sourceName)) {}
 
     const SceneJson& tree() const { return tree_; }
     const std::string& sourceName() const { return source_; }

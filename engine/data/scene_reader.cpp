@@ -164,7 +164,8 @@ private:
         if (!info) Fail(where + ".type", "unknown type '" + typeName + "'");
         if (!info->IsSubclassOf("Component")) Fail(where + ".type", "'" + typeName + "' is not a component type");
         Component* comp = nullptr;
-        if (info->IsSubclassOf("Transform") && info->type == std::type_index(typeid(*go.transform()))) {
+        const Transform& current = *go.transform();
+        if (info->IsSubclassOf("Transform") && info->type == std::type_index(typeid(current))) {
             comp = go.transform();
         } else {
             if (!info->factory) Fail(where + ".type", "'" + typeName + "' cannot be created");
@@ -266,7 +267,7 @@ private:
 SceneJson ParseJson(std::string_view text, const std::string& source) {
     try {
         return SceneJson::parse(text);
-    } catch (const SceneJson::parse_error& e) {
+    } catch (const SceneJson::exception& e) {  // syntax errors and number overflow alike
         throw SceneFormatError(source, "", std::string("invalid JSON: ") + e.what());
     }
 }
@@ -284,13 +285,13 @@ std::string ReadFile(const std::filesystem::path& file) {
 void SetDefaultAssetResolver(AssetResolver* resolver) { g_defaultResolver = resolver; }
 AssetResolver* DefaultAssetResolver() { return g_defaultResolver; }
 
-ObjectTemplate ObjectTemplate::Parse(std::string_view text, std::string sourceName) {
+ParsedTemplate ParsedTemplate::Parse(std::string_view text, std::string sourceName) {
     SceneJson tree = ParseJson(text, sourceName);
     if (!tree.is_object()) throw SceneFormatError(sourceName, "", std::string("expected an object, got ") + JsonTypeName(tree));
-    return ObjectTemplate(std::move(tree), std::move(sourceName));
+    return ParsedTemplate(std::move(tree), std::move(sourceName));
 }
 
-ObjectTemplate ObjectTemplate::LoadFile(const std::filesystem::path& file) {
+ParsedTemplate ParsedTemplate::LoadFile(const std::filesystem::path& file) {
     return Parse(ReadFile(file), file.string());
 }
 

@@ -80,7 +80,10 @@ Client::Client(Config config) : config_(std::move(config)) {
     Logger::Ins()->Debug(FormatComposite("TcpClient : {0}:{1}", {config_.Host, std::to_string(config_.Port)}));
 }
 
-Client::~Client() = default;
+Client::~Client() {
+    // A client dropped without Stop must not leave its session running on its own.
+    if (session_) session_->Close(SessionCloseReason::Stop);
+}
 
 void Client::SetResolver(Resolver resolver) {
     std::lock_guard lock(mutex_);

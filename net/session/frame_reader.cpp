@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "net/session/log.h"
+#include "net/session/protocol.h"
 
 namespace quarn {
 
@@ -92,6 +93,8 @@ SliceAssembler::Outcome SliceAssembler::Add(ByteView body) {
         Clear();
         return Outcome::TooLarge;
     }
+    // The first slice tells how many follow: size the message once instead of growing it.
+    if (collected_.empty() && remaining > 1) collected_.reserve(std::min(remaining * kMaxSliceSize, maxMessageSize_));
     collected_.insert(collected_.end(), body.begin() + 1, body.end());
     if (remaining != 1) return Outcome::Incomplete;
     message_ = std::move(collected_);

@@ -5,8 +5,9 @@
 namespace quarn {
 
 IoThreads& IoThreads::Ins() {
-    static IoThreads threads(2);
-    return threads;
+    // Never destroyed: loop jobs that still hold sockets may outlive static destruction.
+    static IoThreads* threads = new IoThreads(2);
+    return *threads;
 }
 
 IoThreads::IoThreads(unsigned threads) : work_(boost::asio::make_work_guard(context_)) {
@@ -24,13 +25,6 @@ IoThreads::IoThreads(unsigned threads) : work_(boost::asio::make_work_guard(cont
             }
         });
     }
-}
-
-IoThreads::~IoThreads() {
-    work_.reset();
-    context_.stop();
-    for (auto& thread : threads_)
-        if (thread.joinable()) thread.join();
 }
 
 }  // namespace quarn

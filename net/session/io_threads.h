@@ -13,8 +13,6 @@ public:
     static IoThreads& Ins();
     boost::asio::io_context& Context() { return context_; }
 
-    ~IoThreads();
-
 private:
     explicit IoThreads(unsigned threads);
     boost::asio::io_context context_;

@@ -58,13 +58,14 @@ void DefaultLogger::Exception(const std::string& text, const std::exception& err
 }
 
 namespace {
+// Never destroyed, so that threads logging while the process exits find a logger.
 std::mutex& LoggerMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 std::shared_ptr<ILog>& CurrentLogger() {
-    static std::shared_ptr<ILog> logger = std::make_shared<DefaultLogger>();
-    return logger;
+    static auto* logger = new std::shared_ptr<ILog>(std::make_shared<DefaultLogger>());
+    return *logger;
 }
 }  // namespace
 

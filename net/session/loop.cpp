@@ -9,8 +9,9 @@ std::chrono::steady_clock::rep NowTicks() { return std::chrono::steady_clock::no
 }  // namespace
 
 Loop& Loop::Ins() {
-    static Loop loop;
-    return loop;
+    // Never destroyed: socket threads may still post while the process exits.
+    static Loop* loop = new Loop;
+    return *loop;
 }
 
 Loop::Loop() : startTicks_(NowTicks()) {}

@@ -50,8 +50,6 @@ public:
     void DequeueTimer(Timer& timer) { timerMgr_.Remove(timer); }
 
     int Period() const { return period_; }
-    // Shortens the job phase and wait; tests only.
-    void SetPeriodForTests(int milliseconds) { period_ = milliseconds; }
     TimerManager& TimerMgr() { return timerMgr_; }
     std::int64_t ElapsedMilliseconds() const;
     bool IsLoopThread() const;

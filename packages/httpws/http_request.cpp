@@ -192,8 +192,20 @@ std::shared_ptr<HTTPRequest> HTTPRequest::Send() {
     response_.reset();
     exception_.clear();
     state_ = HTTPRequestStates::Queued;
-    HttpWorker::Instance().Add(std::make_unique<Transfer>(shared_from_this()));
+    HttpWorker::Instance().Add(std::make_unique<Transfer>(shared_from_this(), false));
     return shared_from_this();
+}
+
+void HTTPRequest::SendBlocking() {
+    if (sent_ || disposed_) return;
+    sent_ = true;
+    abortRequested_ = false;
+    response_.reset();
+    exception_.clear();
+    state_ = HTTPRequestStates::Processing;
+    HttpWorker::Instance();  // curl's global set-up
+    Transfer transfer(shared_from_this(), true);
+    transfer.Complete(curl_easy_perform(transfer.easy));
 }
 
 void HTTPRequest::Abort() {
@@ -250,15 +262,15 @@ void HTTPRequest::Finish(HTTPRequestStates state, std::unique_ptr<HTTPResponse> 
     }
 }
 
-HTTPRequest::Transfer::Transfer(std::shared_ptr<HTTPRequest> req)
-    : request(std::move(req)), response(std::make_unique<HTTPResponse>()) {
+HTTPRequest::Transfer::Transfer(std::shared_ptr<HTTPRequest> req, bool runBlocking)
+    : request(std::move(req)), response(std::make_unique<HTTPResponse>()), blocking(runBlocking) {
     HTTPRequest& r = *request;
     uri = r.CurrentUri;
     caFile = TlsSettings::CaFile();
     verifier = r.CustomCertificationVerifier;
     check = r.CustomCertificateCheck;
-    reportUpload = static_cast<bool>(r.OnUploadProgress);
-    reportDownload = static_cast<bool>(r.OnDownloadProgress);
+    reportUpload = !blocking && r.OnUploadProgress;
+    reportDownload = !blocking && r.OnDownloadProgress;
 
     easy = curl_easy_init();
     curl_easy_setopt(easy, CURLOPT_URL, uri.text.c_str());
@@ -266,7 +278,13 @@ HTTPRequest::Transfer::Transfer(std::shared_ptr<HTTPRequest> req)
     // HTTP/1.1: the status line's reason text is part of the answer.
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    if (blocking && r.IsRedirectAllowed) {
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(r.MaxRedirects));
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    } else {
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    }
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, r.ConnectTimeout.count())));
@@ -368,6 +386,10 @@ void HTTPRequest::Transfer::Complete(CURLcode result) {
             state = HTTPRequestStates::Error;
         }
         response.reset();
+    }
+    if (blocking) {
+        request->Finish(state, std::move(response), std::move(exception), {});
+        return;
     }
     EventDispatcher::Post([req = request, state, resp = std::shared_ptr<HTTPResponse>(response.release()),
                            exception = std::move(exception), redirect = std::move(redirect)]() mutable {

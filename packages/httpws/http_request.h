@@ -107,6 +107,9 @@ public:
 
     // Once; a later call does nothing. Returns this request.
     std::shared_ptr<HTTPRequest> Send();
+    // Runs the whole transfer on the calling thread; the state, the response and the callback
+    // are there when it returns. Redirections are followed without asking; no progress events.
+    void SendBlocking();
     void Abort();
     // Forgets the callbacks and the response and aborts a running transfer without callback.
     void Dispose();
@@ -114,6 +117,8 @@ public:
     HTTPRequestStates State() const { return state_.load(); }
     bool IsDone() const { return static_cast<int>(State()) >= 3; }
     HTTPResponse* Response() const { return response_.get(); }
+    // The same response, shared (for holders that may outlive Dispose).
+    std::shared_ptr<HTTPResponse> SharedResponse() const { return response_; }
     // The failure text for states 4, 6 and 7.
     const std::string& Exception() const { return exception_; }
 
@@ -151,7 +156,7 @@ private:
     std::vector<std::pair<std::string, std::string>> headers_;
 
     std::atomic<HTTPRequestStates> state_{HTTPRequestStates::Initial};
-    std::unique_ptr<HTTPResponse> response_;
+    std::shared_ptr<HTTPResponse> response_;
     std::string exception_;
     std::atomic<std::int64_t> downloaded_{0}, downloadLength_{0}, uploaded_{0}, uploadLength_{0};
     std::atomic<bool> abortRequested_{false};

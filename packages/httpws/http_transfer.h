@@ -11,7 +11,8 @@
 namespace httpws {
 
 struct HTTPRequest::Transfer {
-    explicit Transfer(std::shared_ptr<HTTPRequest> request);
+    // blocking: run by curl_easy_perform on the calling thread; curl follows redirections itself.
+    Transfer(std::shared_ptr<HTTPRequest> request, bool blocking);
     ~Transfer();
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -34,6 +35,7 @@ struct HTTPRequest::Transfer {
     Uri uri;
     std::shared_ptr<ICertificateVerifier> verifier;
     CertificateCheckDelegate check;
+    bool blocking = false;
     bool reportUpload = false, reportDownload = false;
     std::int64_t lastUp = -1, lastDown = -1;
 };

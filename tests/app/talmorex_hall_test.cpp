@@ -69,8 +69,8 @@ TEST_F(TalmorexHall, BootsHeadlessAndWritesTheLogFile) {
     EXPECT_NE(rest.find("\r\n"), std::string::npos) << log;
     // The start-up went past the bridge to the archive loader (this package has no manifest).
     EXPECT_NE(rest.find("Hall manifest missing"), std::string::npos) << log;
-    // Every line ends in CR LF.
-    EXPECT_EQ(std::regex_replace(rest, std::regex("[^\r\n]*\r\n"), ""), "") << log;
+    // Every message ends in CR LF (a message may hold line breaks of its own, like a traceback).
+    EXPECT_EQ(std::regex_replace(rest, std::regex("[^\r]*\r\n"), ""), "") << log;
 }
 
 TEST_F(TalmorexHall, ASecondStartReplacesTheLogFile) {
@@ -78,6 +78,15 @@ TEST_F(TalmorexHall, ASecondStartReplacesTheLogFile) {
     std::ofstream(dir_ / "data" / "outLog.txt", std::ios::app) << "stale line from an earlier run\r\n";
     ASSERT_EQ(RunHall(Args(1)).exitCode, 0);
     EXPECT_EQ(Get(dir_ / "data" / "outLog.txt").find("stale line"), std::string::npos);
+}
+
+TEST_F(TalmorexHall, BootsAsEveryPlatform) {
+    for (const char* platform : {"android", "ios", "linux"}) {
+        fs::remove_all(dir_ / "data");
+        RunResult r = RunHall(Args(2) + " --platform " + platform + " --scripts " + (dir_ / "scripts").string());
+        EXPECT_EQ(r.exitCode, 0) << platform << ": " << r.output;
+        EXPECT_TRUE(fs::exists(dir_ / "data" / "outLog.txt")) << platform;
+    }
 }
 
 TEST_F(TalmorexHall, BadCommandLineIsAClearError) {

@@ -133,7 +133,7 @@ TEST_F(GameManagerTest, ReleasesOncePerBuildLoadsTheHallAndStartsTheScripts) {
     EXPECT_TRUE(fs::exists(Data("Fish/fish_ui.u3d")));
     EXPECT_EQ(ReadFileText(Data("buildtime.txt")), ResBuildTime::BuildTime);
     ASSERT_TRUE(RM::LoadAssetBundle("hall_ui")) << Log();
-    EXPECT_TRUE(RM::LoadAsset<engine::TemplateAsset>("hall_ui", "Templates/Panel.prefab"));
+    EXPECT_TRUE(RM::LoadAsset<engine::ObjectTemplate>("hall_ui", "Templates/Panel.prefab"));
     EXPECT_EQ(scriptArchives, std::vector<std::string>{"hall_lua@hall"});
     EXPECT_NE(Log().find("Load Multiple Bundles, Module = Hall, AB Count = 2, isEncrypted = True"), std::string::npos);
 
@@ -151,7 +151,7 @@ TEST_F(GameManagerTest, ReleasesOncePerBuildLoadsTheHallAndStartsTheScripts) {
     Restart();
     GM::Start();
     ASSERT_TRUE(RunUntil([&] { return scriptStarts == 1; }));
-    EXPECT_EQ(RM::LoadAsset<engine::TemplateAsset>("hall_ui", "panel")->json(), "{\"v\":2}");
+    EXPECT_EQ(RM::LoadAsset<engine::ObjectTemplate>("hall_ui", "panel")->json(), "{\"v\":2}");
     EXPECT_EQ(ReadFileText(Data("buildtime.txt")), ResBuildTime::BuildTime);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
 #include <chrono>
 
 #include "framework/util.h"
@@ -88,6 +90,13 @@ TEST(UtilNetwork, AddressesAndUrls) {
     EXPECT_TRUE(Util::ParseIpFromHost("localhost", addr));
     EXPECT_FALSE(Util::ParseIpFromHost("no-such-host.invalid", addr));
     EXPECT_FALSE(addr);
+
+    std::string ip = Util::GetIPAddress();
+    if (!ip.empty()) {
+        in_addr parsed{};
+        EXPECT_EQ(inet_pton(AF_INET, ip.c_str(), &parsed), 1) << ip;
+        EXPECT_FALSE(ip.starts_with("127.")) << ip;
+    }
 
     struct Case {
         const char* url;

@@ -184,7 +184,7 @@ struct HubRecorder {
         Hub::OnGooglePlayPayCallback = [this](const std::string& s) { Note("OnGooglePlayPayCallback", s); };
         Hub::OnGooglePlayConsumeCallback = [this](const std::string& s) { Note("OnGooglePlayConsumeCallback", s); };
         Hub::OnInAppReviewCallBack = [this](const std::string& s) { Note("OnInAppReviewCallBack", s); };
-        Hub::OnPickPhotoBytesBack = [this](const std::string& s) { Note("OnPickPhotoBytesBack", s); };
+        Hub::OnPickPhotoBytesBack = [this](const lua::Bytes& b) { Note("OnPickPhotoBytesBack", std::string(b.begin(), b.end())); };
         Hub::OnKeyboardBecameVisible = [this](const std::string& s) { Note("OnKeyboardBecameVisible", s); };
         Hub::OnKeyboardBecameHidden = [this](const std::string& s) { Note("OnKeyboardBecameHidden", s); };
     }
@@ -263,7 +263,7 @@ TEST_F(AndroidBridge, PickedPictureCases) {
     EXPECT_EQ(CountLogs(LogType::Error, "not a Base64 text"), 1);
 
     // The script's handler fails: logged, the host stays as it was.
-    Hub::OnPickPhotoBytesBack = [](const std::string&) { throw std::runtime_error("handler broke"); };
+    Hub::OnPickPhotoBytesBack = [](const lua::Bytes&) { throw std::runtime_error("handler broke"); };
     activity->Send({"OnReturnImageBytes", std::string("aGk=")});
     Pump();
     EXPECT_EQ(CountLogs(LogType::Error, "handler broke"), 1);

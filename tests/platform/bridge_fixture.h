@@ -18,7 +18,7 @@
 #include "engine/device/java_interop.h"
 #include "engine/device/native_message.h"
 #include "framework/host_seams.h"
-#include "framework/notification_hubs.h"
+#include "scripting/notification_hubs.h"
 #include "platform/android_sdk_manager.h"
 #include "platform/client.h"
 #include "platform/pay_management.h"

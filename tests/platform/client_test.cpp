@@ -8,7 +8,7 @@
 #include "engine/device/clipboard.h"
 #include "engine/device/fake_activity.h"
 #include "framework/host_seams.h"
-#include "framework/notification_hubs.h"
+#include "scripting/notification_hubs.h"
 #include "framework/util.h"
 #include "platform/android_sdk_manager.h"
 

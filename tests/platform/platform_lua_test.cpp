@@ -6,6 +6,7 @@
 #include "binding/lua.h"
 #include "bridge_fixture.h"
 #include "engine/core/application.h"
+#include "scripting/loader_bindings.h"
 #include "scripting/lua_binder.h"
 
 using engine::LogType;
@@ -19,6 +20,7 @@ protected:
         BridgeFixture::SetUp();
         engine::Application::set_platform(engine::RuntimePlatform::Android);
         hall::LuaBinder::ResetForTests();
+        hall::RegisterLoaderBindings();
         hall::RegisterPlatformSeams();
         state = std::make_unique<lua::State>();
         hall::LuaBinder::Bind(*state);

@@ -223,6 +223,17 @@ TEST_F(ScriptHost, NativeModulesAndRegistryAreThereBeforeTheStart) {
     EXPECT_EQ(Eval(m, "result = type(TALMOREX_NotificationToLua) .. type(NotificationToLua)"), "tablenil");
 }
 
+TEST_F(ScriptHost, FrameworkToolboxForScripts) {
+    LuaManager* m = MakeManager();
+    EXPECT_EQ(Eval(m, R"(
+        function twice(x) return x * 2, 'ok' end
+        local a, b = HallFramework.Util.CallMethod('_G', 'twice', 21)
+        local bytes = HallFramework.Util.ToUTF8Bytes('hé')
+        result = HallFramework.Util.Md5('abc') .. ' ' .. a .. b .. ' ' .. #bytes .. ' ' ..
+                 tostring(HallFramework.Util.IsNullOrEmpty(nil)) .. ' ' .. HallFramework.Util.String(12)
+    )"), "900150983cd24fb0d6963f7d28e17f72 42ok 3 true 12");
+}
+
 TEST_F(ScriptHost, AliasScriptGivesPrefixFreeNames) {
     WriteHall();
     LuaManager* m = MakeManager();

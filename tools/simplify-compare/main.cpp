@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
                 meshoptTotal += ms;
                 TriangleSoup theirs{mesh.vertices, out};
                 SurfaceMetrics metrics = CompareSurfaces(reference, theirs, samples);
-                if (metrics.hausdorff > 0) worstRatio = std::max(worstRatio, ourMetrics[l].hausdorff / metrics.hausdorff);
+                // Below 1e-6 of the diagonal both are exact up to rounding; a ratio says nothing.
+                if (metrics.hausdorff > 1e-6) worstRatio = std::max(worstRatio, ourMetrics[l].hausdorff / metrics.hausdorff);
                 Row(named.name, "meshopt", 1, matchedTriangles[l] * 3, CountReferencedVertices(out, n), out.size() / 3, 0,
                     ms, metrics);
             }

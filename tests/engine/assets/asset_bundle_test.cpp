@@ -80,11 +80,11 @@ TEST_F(AssetBundleTest, TypedLoadsByReducedNameGiveTheSameObjectEveryTime) {
     EXPECT_EQ(bundle->name(), "hall_ui.u3d");
     EXPECT_EQ(bundle->GetAllAssetNames().size(), 5u);
 
-    auto tmpl = bundle->LoadAsset<TemplateAsset>("panel");
+    auto tmpl = bundle->LoadAsset<ObjectTemplate>("panel");
     ASSERT_TRUE(tmpl);
     EXPECT_EQ(tmpl->name(), "Panel");
     EXPECT_EQ(tmpl->json(), "{\"name\":\"Panel\"}");
-    EXPECT_EQ(bundle->LoadAsset<TemplateAsset>("Templates/Panel.prefab.json"), tmpl);
+    EXPECT_EQ(bundle->LoadAsset<ObjectTemplate>("Templates/Panel.prefab.json"), tmpl);
 
     auto texture = bundle->LoadAsset<Texture2D>("COIN");
     ASSERT_TRUE(texture);
@@ -137,15 +137,15 @@ TEST_F(AssetBundleTest, AsynchronousLoadsCompleteOnTheMainThread) {
     EXPECT_FALSE(failing->assetBundle);
     EXPECT_NE(errors.find("missing.u3d: no such file"), std::string::npos) << errors;
 
-    auto request = fromFile->assetBundle->LoadAssetAsync<TemplateAsset>("panel");
+    auto request = fromFile->assetBundle->LoadAssetAsync<ObjectTemplate>("panel");
     EXPECT_FALSE(request->isDone());
     StepUntilDone(request);
-    EXPECT_EQ(request->asset, fromFile->assetBundle->LoadAsset<TemplateAsset>("panel"));
+    EXPECT_EQ(request->asset, fromFile->assetBundle->LoadAsset<ObjectTemplate>("panel"));
 }
 
 TEST_F(AssetBundleTest, UnloadWithOrWithoutItsObjects) {
     auto withObjects = AssetBundle::LoadFromFile(dir / "hall_ui.u3d");
-    Ref<TemplateAsset> tmpl = withObjects->LoadAsset<TemplateAsset>("panel");
+    Ref<ObjectTemplate> tmpl = withObjects->LoadAsset<ObjectTemplate>("panel");
     Ref<Sprite> sprite = withObjects->LoadAsset<Sprite>("coin");
     Ref<AssetBundle> bundleRef = withObjects;
     withObjects->Unload(true);
@@ -175,9 +175,9 @@ TEST_F(AssetBundleTest, ResourceFolderLoadsByPathWithoutExtension) {
     testzip::Write(dir / "res/UI/Panel.txt", {'t'});
     testzip::Write(dir / "outside.txt", {'x'});
     Resources::SetFolder(dir / "res");
-    auto tmpl = Resources::Load<TemplateAsset>("UI/Panel");
+    auto tmpl = Resources::Load<ObjectTemplate>("UI/Panel");
     ASSERT_TRUE(tmpl);
-    EXPECT_EQ(Resources::Load<TemplateAsset>("UI/Panel"), tmpl);
+    EXPECT_EQ(Resources::Load<ObjectTemplate>("UI/Panel"), tmpl);
     EXPECT_EQ(Resources::Load<TextAsset>("UI/Panel")->text(), "t");
     EXPECT_FALSE(Resources::Load("UI/Missing"));
     EXPECT_FALSE(Resources::Load("../outside")) << "the folder is the whole reach";

@@ -14,7 +14,7 @@ TEST(AssetNames, ReducedNamesAndKinds) {
         const char* reduced;
         AssetKind kind;
     } cases[] = {
-        {"Templates/Panel.prefab.json", "panel", AssetKind::TemplateAsset},
+        {"Templates/Panel.prefab.json", "panel", AssetKind::ObjectTemplate},
         {"Panel.asset", "panel", AssetKind::Unknown},
         {"ui/Icons/Coin.PNG", "coin", AssetKind::Texture},
         {"Main.lua", "main", AssetKind::Text},
@@ -102,7 +102,7 @@ TEST(ArchiveIndex, FindsByPathOrReducedNameAndKind) {
     EXPECT_EQ(index.Find("Templates/Panel.prefab.json"), "Templates/Panel.prefab.json");
     EXPECT_EQ(index.Find("PANEL"), "Templates/Panel.prefab.json") << "first in archive order";
     EXPECT_EQ(index.Find("panel", {AssetKind::Texture}), "Icons/panel.png");
-    EXPECT_EQ(index.Find("Prefabs/Panel.asset", {AssetKind::TemplateAsset}), "Templates/Panel.prefab.json");
+    EXPECT_EQ(index.Find("Prefabs/Panel.asset", {AssetKind::ObjectTemplate}), "Templates/Panel.prefab.json");
     EXPECT_EQ(index.Find("main", {AssetKind::Text}), "Main.lua");
     EXPECT_EQ(index.Find("panel", {AssetKind::Audio}), std::nullopt);
     EXPECT_EQ(index.Find("missing"), std::nullopt);

@@ -144,6 +144,20 @@ TEST(ObjectModel, FindByNameAndPathSkipsInactive) {
     EXPECT_EQ(a->transform()->Find("x"), nullptr);
 }
 
+TEST(ObjectModel, FindByTagVisitsActiveObjectsInHierarchyOrder) {
+    auto a = GameObject::Create("a");
+    auto b = GameObject::Create("b");
+    auto c = GameObject::Create("c");
+    b->transform()->SetParent(a->transform());
+    for (auto* go : {a.get(), b.get(), c.get()}) go->set_tag("UICamera");
+    EXPECT_EQ(GameObject::FindWithTag("UICamera"), a.get());
+    a->SetActive(false);
+    EXPECT_EQ(GameObject::FindWithTag("UICamera"), c.get());
+    a->SetActive(true);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("UICamera"), (std::vector<GameObject*>{a.get(), b.get(), c.get()}));
+    EXPECT_EQ(GameObject::FindWithTag("None"), nullptr);
+}
+
 TEST(ObjectModel, DontDestroyOnLoadMarksTheRoot) {
     auto a = GameObject::Create("a");
     auto b = GameObject::Create("b");

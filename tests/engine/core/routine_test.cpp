@@ -308,3 +308,31 @@ TEST_F(Routines, StopRoutineAndStopAllIncludingFromInsideTheRoutine) {
     EXPECT_EQ(host->runningRoutineCount(), 0u);
     EXPECT_EQ(b, 3);
 }
+
+TEST_F(Routines, AnExceptionAfterStoppingItselfIsStillLogged) {
+    LogCapture log;
+    auto body = [](Behaviour* owner) -> Routine {
+        co_await NextFrame{};
+        owner->StopAllRoutines();
+        throw std::runtime_error("late failure");
+    };
+    host->StartRoutine(body(host));
+    Step();
+    EXPECT_EQ(log.errors, (Strings{"late failure"}));
+    EXPECT_EQ(host->runningRoutineCount(), 0u);
+}
+
+TEST_F(Routines, CompletedOperationRaisesItsEventOnce) {
+    auto op = std::make_shared<AsyncOperation>();
+    int raised = 0;
+    op->completed += [&](AsyncOperation* o) {
+        EXPECT_TRUE(o->isDone());
+        ++raised;
+    };
+    op->SetProgress(0.5f);
+    EXPECT_FLOAT_EQ(op->progress(), 0.5f);
+    op->Complete();
+    op->Complete();
+    EXPECT_EQ(raised, 1);
+    EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+}

@@ -95,7 +95,7 @@ TEST(Instantiate, DestroyedOriginalIsAScriptError) {
 
 TEST(Instantiate, TemplateBuildsFreshObjectsEachTimeAndReportsErrors) {
     RegisterTypes();
-    auto tmpl = ObjectTemplate::Parse(
+    auto tmpl = ParsedTemplate::Parse(
         R"({"name": "Coin", "components": [{"type": "Test.Mover", "speed": 2, "target": {"ref": "Coin/Glow"}}],
             "children": [{"name": "Glow"}]})",
         "coin.prefab.json");
@@ -108,8 +108,8 @@ TEST(Instantiate, TemplateBuildsFreshObjectsEachTimeAndReportsErrors) {
     EXPECT_EQ(second->GetComponent<Mover>()->target.get(), second->transform()->GetChild(0)->gameObject());
     EXPECT_EQ(first->GetComponent<Mover>()->speedSeenInAwake, 2);
 
-    EXPECT_THROW(ObjectTemplate::Parse("[1, 2]", "list.prefab.json"), SceneFormatError);
-    auto bad = ObjectTemplate::Parse(R"({"name": "X", "components": [{"type": "Test.Mover", "speed": []}]})", "x.prefab.json");
+    EXPECT_THROW(ParsedTemplate::Parse("[1, 2]", "list.prefab.json"), SceneFormatError);
+    auto bad = ParsedTemplate::Parse(R"({"name": "X", "components": [{"type": "Test.Mover", "speed": []}]})", "x.prefab.json");
     try {
         Instantiate(bad, parent->transform());
         ADD_FAILURE();
@@ -118,4 +118,6 @@ TEST(Instantiate, TemplateBuildsFreshObjectsEachTimeAndReportsErrors) {
         EXPECT_EQ(e.field(), "X.components[0].speed");
     }
     EXPECT_EQ(parent->transform()->childCount(), 1);  // the failed build left nothing
+    GameObject* fromText = InstantiateFromText(R"({"name": "Plain"})", "plain.prefab.json", parent->transform());
+    EXPECT_EQ(fromText->name(), "Plain(Clone)");
 }

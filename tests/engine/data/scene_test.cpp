@@ -74,6 +74,7 @@ TEST(SceneLoading, MalformedFilesNameTheFileAndTheFieldAndLeaveNothing) {
     };
     const Case cases[] = {
         {R"({"name": "A", )", "", "invalid JSON"},
+        {R"({"name": "A", "layer": 1E400})", "", "invalid JSON"},
         {R"({"name": 3})", "name", "expected string, got integer"},
         {R"({"roots": {}})", "roots", "expected an array"},
         {R"({"roots": [{"name": "A"}, 7]})", "roots[1]", "expected an object, got integer"},
@@ -153,7 +154,7 @@ TEST(SceneSaving, FileWriteReplacesWholeOrNotAtAll) {
     auto file = dir / "t.prefab.json";
     { std::ofstream(file) << "old"; }
     SaveSubtreeToFile(go.get(), file);
-    auto tmpl = ObjectTemplate::LoadFile(file);
+    auto tmpl = ParsedTemplate::LoadFile(file);
     EXPECT_EQ(tmpl.tree()["name"], "Saved");
     EXPECT_THROW(SaveSubtreeToFile(go.get(), dir / "no-such-dir" / "x.json"), std::runtime_error);
     EXPECT_FALSE(std::filesystem::exists(dir / "no-such-dir"));

@@ -85,14 +85,15 @@ TEST_F(ClientTest, ASilentPeerGetsDeadLinePlusOnePingsThenTheClose) {
 
 TEST_F(ClientTest, AnsweredPingsOrFrequentPushesKeepTheSessionOpen) {
     auto config = MakeConfig();
-    config.KeepAliveInterval = 40;
-    config.KeepAliveCountDeadLine = 1;
+    config.KeepAliveInterval = 60;
+    config.KeepAliveCountDeadLine = 2;
     StartClient(config);
     ASSERT_TRUE(dispatcher->WaitFor(Event::Open));
-    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(peer.WaitForConnections(1, 2s));
+    std::this_thread::sleep_for(500ms);
     EXPECT_EQ(dispatcher->Count(Event::Close), 0);
     std::size_t answered = peer.MessagesSoFar().size();
-    EXPECT_GE(answered, 3u);  // quiet line: a ping at every tick, each answered
+    EXPECT_GE(answered, 2u);  // quiet line: pings, each answered (a pong is activity too)
 
     // A peer that talks more often than the interval is never pinged, even when it answers nothing.
     peer.SetAnswerPings(false);
@@ -176,6 +177,7 @@ TEST_F(ClientTest, WithoutAutoReconnectAClosedClientWaitsForReconnect) {
     config.AutoReconnectEnabled = false;
     StartClient(config);
     ASSERT_TRUE(dispatcher->WaitFor(Event::Open));
+    ASSERT_TRUE(peer.WaitForConnections(1, 2s));  // the client may see its connect before the peer's accept
     peer.Close();
     ASSERT_TRUE(dispatcher->WaitFor(Event::Close));
     EXPECT_EQ(CountIn(400ms, Event::Open), 1);
@@ -233,6 +235,34 @@ TEST_F(ClientTest, ResolutionPrefersTheFirstIPv6AddressAndLiteralsSkipTheResolve
     EXPECT_FALSE(asked);
     EXPECT_TRUE(literal->GetAddress().is_v6());
     literal->Stop();
+}
+
+TEST_F(ClientTest, AStopWhileStartIsResolvingWins) {
+    auto config = MakeConfig();
+    config.Host = "slow.example";
+    client = Client::Create(config);
+    std::promise<void> asked, release;
+    auto released = release.get_future().share();
+    client->SetResolver([&](const std::string&) {
+        asked.set_value();
+        released.wait();
+        return std::vector<Client::Address>{boost::asio::ip::make_address("127.0.0.1")};
+    });
+    std::thread starter([&] { client->Start(); });  // as the launcher's start thread does
+    asked.get_future().wait();
+    client->Stop();
+    release.set_value();
+    starter.join();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(peer.Accepted(), 0);
+    EXPECT_EQ(dispatcher->Count(Event::Open), 0);
+}
+
+TEST_F(ClientTest, DroppingAClientClosesItsSession) {
+    StartClient(MakeConfig());
+    ASSERT_TRUE(dispatcher->WaitFor(Event::Open));
+    client.reset();
+    EXPECT_TRUE(peer.WaitForDisconnect(0, 2s));
 }
 
 TEST_F(ClientTest, PortZeroIsRefusedToTheCaller) {

@@ -90,13 +90,22 @@ TEST_F(SessionTest, MessagesOfEverySizeCrossBothWaysHoweverTheStreamIsSplit) {
     }
     EXPECT_TRUE(dispatcher->Of(Event::Push).back().onLoopThread);
 
-    // An empty message is not sent.
-    std::optional<bool> sent;
+    // An empty message is not sent, nor one whose slice count would not fit the remaining byte.
+    std::optional<bool> empty, tooLarge, largest;
     test::OnLoop([&] {
-        session->Send({}, [&](bool ok) { sent = ok; });
+        session->Send({}, [&](bool ok) { empty = ok; });
+        session->Push(Bytes(kMaxMessageSize, 1), [&](bool ok) { tooLarge = ok; });
+        session->Push(Bytes(kMaxMessageSize - 1, 2), [&](bool ok) { largest = ok; });
         return 0;
     });
-    EXPECT_EQ(sent, false);
+    EXPECT_EQ(empty, false);
+    EXPECT_EQ(tooLarge, false);
+    auto got = peer.NextMessage(5s);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->message.size(), kMaxMessageSize);
+    EXPECT_TRUE(test::WaitUntil([&] { return test::OnLoop([&] { return largest.has_value(); }); }));
+    EXPECT_EQ(test::OnLoop([&] { return largest; }), true);
+    EXPECT_EQ(dispatcher->Count(Event::Close), 0);
 }
 
 TEST_F(SessionTest, ResponsesMatchTheirRequestsInAnyOrderAcrossTheSerialWrap) {

@@ -245,6 +245,24 @@ TEST_F(HttpPeerTest, RedirectionsAskFirst) {
     EXPECT_EQ(Echo(post)["method"], "GET");
 }
 
+TEST_F(HttpPeerTest, BlockingSendEndsBeforeItReturns) {
+    Outcome out;
+    auto req = Make(peer_.Url("/redirect?to=/ok"), HTTPMethods::Get, out);
+    req->SendBlocking();
+    EXPECT_EQ(out.callbacks, 1);
+    ASSERT_EQ(req->State(), HTTPRequestStates::Finished);
+    EXPECT_EQ(req->Response()->StatusCode, 200);
+    EXPECT_EQ(req->Response()->DataAsText(), "hello");
+
+    Outcome none;
+    auto stay = Make(peer_.Url("/redirect?to=/ok"), HTTPMethods::Get, none);
+    stay->IsRedirectAllowed = false;
+    stay->SendBlocking();
+    EXPECT_EQ(stay->Response()->StatusCode, 302);
+    PumpFor(20ms);
+    EXPECT_EQ(none.callbacks, 1);
+}
+
 TEST_F(HttpPeerTest, TimeoutsAndAbortEndInTheirStates) {
     Outcome slow;
     auto req = Make(peer_.Url("/slow-body?ms=3000"), HTTPMethods::Get, slow);

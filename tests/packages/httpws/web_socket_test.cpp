@@ -119,6 +119,23 @@ TEST_F(WebSocketTest, LargeMessagesTravelWholeBothWays) {
     EXPECT_EQ(got[0].payload.size(), 100000u);
 }
 
+TEST_F(WebSocketTest, PeerRepliesAndPushesInOrder) {
+    WsTestPeer peer;
+    peer.SetReply([](const WsPeerMessage& m) {
+        return std::vector<WsPeerMessage>{{false, "re:" + m.payload}, {true, "second"}};
+    });
+    Recorder rec;
+    auto ws = OpenTo(peer.Url(), rec);
+    ASSERT_TRUE(PumpUntil([&] { return rec.opens == 1; }));
+    peer.PushBinary("pushed");
+    ASSERT_TRUE(PumpUntil([&] { return rec.binaries.size() == 1; }));
+    ws->Send(Bytes{'q'});
+    ASSERT_TRUE(PumpUntil([&] { return rec.binaries.size() == 2 && rec.texts.size() == 1; }));
+    EXPECT_EQ(rec.binaries[0], (Bytes{'p', 'u', 's', 'h', 'e', 'd'}));
+    EXPECT_EQ(rec.binaries[1], (Bytes{'r', 'e', ':', 'q'}));
+    EXPECT_EQ(rec.texts[0], "second");
+}
+
 TEST_F(WebSocketTest, ServerCloseCodeAndReasonReachTheClient) {
     WsTestPeer peer;
     Recorder rec;
@@ -211,6 +228,25 @@ TEST_F(WebSocketTest, MessagesQueuedBeforeCloseStillGoOut) {
     auto got = peer.Received();
     for (int i = 0; i < 5; ++i) EXPECT_EQ(got[i].payload.size(), 20000u + i);
     EXPECT_EQ(rec.closes, 1);
+}
+
+TEST_F(WebSocketTest, ControlPingsOnlyWhenAskedFor) {
+    WsTestPeer peer;
+    Recorder quiet, pinging;
+    auto off = OpenTo(peer.Url(), quiet);
+    auto on = WebSocket::Create(peer.Url());
+    on->StartPingThread = true;
+    on->PingFrequency = 20;
+    on->Open();
+    pinging.Bind(*on);
+    ASSERT_TRUE(PumpUntil([&] { return quiet.opens == 1 && pinging.opens == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return peer.PingsReceived() >= 3; }, 3s));
+    on->Close();
+    ASSERT_TRUE(PumpUntil([&] { return pinging.Ended(); }));
+    auto pings = peer.PingsReceived();
+    PumpFor(100ms);  // the closed socket and the one without a ping thread send none
+    EXPECT_EQ(peer.PingsReceived(), pings);
+    EXPECT_EQ(pinging.closes, 1);
 }
 
 TEST_F(WebSocketTest, EventsGoThroughAnInstalledDispatcher) {

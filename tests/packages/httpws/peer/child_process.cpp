@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -23,6 +24,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv) {
         return false;
     }
     if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test killed by its time-out takes its peer along
         dup2(fds[1], STDOUT_FILENO);
         std::vector<char*> args;
         for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));

@@ -48,7 +48,9 @@ struct WsTestPeer::Impl : std::enable_shared_from_this<WsTestPeer::Impl> {
     std::vector<std::uint16_t> closeCodes;
     std::size_t upgraded = 0;
     std::size_t ended = 0;
+    std::size_t pings = 0;
     bool echo = true;
+    WsTestPeer::Reply reply;
     std::list<std::weak_ptr<PeerSession>> sessions;  // socket thread only
 
     void Accept();
@@ -126,6 +128,14 @@ private:
             return;
         }
         ws_.read_message_max(64 * 1024 * 1024);
+        ws_.control_callback([peer = peer_.get()](websocket::frame_type kind, beast::string_view) {
+            if (kind != websocket::frame_type::ping) return;
+            {
+                std::lock_guard lock(peer->mutex);
+                ++peer->pings;
+            }
+            peer->changed.notify_all();
+        });
         ws_.async_accept(request_, [self = this->shared_from_this()](error_code ec) {
             if (ec) return self->End();
             self->open_ = true;
@@ -150,13 +160,19 @@ private:
             WsPeerMessage message{self->ws_.got_text(), beast::buffers_to_string(self->frame_.data())};
             self->frame_.consume(self->frame_.size());
             bool echo;
+            WsTestPeer::Reply reply;
             {
                 std::lock_guard lock(self->peer_->mutex);
                 self->peer_->received.push_back(message);
                 echo = self->peer_->echo;
+                reply = self->peer_->reply;
             }
             self->peer_->changed.notify_all();
-            if (echo) self->Push(message.text, std::move(message.payload));
+            if (reply) {
+                for (auto& answer : reply(message)) self->Push(answer.text, std::move(answer.payload));
+            } else if (echo) {
+                self->Push(message.text, std::move(message.payload));
+            }
             self->Read();
         });
     }
@@ -257,6 +273,11 @@ void WsTestPeer::SetEcho(bool on) {
     impl_->echo = on;
 }
 
+void WsTestPeer::SetReply(Reply reply) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->reply = std::move(reply);
+}
+
 void WsTestPeer::PushBinary(const std::string& payload) {
     impl_->Each([payload](PeerSession& s) { s.Push(false, payload); });
 }
@@ -293,6 +314,11 @@ std::vector<WsPeerMessage> WsTestPeer::Received() const {
 std::size_t WsTestPeer::Upgraded() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->upgraded;
+}
+
+std::size_t WsTestPeer::PingsReceived() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->pings;
 }
 
 std::vector<std::uint16_t> WsTestPeer::CloseCodes() const {

@@ -3,6 +3,7 @@
 // closes with a code, drops connections without a close frame, or refuses the upgrade.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ public:
     std::string Url(const std::string& path = "/") const;
 
     void SetEcho(bool on);
+    // Answers each received message with what the function returns (on the peer's thread),
+    // instead of echoing. An empty function goes back to the echo setting.
+    using Reply = std::function<std::vector<WsPeerMessage>(const WsPeerMessage& received)>;
+    void SetReply(Reply reply);
     // To every open connection.
     void PushBinary(const std::string& payload);
     void PushText(const std::string& payload);
@@ -45,6 +50,8 @@ public:
     bool WaitForClosedConnections(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     std::vector<WsPeerMessage> Received() const;
     std::size_t Upgraded() const;
+    // WebSocket control pings the clients sent.
+    std::size_t PingsReceived() const;
     // Close codes the clients sent, in arrival order.
     std::vector<std::uint16_t> CloseCodes() const;
 

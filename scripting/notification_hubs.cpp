@@ -1,4 +1,4 @@
-#include "framework/notification_hubs.h"
+#include "scripting/notification_hubs.h"
 
 namespace hall {
 
@@ -8,7 +8,7 @@ void TALMOREX_NotificationToLua::ResetForTests() {
     OnPause = {};
     OnResume = {};
     OnMenuBack = {};
-    OnSocketMessage = nullptr;
+    OnSocketMessage = lua::Function();
     OnGooglePlayPayCallback = {};
     OnGooglePlayConsumeCallback = {};
     OnInAppReviewCallBack = {};

@@ -1,7 +1,7 @@
-#include "framework/support_screen_rotate.h"
+#include "scripting/support_screen_rotate.h"
 
 #include "engine/core/input.h"
-#include "framework/notification_hubs.h"
+#include "scripting/notification_hubs.h"
 
 namespace hall {
 

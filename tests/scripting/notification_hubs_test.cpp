@@ -1,4 +1,4 @@
-#include "framework/notification_hubs.h"
+#include "scripting/notification_hubs.h"
 
 #include <gtest/gtest.h>
 
@@ -8,21 +8,17 @@
 #include "engine/core/player.h"
 #include "engine/core/screen.h"
 #include "framework/host_seams.h"
+#include "framework/message_center.h"
 #include "framework/loader_seams.h"
-#include "framework/support_screen_rotate.h"
+#include "scripting/support_screen_rotate.h"
+#include "scripting/loader_bindings.h"
+#include "binding/state.h"
 
 using namespace hall;
 using engine::Screen;
 using engine::ScreenOrientation;
 
 namespace {
-
-class FakeScriptFunction : public HallFramework::ScriptFunctionRef {
-public:
-    bool IsAlive() const override { return true; }
-    void Call(const HallFramework::MessageArgs& args) override { calls += static_cast<int>(args.size()); }
-    int calls = 0;
-};
 
 class HubTest : public ::testing::Test {
 protected:
@@ -36,6 +32,7 @@ protected:
         HallFramework::TALMOREX_MessageCenter::ResetForTests();
         HallFramework::HostSeams::ResetForTests();
         HallFramework::RegisterLoaderSeams();
+        hall::RegisterScriptHostSeams();
     }
     void TearDown() override {
         TALMOREX_NotificationToLua::ResetForTests();
@@ -69,11 +66,13 @@ TEST_F(HubTest, SocketMessagesWaitForTheScriptsHandler) {
     using HallFramework::TALMOREX_MessageCenter;
     TALMOREX_MessageCenter::Post("Socket", {std::string("early")});
     HallFramework::HostSeams::dealMessage();
-    auto handler = std::make_shared<FakeScriptFunction>();
-    TALMOREX_NotificationToLua::OnSocketMessage = handler;
+    lua::State state;
+    state.DoString("got = {} function onSocket(name, n) got[#got + 1] = name .. n end");
+    TALMOREX_NotificationToLua::OnSocketMessage = state.GetFunction("onSocket");
     TALMOREX_MessageCenter::Post("Socket", {std::string("a"), 1});
     HallFramework::HostSeams::dealMessage();
-    EXPECT_EQ(handler->calls, 2) << "the early message was dropped, the next one bound the handler";
+    state.DoString("assert(#got == 1 and got[1] == 'a1', 'early message dropped, the next one bound')");
+    TALMOREX_NotificationToLua::OnSocketMessage = lua::Function();
 }
 
 TEST_F(HubTest, SupportScreenRotateSettlesTheOrientation) {
