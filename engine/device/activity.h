@@ -29,7 +29,7 @@ class DesktopActivity : public Activity {
 public:
     struct Options {
         std::string messageObject = kActivityMessageObject;
-        double answerDelaySeconds = 0.5;
+        double answerDelaySeconds = 0.2;
     };
     struct Vibration {
         std::string method;
