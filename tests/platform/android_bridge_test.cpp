@@ -8,6 +8,7 @@
 #include "engine/core/application.h"
 #include "engine/device/activity_methods.h"
 #include "framework/util.h"
+#include "platform/android_behaviour.h"
 #include "platform/google_play_util.h"
 
 using engine::JavaArgs;
@@ -335,6 +336,39 @@ TEST_F(AndroidBridge, DestroyedBridgeIgnoresLatePermissionAnswers) {
     engine::Object::DestroyImmediate(bridgeObject.get());
     Pump();
     EXPECT_EQ(raised, 0);
+}
+
+}  // namespace
+}  // namespace platform_test
+
+namespace platform_test {
+namespace {
+
+struct ToolBridge : hall::AndroidBehaviour<ToolBridge> {
+    std::string javaClassName() const override { return "com.talmorex.tools.Bridge"; }
+};
+
+TEST_F(AndroidBridge, AndroidBehaviourReleasesItsClassHandleEvenWhenTheCallFails) {
+    engine::JavaClassDefinition def;
+    def.staticFields.emplace_back("version", JavaValue(std::int32_t{12}));
+    def.staticMethods = [](const std::string& method, const std::string& signature, const JavaArgs& args) -> JavaValue {
+        if (method == "echo" && signature == "(Ljava/lang/String;)Ljava/lang/String;") return args.at(0);
+        if (method == "ping" && signature == "(J)V") return {};
+        throw engine::JavaException("java.lang.NoSuchMethodError", method + signature);
+    };
+    engine::JavaRuntime::DefineClass("com/talmorex/tools/Bridge", def);
+    auto go = engine::GameObject::Create("Tools");
+    auto* tool = go->AddComponent<ToolBridge>();
+    EXPECT_EQ(ToolBridge::instance.get(), tool);
+
+    int baseline = engine::JavaRuntime::LiveHandles();
+    EXPECT_EQ(tool->CallStatic<std::string>("echo", "hi"), "hi");
+    tool->CallStatic("ping", std::int64_t{5});
+    EXPECT_EQ(tool->GetStatic<std::int32_t>("version"), 12);
+    EXPECT_THROW(tool->CallStatic("ping", std::int32_t{5}), engine::JavaException);
+    EXPECT_THROW(tool->GetStatic<std::int32_t>("missing"), engine::JavaException);
+    EXPECT_THROW(tool->GetStatic<std::string>("version"), engine::JavaException);  // wrong type
+    EXPECT_EQ(engine::JavaRuntime::LiveHandles(), baseline);
 }
 
 }  // namespace
