@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include <tbb/parallel_sort.h>
+
 namespace Sindrel {
 
 namespace {
@@ -81,7 +83,8 @@ CoincidentLinks LinkCoincidentVertices(std::span<const Float3> positions, float 
         keyed.push_back({{axisKey(p.x, 0, tx), axisKey(p.y, 0, ty), axisKey(p.z, 0, tz)}, static_cast<std::int32_t>(i)});
         hasTinyAxis[i] = tx || ty || tz;
     }
-    std::sort(keyed.begin(), keyed.end());
+    // Keys with ids are all distinct, so any sort gives the same order.
+    tbb::parallel_sort(keyed.begin(), keyed.end());
 
     std::vector<std::int32_t> counts(n, 0);
     std::vector<std::vector<std::int32_t>> rare;  // lists of the linked vertices only

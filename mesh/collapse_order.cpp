@@ -119,31 +119,32 @@ void CollapseAnalysis::ComputeInitialCosts() {
     // Flat records: one id buffer for every vertex's neighbours and one for its faces.
     NativeArray<std::int32_t> triangleIds(triangles_.size() * 3, Allocator::TempJob);
     NativeArray<StructTriangle> triangles(triangles_.size(), Allocator::TempJob);
-    for (std::size_t f = 0; f < triangles_.size(); ++f) {
+    // The records are filled in parallel too: every index writes only its own slots.
+    engine::JobSystem::ScheduleParallelFor(static_cast<int>(triangles_.size()), 1024, [&](int fi) {
+        const auto f = static_cast<std::size_t>(fi);
         for (int k = 0; k < 3; ++k) triangleIds[f * 3 + At(k)] = triangles_[f]._indices[k];
-        triangles[f] = {triangleIds.data() + f * 3, triangles_[f]._normal, static_cast<std::int32_t>(f)};
-    }
-    std::size_t neighborTotal = 0, faceTotal = 0;
+        triangles[f] = {triangleIds.data() + f * 3, triangles_[f]._normal, fi};
+    }).Complete();
+    std::vector<std::size_t> neighborStart(At(n_) + 1, 0), faceStart(At(n_) + 1, 0);
     for (std::int32_t i = 0; i < n_; ++i) {
-        neighborTotal += At(neighbors_[At(i)].size());
-        faceTotal += At(faces_[At(i)].size());
+        neighborStart[At(i) + 1] = neighborStart[At(i)] + At(neighbors_[At(i)].size());
+        faceStart[At(i) + 1] = faceStart[At(i)] + At(faces_[At(i)].size());
     }
-    NativeArray<std::int32_t> neighborIds(neighborTotal, Allocator::TempJob);
-    NativeArray<std::int32_t> faceIds(faceTotal, Allocator::TempJob);
+    NativeArray<std::int32_t> neighborIds(neighborStart.back(), Allocator::TempJob);
+    NativeArray<std::int32_t> faceIds(faceStart.back(), Allocator::TempJob);
     NativeArray<StructVertex> vertices(At(n_), Allocator::TempJob);
-    std::size_t no = 0, fo = 0;
-    for (std::int32_t i = 0; i < n_; ++i) {
+    engine::JobSystem::ScheduleParallelFor(n_, 1024, [&](int i) {
         StructVertex& sv = vertices[At(i)];
         sv.Position = positions_[At(i)];
         if (!input_.worldPositions.empty()) sv.PositionWorld = input_.worldPositions[At(i)];
         sv.ID = i;
         sv.NeighborCount = neighbors_[At(i)].size();
-        sv.Neighbors = sv.NeighborCount ? neighborIds.data() + no : nullptr;
-        for (std::int32_t m : neighbors_[At(i)]) neighborIds[no++] = m;
+        sv.Neighbors = sv.NeighborCount ? neighborIds.data() + neighborStart[At(i)] : nullptr;
+        std::copy(neighbors_[At(i)].begin(), neighbors_[At(i)].end(), neighborIds.data() + neighborStart[At(i)]);
         sv.FaceCount = faces_[At(i)].size();
-        sv.Faces = sv.FaceCount ? faceIds.data() + fo : nullptr;
-        for (std::int32_t f : faces_[At(i)]) faceIds[fo++] = f;
-    }
+        sv.Faces = sv.FaceCount ? faceIds.data() + faceStart[At(i)] : nullptr;
+        std::copy(faces_[At(i)].begin(), faces_[At(i)].end(), faceIds.data() + faceStart[At(i)]);
+    }).Complete();
     // Border flags of the records, before any cost is taken.
     engine::ScheduleParallelFor(BorderFlagJob{vertices.AsSpan(), triangles.AsSpan()}, n_, 1).Complete();
     NativeArray<StructRelevanceSphere> spheres(input_.spheres, Allocator::TempJob);
@@ -360,6 +361,13 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     tmpVertices_.clear();
     for (std::int32_t m : nbU)
         if (m != u) tmpVertices_.push_back(m);
+    // The neighbours lie anywhere in memory and every step below touches them: ask for all
+    // of them at once.
+    for (std::int32_t w : tmpVertices_) {
+        __builtin_prefetch(&neighbors_[At(w)]);
+        __builtin_prefetch(&faces_[At(w)]);
+        __builtin_prefetch(&heapIndex_[At(w)]);
+    }
     tmpTriangles_.clear();
     for (std::int32_t f : faces_[At(u)])
         if (triangles_[At(f)].HasVertex(v)) tmpTriangles_.push_back(f);
@@ -369,11 +377,6 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     fu.clear();
     for (std::int32_t m : nbU) neighbors_[At(m)].Remove(u);
     nbU.clear();
-    // The vertices to recost lie anywhere in memory: ask for all of them before the first.
-    for (std::int32_t w : tmpVertices_) {
-        __builtin_prefetch(&neighbors_[At(w)]);
-        __builtin_prefetch(&faces_[At(w)]);
-    }
     for (std::int32_t w : tmpVertices_) {
         ComputeEdgeCostAtVertex(w);
         heap_.ModifyValue(heapIndex_[At(w)], {cost_[At(w)], w});
