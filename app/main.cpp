@@ -13,6 +13,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/player.h"
+#include "engine/device/activity.h"
 #include "engine/device/player_prefs.h"
 #include "framework/app_const.h"
 #include "framework/host_options.h"
@@ -22,6 +23,7 @@
 #include "framework/loader_seams.h"
 #include "scripting/loader_bindings.h"
 #include "framework/util.h"
+#include "platform/android_sdk_manager.h"
 #include "platform/client.h"
 #include "scripting/lua_manager.h"
 
@@ -101,6 +103,9 @@ int main(int argc, char** argv) {
         player.Step(pacer.WaitForNextFrame(fps));
         if (g_stop || Application::quitRequested()) break;
     }
+    // Let go of the activity while the engine is whole: its answer thread stops here, not at exit.
+    hall::AndroidSDKManager::m_JavaActivity.Dispose();
+    engine::SetCurrentActivity(nullptr);
     engine::PlayerPrefs::Close();
     return Application::exitCode();
 }

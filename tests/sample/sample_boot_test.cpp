@@ -76,6 +76,17 @@ TEST_F(SampleBoot, ReleasesOnceLoadsTheHallAndReleasesAgainForANewBuild) {
     EXPECT_EQ(ReadFileText(Data("buildtime.txt")), kBuildTime);
 }
 
+TEST_F(SampleBoot, TheHallAsksTheDesktopActivityAndBuysThroughIt) {
+    const std::string log = Boot(40);
+    for (const char* line : {"Sample hall: device desktop-", "[DesktopActivity] vibrate(40) recorded",
+                             "GooglePlayUtil.RequestPay:sample-order-1", "Sample hall: purchase requested, code 0",
+                             "Sample hall: purchase answered, token desktop-token-1",
+                             "GooglePlayUtil.RequestConsume:gold.100",
+                             "Sample hall: consume answered {\"code\":0,\"sku\":\"gold.100\"}"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
+}
+
 TEST_F(SampleBoot, ABrokenPackageIsReportedAndReleasedAgainNextTime) {
     fs::remove(root / "package/hall_ui.u3d");
     const std::string cut = ReadFileText(root / "package/hall_lua.u3d");
