@@ -16,23 +16,33 @@ namespace lua {
 template <class F>
 using FirstArg = Bare<std::tuple_element_t<0, typename Sig<std::decay_t<F>>::Args>>;
 
+// The object of a property access as T (argument 1 when `box` is null).
+template <class T>
+T& PropertySelf(lua_State* L, Box* box) {
+    if (!box) return *CheckObjectPtr<T>(L, 1, false);
+    if (!box->IsAlive()) ThrowDestroyed(L, 1);
+    void* p = box->cls->CastTo(box->ptr, typeid(T));
+    if (!p) ThrowObjectTypeError(L, 1, typeid(T), typeid(T).name());
+    return *static_cast<T*>(p);
+}
+
 template <class T, class G, class S>
 struct MemberProperty final : Property {
     G get;
     S set;
     MemberProperty(G g, S s) : get(std::move(g)), set(std::move(s)) {}
-    int Get(lua_State* L) override {
+    int Get(lua_State* L, Box* box) override {
         if constexpr (std::is_same_v<G, std::nullptr_t>) {
             return 0;
         } else {
-            T& self = *CheckObjectPtr<T>(L, 1, false);
+            T& self = PropertySelf<T>(L, box);
             return PushResult<decltype(std::invoke(get, self))>(L, std::invoke(get, self));
         }
     }
-    void Set(lua_State* L) override {
+    void Set(lua_State* L, Box* box) override {
         if constexpr (!std::is_same_v<S, std::nullptr_t>) {
             using V = std::tuple_element_t<1, typename Sig<std::decay_t<S>>::Args>;
-            T& self = *CheckObjectPtr<T>(L, 1, false);
+            T& self = PropertySelf<T>(L, box);
             ArgHolder<V> v(L, 3);
             std::invoke(set, self, v.get());
         }
@@ -44,11 +54,11 @@ struct StaticProperty final : Property {
     G get;
     S set;
     StaticProperty(G g, S s) : get(std::move(g)), set(std::move(s)) {}
-    int Get(lua_State* L) override {
+    int Get(lua_State* L, Box*) override {
         if constexpr (std::is_same_v<G, std::nullptr_t>) return 0;
         else return PushResult<decltype(get())>(L, get());
     }
-    void Set(lua_State* L) override {
+    void Set(lua_State* L, Box*) override {
         if constexpr (!std::is_same_v<S, std::nullptr_t>) {
             using V = std::tuple_element_t<0, typename Sig<std::decay_t<S>>::Args>;
             ArgHolder<V> v(L, 3);

@@ -51,24 +51,37 @@ void FlattenInto(lua_State* L, ClassInfo* c, bool forWrite) {
     }
 }
 
+// Fills the key-address maps from the property entries of a flat table (on top of the stack).
+void IndexProperties(lua_State* L, std::unordered_map<const void*, Property*>& out) {
+    out.clear();
+    lua_pushnil(L);
+    while (lua_next(L, -2)) {
+        if (lua_type(L, -1) == LUA_TLIGHTUSERDATA && lua_type(L, -2) == LUA_TSTRING)
+            out[lua_tostring(L, -2)] = static_cast<Property*>(lua_touserdata(L, -1));
+        lua_pop(L, 1);
+    }
+}
+
 void EnsureFlat(lua_State* L, ClassInfo* c) {
     if (c->flatGeneration == g_generation) return;
     if (c->getRef != LUA_NOREF) luaL_unref(L, LUA_REGISTRYINDEX, c->getRef);
     if (c->setRef != LUA_NOREF) luaL_unref(L, LUA_REGISTRYINDEX, c->setRef);
     lua_newtable(L);
     FlattenInto(L, c, false);
+    IndexProperties(L, c->getByKey);
     c->getRef = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_newtable(L);
     FlattenInto(L, c, true);
+    IndexProperties(L, c->setByKey);
     c->setRef = luaL_ref(L, LUA_REGISTRYINDEX);
     c->flatGeneration = g_generation;
 }
 
-int CallGetter(lua_State* L, Property* p) {
-    lua_settop(L, 2);
+// The result goes on top of the metamethod's arguments; Lua takes the top value.
+int CallGetter(lua_State* L, Property* p, Box* self) {
     return Guarded(L, p->name.c_str(), [&]() -> int {
         if (!p->readable) throw std::runtime_error("property " + p->name + " is write-only");
-        return p->Get(L);
+        return p->Get(L, self);
     });
 }
 
@@ -76,10 +89,14 @@ int CallGetter(lua_State* L, Property* p) {
 int InstanceIndex(lua_State* L) {
     ClassInfo* c = Up(L);
     EnsureFlat(L, c);
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        auto it = c->getByKey.find(lua_tostring(L, 2));
+        if (it != c->getByKey.end()) return CallGetter(L, it->second, ToSelfBox(L, 1));
+    }
     lua_rawgeti(L, LUA_REGISTRYINDEX, c->getRef);
     lua_pushvalue(L, 2);
     lua_rawget(L, -2);
-    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) return CallGetter(L, static_cast<Property*>(lua_touserdata(L, -1)));
+    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) return CallGetter(L, static_cast<Property*>(lua_touserdata(L, -1)), ToSelfBox(L, 1));
     if (!lua_isnil(L, -1)) return 1;
     lua_pop(L, 2);
     // Members added by scripts after registration.
@@ -93,20 +110,25 @@ int InstanceIndex(lua_State* L) {
     return 0;
 }
 
+int SetProperty(lua_State* L, Property* p) {
+    Box* self = ToSelfBox(L, 1);
+    return Guarded(L, p->name.c_str(), [&]() -> int {
+        p->Set(L, self);
+        return 0;
+    });
+}
+
 int InstanceNewIndex(lua_State* L) {
     ClassInfo* c = Up(L);
     EnsureFlat(L, c);
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        auto it = c->setByKey.find(lua_tostring(L, 2));
+        if (it != c->setByKey.end()) return SetProperty(L, it->second);
+    }
     lua_rawgeti(L, LUA_REGISTRYINDEX, c->setRef);
     lua_pushvalue(L, 2);
     lua_rawget(L, -2);
-    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) {
-        auto* p = static_cast<Property*>(lua_touserdata(L, -1));
-        lua_settop(L, 3);
-        return Guarded(L, p->name.c_str(), [&]() -> int {
-            p->Set(L);
-            return 0;
-        });
-    }
+    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) return SetProperty(L, static_cast<Property*>(lua_touserdata(L, -1)));
     lua_settop(L, 3);
     const char* key = lua_tostring(L, 2);
     return Guarded(L, c->name.c_str(), [&]() -> int {
@@ -123,7 +145,7 @@ int StaticIndex(lua_State* L) {
             const char* dot = std::strrchr(p->name.c_str(), '.');
             const char* name = dot ? dot + 1 : p->name.c_str();
             const char* key = lua_tostring(L, 2);
-            if (key && std::strcmp(key, name) == 0) return CallGetter(L, p.get());
+            if (key && std::strcmp(key, name) == 0) return CallGetter(L, p.get(), nullptr);
         }
         if (k != c) {
             lua_rawgeti(L, LUA_REGISTRYINDEX, k->tableRef);
@@ -147,7 +169,7 @@ int StaticNewIndex(lua_State* L) {
                 Property* prop = p.get();
                 return Guarded(L, prop->name.c_str(), [&]() -> int {
                     if (!prop->writable) throw std::runtime_error("property " + prop->name + " is read-only");
-                    prop->Set(L);
+                    prop->Set(L, nullptr);
                     return 0;
                 });
             }

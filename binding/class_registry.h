@@ -16,15 +16,17 @@ namespace lua {
 class State;
 struct ClassInfo;
 struct FunctionData;
+struct Box;
 
-// A property: get/set read the object (argument 1) and, for set, the value (argument 3).
+// A property: get/set read the object (argument 1, already looked up as `self` when not null)
+// and, for set, the value (argument 3).
 struct Property {
     virtual ~Property() = default;
     std::string name;  // "Class.prop", for errors
     bool readable = false;
     bool writable = false;
-    virtual int Get(lua_State* L) = 0;
-    virtual void Set(lua_State* L) = 0;
+    virtual int Get(lua_State* L, Box* self) = 0;
+    virtual void Set(lua_State* L, Box* self) = 0;
 };
 
 // The full userdata of every host object in scripts.
@@ -44,6 +46,13 @@ struct Box {
 
 // The Box at index i, or null when the value is not one of ours.
 Box* ToBox(lua_State* L, int i);
+// The same for the object a metamethod was called on (a full userdata whose metatable is ours
+// unless scripts call the metamethod by hand, which the type test and magic still catch).
+inline Box* ToSelfBox(lua_State* L, int i) {
+    if (lua_type(L, i) != LUA_TUSERDATA) return nullptr;
+    auto* b = static_cast<Box*>(lua_touserdata(L, i));
+    return b->magic == Box::kMagic ? b : nullptr;
+}
 
 struct ClassInfo {
     std::type_index type;
@@ -60,6 +69,9 @@ struct ClassInfo {
     std::vector<std::unique_ptr<Property>> properties;
     std::vector<std::unique_ptr<Property>> staticProperties;
     std::unordered_map<std::string, FunctionData*> functions;  // by member name, for overloads
+    // Flattened properties by the address of their interned key string (the flat tables keep
+    // those strings alive), so a read or write needs no table lookup.
+    std::unordered_map<const void*, Property*> getByKey, setByKey;
 
     explicit ClassInfo(std::type_index t) : type(t) {}
     // Whether objects of this class are (or derive from) `target`; adjusts p along the way.

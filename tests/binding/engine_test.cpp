@@ -331,6 +331,24 @@ TEST_F(FrameLoop, StopCoroutineAndErrorsInCoroutines) {
     EXPECT_EQ(host->runningRoutineCount(), 0u);
 }
 
+TEST_F(FrameLoop, CoroutinesEndWithTheirHost) {
+    state->DoString("ticks = 0 StartCoroutine(function() while true do ticks = ticks + 1 Yield() end end)");
+    Step(0.1f);
+    engine::Object::DestroyImmediate(host);
+    Step(0.1f, 2);
+    EXPECT_EQ(Eval("result = tostring(ticks)"), "2");
+    EXPECT_NE(ErrorOf("StartCoroutine(function() end)").find("host of the script coroutines is gone"), std::string::npos);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FrameLoop, ClosingTheStateEndsWaitingCoroutinesQuietly) {
+    state->DoString("StartCoroutine(function() WaitForSeconds(1) end)");
+    state->Close();
+    Step(0.6f, 3);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(host->runningRoutineCount(), 0u);
+}
+
 TEST_F(FrameLoop, YieldOnAnotherCoroutineWaitsForItsEnd) {
     state->DoString(R"(
         order = {}
