@@ -42,10 +42,10 @@ private:
     std::shared_ptr<engine::AssetBundle> bundle_;
 };
 
-// The scripts' socket handler as the message centre calls it.
-class LuaSocketHandler : public HallFramework::ScriptFunctionRef {
+// A script function as the message centre calls it (a socket handler, a message handler).
+class LuaScriptFunction : public HallFramework::ScriptFunctionRef {
 public:
-    explicit LuaSocketHandler(lua::Function f) : function_(std::move(f)) {}
+    explicit LuaScriptFunction(lua::Function f) : function_(std::move(f)) {}
     bool IsAlive() const override { return function_.IsAlive(); }
     void Call(const HallFramework::MessageArgs& args) override {
         lua_State* L = function_.MainState();
@@ -118,6 +118,50 @@ void RegisterHubs(lua::State& s) {
     HubField(b, "OnAgeRangeRequestCallback", &H::OnAgeRangeRequestCallback);
 }
 
+// Script values from stack index `from` on, as message arguments.
+HallFramework::MessageArgs ArgsFrom(lua_State* L, int from) {
+    HallFramework::MessageArgs args;
+    for (int i = from; i <= lua_gettop(L); ++i) args.push_back(HallFramework::ToAny(lua::Value::FromStack(L, i)));
+    return args;
+}
+
+struct MessageCenterLib {};
+
+void RegisterMessageCenter(lua::State& s) {
+    using HallFramework::TALMOREX_MessageCenter;
+    using HallFramework::TALMOREX_MessageFunc;
+    {
+        lua::ClassBuilder<TALMOREX_MessageFunc> f(s, "TALMOREX_MessageFunc");
+        f.staticFunc("New", [](lua::Function fn) {
+            return std::make_shared<TALMOREX_MessageFunc>(
+                std::shared_ptr<HallFramework::ScriptFunctionRef>(std::make_shared<LuaScriptFunction>(std::move(fn))));
+        });
+        f.staticFunc("New", [](HallFramework::TALMOREX_CSFunction fn) {
+            return std::make_shared<TALMOREX_MessageFunc>(std::move(fn));
+        });
+        f.raw("Call", [](lua_State* L) {
+            TALMOREX_MessageFunc* self = lua::Stack<TALMOREX_MessageFunc*>::check(L, 1);
+            if (self) self->Call(ArgsFrom(L, 2));
+            return 0;
+        });
+    }
+    lua::ClassBuilder<MessageCenterLib> c(s, "TALMOREX_MessageCenter");
+    c.staticLib();
+    c.staticFunc("Register", [](std::string msg, TALMOREX_MessageFunc* func) {
+        TALMOREX_MessageCenter::Register(msg, func ? func->shared_from_this() : nullptr);
+    });
+    c.raw("Post", [](lua_State* L) {
+        TALMOREX_MessageCenter::Post(luaL_checkstring(L, 1), ArgsFrom(L, 2));
+        return 0;
+    });
+    c.raw("Call", [](lua_State* L) {
+        TALMOREX_MessageFunc* func = lua::Stack<TALMOREX_MessageFunc*>::check(L, 1);
+        if (func) TALMOREX_MessageCenter::Call(func->shared_from_this(), ArgsFrom(L, 2));
+        return 0;
+    });
+    c.staticFunc("DealMessage", [] { TALMOREX_MessageCenter::DealMessage(); });
+}
+
 void RegisterLoader(lua::State& s) {
     {
         lua::ClassBuilder<ResourceManagerLib> b(s, "HallFramework.TALMOREX_ResourceManager");
@@ -163,7 +207,7 @@ void RegisterScriptHostSeams() {
     HallFramework::TALMOREX_MessageCenter::SetSocketHandlerSource(
         []() -> std::shared_ptr<HallFramework::ScriptFunctionRef> {
             if (!TALMOREX_NotificationToLua::OnSocketMessage.IsAlive()) return nullptr;
-            return std::make_shared<LuaSocketHandler>(TALMOREX_NotificationToLua::OnSocketMessage);
+            return std::make_shared<LuaScriptFunction>(TALMOREX_NotificationToLua::OnSocketMessage);
         });
     TALMOREX_GameManager::startScripts = [] {
         HallFramework::Main* main = HallFramework::Main::Inst.get();
@@ -184,6 +228,7 @@ void RegisterScriptHostSeams() {
 
 void RegisterLoaderBindings() {
     LuaBinder::Add(BindStep::GlobalClasses, RegisterHubs);
+    LuaBinder::Add(BindStep::GlobalClasses, RegisterMessageCenter);
     LuaBinder::Add(BindStep::HallFramework, RegisterLoader);
 }
 

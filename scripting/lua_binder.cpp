@@ -30,6 +30,8 @@ std::vector<AliasEntry> AliasEntries() {
     entries.push_back({"HallFramework", "AppConst", "TALMOREX_AppConst"});
     entries.push_back({"", "NotificationToLua", "TALMOREX_NotificationToLua"});
     entries.push_back({"", "AppInfo", ""});
+    entries.push_back({"", "MessageCenter", "TALMOREX_MessageCenter"});
+    entries.push_back({"", "MessageFunc", "TALMOREX_MessageFunc"});
     return entries;
 }
 
