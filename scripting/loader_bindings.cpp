@@ -164,6 +164,14 @@ void RegisterMessageCenter(lua::State& s) {
 
 void RegisterLoader(lua::State& s) {
     {
+        using HallFramework::TALMOREX_ModuleInfo;
+        lua::ClassBuilder<TALMOREX_ModuleInfo> b(s, "HallFramework.TALMOREX_ModuleInfo");
+        b.ctor<>();
+        b.prop("name", &TALMOREX_ModuleInfo::name);
+        b.prop("abList", &TALMOREX_ModuleInfo::abList);
+        b.prop("bEncryption", &TALMOREX_ModuleInfo::bEncryption);
+    }
+    {
         lua::ClassBuilder<ResourceManagerLib> b(s, "HallFramework.TALMOREX_ResourceManager");
         b.staticLib();
         b.staticFunc("LoadAsset", [](std::string bundle, std::string asset) -> engine::Object* {
@@ -172,6 +180,42 @@ void RegisterLoader(lua::State& s) {
         b.staticFunc("AssetBundleLoaded", [](std::string bundle) { return TALMOREX_ResourceManager::AssetBundleLoaded(bundle); });
         b.staticFunc("UnloadBundle", [](std::string name, bool isGame) { TALMOREX_ResourceManager::UnloadBundle(name, isGame); });
         b.staticFunc("PrintGameBundles", [] { TALMOREX_ResourceManager::PrintGameBundles(); });
+        b.staticFunc("LoadAssetSprite", [](std::string bundle, std::string asset) -> engine::Object* {
+            return TALMOREX_ResourceManager::LoadAssetSprite(bundle, asset).get();
+        });
+        b.staticFunc("LoadAssetBundle", [](std::string bundle) -> engine::Object* {
+            return TALMOREX_ResourceManager::LoadAssetBundle(bundle).get();
+        });
+        b.staticFunc("LoadAssets", [](std::string bundle, std::vector<std::string> names, lua::Function callback) {
+            TALMOREX_ResourceManager::LoadAssets(bundle, names, [callback](const std::vector<TALMOREX_ResourceManager::Asset>& all) {
+                if (!callback.IsAlive()) return;
+                std::vector<engine::Object*> objects;
+                for (const auto& a : all) objects.push_back(a.get());
+                callback.Call(objects);
+            });
+        });
+        b.staticFunc("LoadAssetAsync", [](std::string bundle, std::string asset,
+                                          delegates::System::Action_Engine_Object callback) {
+            TALMOREX_ResourceManager::LoadAssetAsync(bundle, asset, [callback](const TALMOREX_ResourceManager::Asset& a) {
+                callback(a.get());
+            });
+        });
+        b.staticFunc("LoadAssetsAsync", [](std::string bundle, std::vector<std::string> names,
+                                           delegates::System::Action_Engine_Objects callback) {
+            TALMOREX_ResourceManager::LoadAssetsAsync(bundle, names,
+                                                      [callback](const std::vector<TALMOREX_ResourceManager::Asset>& all) {
+                                                          std::vector<engine::Object*> objects;
+                                                          for (const auto& a : all) objects.push_back(a.get());
+                                                          callback(objects);
+                                                      });
+        });
+        b.staticFunc("AddLoadingBundle", [](std::string name, bool isGame) { TALMOREX_ResourceManager::AddLoadingBundle(name, isGame); });
+        b.staticFunc("RemoveLoadingBundle", [](std::string name, bool isGame) { TALMOREX_ResourceManager::RemoveLoadingBundle(name, isGame); });
+        b.staticFunc("IsBundleLoading", [](std::string name, bool isGame) { return TALMOREX_ResourceManager::IsBundleLoading(name, isGame); });
+        b.staticFunc("ClearLoadingBundle", [](std::string name) { TALMOREX_ResourceManager::ClearLoadingBundle(name); });
+        b.staticFunc("UnloadHallAssetBundles", [] { TALMOREX_ResourceManager::UnloadHallAssetBundles(); });
+        b.staticFunc("UnloadGameAssetBundles", [] { TALMOREX_ResourceManager::UnloadGameAssetBundles(); });
+        b.staticFunc("ReleaseHallAssets", [] { TALMOREX_ResourceManager::ReleaseHallAssets(); });
         b.staticFunc("LoadTemplate", [](std::string bundle, std::string tmpl, engine::Transform* parent,
                                         std::optional<std::string> nodeName, std::optional<std::string> layerName) {
             return TALMOREX_ResourceManager::LoadTemplate(bundle, tmpl, parent, nodeName ? &*nodeName : nullptr,
@@ -185,6 +229,18 @@ void RegisterLoader(lua::State& s) {
             TALMOREX_GameManager::LoadGameModule(gameName, pathName, StatusOf(std::move(callback)));
         });
         b.staticFunc("UnloadGameAssetBundles", [] { TALMOREX_GameManager::UnloadGameAssetBundles(); });
+        b.staticFunc("Start", [] { TALMOREX_GameManager::Start(); });
+        b.staticFunc("ReloadHallAssetBundles", [](lua::Function callback) {
+            TALMOREX_GameManager::Inst().ReloadHallAssetBundles(CallbackOf(std::move(callback)));
+        });
+        b.staticFunc("LoadModule", [](std::vector<HallFramework::TALMOREX_ModuleInfo*> modules, int loadPerFrame,
+                                      lua::Function callback) {
+            std::vector<HallFramework::TALMOREX_ModuleInfo> list;
+            for (const auto* m : modules) {
+                if (m) list.push_back(*m);
+            }
+            TALMOREX_GameManager::LoadModule(std::move(list), loadPerFrame, StatusOf(std::move(callback)));
+        });
         b.staticFunc("LoadHallAssetBundle", [](std::vector<std::string> names, lua::Function callback) {
             TALMOREX_GameManager::LoadHallAssetBundle(std::move(names), CallbackOf(std::move(callback)));
         });

@@ -16,6 +16,7 @@
 #include "framework/app_const.h"
 #include "framework/host_seams.h"
 #include "framework/message_center.h"
+#include "framework/resource_manager.h"
 #include "scripting/loader_bindings.h"
 #include "scripting/lua_binder.h"
 #include "scripting/lua_loader.h"
@@ -29,7 +30,7 @@ namespace {
 class MainHost : public engine::Behaviour {};
 }  // namespace
 
-TEST(MessageCenterScripts, ScriptHandlersGetMessagesFromScriptsAndThreadsInOrder) {
+TEST(LoaderScripts, MessageCentreLoaderAndRegistryAnswerScripts) {
     engine::MainThread::ResetForTests();
     engine::MainThread::Adopt();
     engine::Player::ResetForTests();
@@ -67,6 +68,23 @@ TEST(MessageCenterScripts, ScriptHandlersGetMessagesFromScriptsAndThreadsInOrder
     lua_getglobal(m->lua->L(), "result");
     EXPECT_STREQ(lua_tostring(m->lua->L(), -1), "p:50,direct:1,worker:99");
     lua_pop(m->lua->L(), 1);
+
+    // The loader's and the registry's members under their plain names.
+    m->lua->DoString(R"(
+        local info = HallFramework.ModuleInfo.New()
+        info.name = "Slots"
+        info.abList = {"noext", ".hidden"}
+        HallFramework.GameManager.LoadModule({info}, 5, function(s) status = s end)
+        HallFramework.ResourceManager.AddLoadingBundle("Slots_UI.u3d", true)
+        result = status .. "," .. tostring(HallFramework.ResourceManager.IsBundleLoading("slots_ui", true)) .. "," ..
+                 tostring(HallFramework.ResourceManager.LoadAssetBundle("slots_ui"))
+    )");
+    lua_getglobal(m->lua->L(), "result");
+    EXPECT_STREQ(lua_tostring(m->lua->L(), -1), "ok,true,nil");
+    lua_pop(m->lua->L(), 1);
+    EXPECT_EQ(TALMOREX_AppConst::ModuleList, std::vector<std::string>{"Slots"});
+    TALMOREX_AppConst::ModuleList.clear();
+    HallFramework::TALMOREX_ResourceManager::ResetForTests();
 
     managerObject.reset();
     mainObject.reset();
