@@ -23,6 +23,7 @@
 #include "scripting/loader_bindings.h"
 #include "framework/util.h"
 #include "platform/client.h"
+#include "scripting/lua_manager.h"
 
 namespace {
 
@@ -81,6 +82,13 @@ int main(int argc, char** argv) {
     if (HallFramework::AppInfo::InPackGameName.empty()) {
         HallFramework::AppInfo::InPackGameName = HallFramework::PackedGamesIn(Application::streamingAssetsPath());
     }
+    // Developer mode: the scripts come unpacked from a folder; the archives load as always.
+    if (!HallFramework::HostOptions::scriptsFolder.empty()) {
+        HallFramework::TALMOREX_AppConst::LuaBundleMode = false;
+        HallFramework::TALMOREX_AppConst::ClientLuaRoot =
+            std::filesystem::absolute(HallFramework::HostOptions::scriptsFolder).string();
+    }
+    HallFramework::RegisterScriptStartSeam();
     try {
         app::LoadFirstScene(Application::dataPath());
     } catch (const std::exception& e) {

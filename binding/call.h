@@ -40,10 +40,11 @@ R Function::Invoke(const A&... args) const {
     if (!IsAlive()) throw std::runtime_error("calling a disposed script function");
     lua_State* L = core_->L;
     int top = lua_gettop(L);
+    PushSlot(L, slot::kTraceback);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
     try {
         PushAll(L, args...);
-        ProtectedCall(L, sizeof...(A), std::is_void_v<R> ? 0 : 1);
+        CallWithHandler(L, top + 1, sizeof...(A), std::is_void_v<R> ? 0 : 1);
         if constexpr (std::is_void_v<R>) {
             lua_settop(L, top);
             return;

@@ -159,7 +159,13 @@ int StaticNewIndex(lua_State* L) {
 }
 
 int BoxGc(lua_State* L) {
-    if (Box* b = ToBox(L, 1)) b->~Box();
+    if (Box* b = ToBox(L, 1)) {
+        b->~Box();
+        // A finalized userdata stays in weak-valued tables until the next cycle: make sure the
+        // identity caches (and everything else) no longer take it for an object.
+        std::uint32_t dead = 0;
+        std::memcpy(static_cast<void*>(b), &dead, sizeof dead);
+    }
     return 0;
 }
 
@@ -229,12 +235,12 @@ void InitClassTables(lua_State* L, State&, ClassInfo& info) {
     static const lua_CFunction shared[] = {&BoxGc, &BoxToString, &BoxEq};
     static const char* const names[] = {"__gc", "__tostring", "__eq"};
     for (int k = 0; k < 3; ++k) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, slot::kSharedMeta - k);
+        PushSlot(L, slot::kSharedGc + k);
         if (lua_isnil(L, -1)) {
             lua_pop(L, 1);
             lua_pushcfunction(L, shared[k]);
             lua_pushvalue(L, -1);
-            lua_rawseti(L, LUA_REGISTRYINDEX, slot::kSharedMeta - k);
+            StoreSlot(L, slot::kSharedGc + k);
         }
         lua_setfield(L, t, names[k]);
     }
@@ -320,12 +326,12 @@ void ThrowObjectTypeError(lua_State* L, int i, std::type_index type, const char*
 void ThrowDestroyed(lua_State*, int i) { throw ArgError(i, "the object has been destroyed"); }
 
 void PushPlainObject(lua_State* L, void* objectPtr, const void* identity, ClassInfo& cls, std::shared_ptr<void> keep) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, slot::kObjectsByPtr);
+    PushSlot(L, slot::kObjectsByPtr);
     lua_pushlightuserdata(L, const_cast<void*>(identity));
     lua_rawget(L, -2);
     if (Box* b = ToBox(L, -1)) {
         if (!b->keep && keep) b->keep = std::move(keep);
-        lua_remove(L, -2);
+        lua_replace(L, -2);
         return;
     }
     lua_pop(L, 1);
@@ -346,15 +352,22 @@ void PushPlainObject(lua_State* L, void* objectPtr, const void* identity, ClassI
 
 namespace lua {
 
-void PushEngineObject(lua_State* L, engine::Object* obj, void* asClass, ClassInfo& cls) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, slot::kObjectsById);
-    lua_pushinteger(L, obj->GetInstanceID());
+bool PushCachedEngineObject(lua_State* L, int instanceId) {
+    PushSlot(L, slot::kObjectsById);
+    lua_pushinteger(L, instanceId);
     lua_rawget(L, -2);
-    if (ToBox(L, -1)) {
-        lua_remove(L, -2);
-        return;
+    // The cache holds only our userdata (or nil); a finalized one has lost its magic.
+    auto* b = static_cast<Box*>(lua_touserdata(L, -1));
+    if (b && b->magic == Box::kMagic) {
+        lua_replace(L, -2);
+        return true;
     }
-    lua_pop(L, 1);
+    lua_pop(L, 2);
+    return false;
+}
+
+void PushNewEngineObject(lua_State* L, engine::Object* obj, void* asClass, ClassInfo& cls) {
+    PushSlot(L, slot::kObjectsById);
     void* mem = lua_newuserdata(L, sizeof(Box));
     Box* b = new (mem) Box();
     b->ptr = asClass;

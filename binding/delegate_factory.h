@@ -59,6 +59,7 @@ struct ScriptCall<R(A...)> {
         if (!w.fn.IsAlive()) return DefaultResult<R>();
         lua_State* L = w.fn.MainState();
         int top = lua_gettop(L);
+        PushSlot(L, slot::kTraceback);
         w.fn.Push(L);
         int n = 0;
         if (w.hasSelf) {
@@ -67,7 +68,7 @@ struct ScriptCall<R(A...)> {
         }
         try {
             n += (0 + ... + PushDelegateArg(L, args));
-            ProtectedCall(L, n, std::is_void_v<R> ? 0 : 1);
+            CallWithHandler(L, top + 1, n, std::is_void_v<R> ? 0 : 1);
             if constexpr (std::is_void_v<R>) {
                 lua_settop(L, top);
                 return;
@@ -156,7 +157,7 @@ template <class D>
 void EnsureDelegateClass(State& state) {
     ClassInfo* info = state.FindClass(typeid(D));
     if (info && info->registered) return;
-    ClassBuilder<D>(state, "", /*place=*/false)
+    ClassBuilder<D>(state, "Delegate", /*place=*/false)
         .func("__add", [](D a, D b) { return a + b; })
         .func("__sub", [](D a, D b) { return a - b; })
         .func("__eq", [](D a, D b) { return a == b; });

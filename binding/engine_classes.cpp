@@ -1,10 +1,12 @@
 #include "binding/engine_classes.h"
 
 #include "binding/lua.h"
+#include "engine/core/application.h"
 #include "engine/core/component.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
+#include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 
@@ -23,6 +25,8 @@ using engine::Vector3;
 struct TimeLib {};
 struct InputLib {};
 struct DebugLib {};
+struct ApplicationLib {};
+struct ScreenLib {};
 
 void RegisterGameObject(State& s) {
     ClassBuilder<GameObject>(s, "Engine.GameObject")
@@ -163,6 +167,57 @@ void RegisterStatics(State& s) {
         .value("Delete", KeyCode::Delete).value("UpArrow", KeyCode::UpArrow).value("DownArrow", KeyCode::DownArrow)
         .value("RightArrow", KeyCode::RightArrow).value("LeftArrow", KeyCode::LeftArrow).value("Menu", KeyCode::Menu)
         .value("Mouse0", KeyCode::Mouse0).value("Mouse1", KeyCode::Mouse1).value("Mouse2", KeyCode::Mouse2);
+
+    using engine::Application;
+    using engine::RuntimePlatform;
+    ClassBuilder<ApplicationLib>(s, "Engine.Application")
+        .staticLib()
+        .staticProp("dataPath", [] { return Application::dataPath(); })
+        .staticProp("persistentDataPath", [] { return Application::persistentDataPath(); })
+        .staticProp("streamingAssetsPath", [] { return Application::streamingAssetsPath(); })
+        .staticProp("temporaryCachePath", [] { return Application::temporaryCachePath(); })
+        .staticProp("platform", [] { return Application::platform(); })
+        .staticProp("isMobilePlatform", [] { return Application::isMobilePlatform(); })
+        .staticProp("isPlaying", [] { return Application::isPlaying(); })
+        .staticProp("targetFrameRate", [] { return Application::targetFrameRate(); },
+                    [](int fps) { Application::set_targetFrameRate(fps); })
+        .staticProp("runInBackground", [] { return Application::runInBackground(); },
+                    [](bool on) { Application::set_runInBackground(on); })
+        .staticFunc("Quit", [] { Application::Quit(); })
+        .staticFunc("Quit", [](int code) { Application::Quit(code); })
+        .staticFunc("OpenURL", [](std::string url) { Application::OpenURL(std::move(url)); });
+    EnumBuilder<RuntimePlatform>(s, "Engine.RuntimePlatform")
+        .value("Android", RuntimePlatform::Android)
+        .value("IPhonePlayer", RuntimePlatform::IPhonePlayer)
+        .value("LinuxPlayer", RuntimePlatform::LinuxPlayer);
+
+    using engine::Screen;
+    ClassBuilder<ScreenLib>(s, "Engine.Screen")
+        .staticLib()
+        .staticProp("width", [] { return Screen::width(); })
+        .staticProp("height", [] { return Screen::height(); })
+        .staticProp("dpi", [] { return Screen::dpi(); })
+        .staticProp("orientation", [] { return Screen::orientation(); },
+                    [](engine::ScreenOrientation o) { Screen::set_orientation(o); })
+        .staticProp("autorotateToPortrait", [] { return Screen::autorotateToPortrait(); },
+                    [](bool on) { Screen::set_autorotateToPortrait(on); })
+        .staticProp("autorotateToPortraitUpsideDown", [] { return Screen::autorotateToPortraitUpsideDown(); },
+                    [](bool on) { Screen::set_autorotateToPortraitUpsideDown(on); })
+        .staticProp("autorotateToLandscapeLeft", [] { return Screen::autorotateToLandscapeLeft(); },
+                    [](bool on) { Screen::set_autorotateToLandscapeLeft(on); })
+        .staticProp("autorotateToLandscapeRight", [] { return Screen::autorotateToLandscapeRight(); },
+                    [](bool on) { Screen::set_autorotateToLandscapeRight(on); })
+        .staticProp("sleepTimeout", [] { return Screen::sleepTimeout(); }, [](int t) { Screen::set_sleepTimeout(t); })
+        .staticProp("fullScreen", [] { return Screen::fullScreen(); }, [](bool on) { Screen::set_fullScreen(on); })
+        .staticFunc("SetResolution", [](int w, int h, bool full) { Screen::SetResolution(w, h, full); });
+    using engine::ScreenOrientation;
+    EnumBuilder<ScreenOrientation>(s, "Engine.ScreenOrientation")
+        .value("Unknown", ScreenOrientation::Unknown)
+        .value("Portrait", ScreenOrientation::Portrait)
+        .value("PortraitUpsideDown", ScreenOrientation::PortraitUpsideDown)
+        .value("LandscapeLeft", ScreenOrientation::LandscapeLeft)
+        .value("LandscapeRight", ScreenOrientation::LandscapeRight)
+        .value("AutoRotation", ScreenOrientation::AutoRotation);
 
     ClassBuilder<DebugLib>(s, "Engine.Debug")
         .staticLib()

@@ -42,18 +42,32 @@ ClassInfo& ClassOf(lua_State* L, std::type_index type, const char* cppName);
 // Pushes the userdata for `mostDerived` (cached by address): `cls` is the class to show.
 void PushPlainObject(lua_State* L, void* objectPtr, const void* identity, ClassInfo& cls, std::shared_ptr<void> keep);
 
+// The registered class to show for *p: its dynamic type when registered, else T. Remembers the
+// last answer per T (main thread only), keyed by state id and dynamic type.
 template <class T>
 ClassInfo& DynamicClass(lua_State* L, T* p) {
-    if constexpr (std::is_polymorphic_v<T>) {
-        if (State* s = State::From(L)) {
-            if (ClassInfo* c = s->FindClass(typeid(*p))) return *c;
-        }
-    }
-    return ClassOf(L, typeid(T), typeid(T).name());
+    struct Last {
+        std::uint64_t state = 0;
+        const std::type_info* type = nullptr;
+        ClassInfo* info = nullptr;
+        std::uint64_t generation = 0;
+    };
+    static Last last;
+    State* s = State::From(L);
+    const std::type_info* dyn = &typeid(T);
+    if constexpr (std::is_polymorphic_v<T>) dyn = &typeid(*p);
+    if (last.info && last.state == s->id() && last.type == dyn && last.generation == s->classCount()) return *last.info;
+    ClassInfo* c = nullptr;
+    if constexpr (std::is_polymorphic_v<T>) c = s->FindClass(*dyn);
+    if (!c) c = &s->EnsureClass(typeid(T), typeid(T).name());
+    last = Last{s->id(), dyn, c, s->classCount()};
+    return *c;
 }
 
-// Pushes the userdata of a live engine object (nil for null or destroyed ones).
-void PushEngineObject(lua_State* L, engine::Object* obj, void* asClass, ClassInfo& cls);
+// Pushes the cached userdata of the engine object with this id; false (nothing pushed) when none.
+bool PushCachedEngineObject(lua_State* L, int instanceId);
+// Makes, caches and pushes the userdata of a live engine object.
+void PushNewEngineObject(lua_State* L, engine::Object* obj, void* asClass, ClassInfo& cls);
 
 // Engine objects: one userdata per object (by instance id) that watches the object without
 // owning it; once the object is destroyed the userdata stands for nil.
@@ -65,9 +79,10 @@ struct ObjectPolicy<T, std::enable_if_t<std::is_base_of_v<engine::Object, T>>> {
             lua_pushnil(L);
             return;
         }
+        if (PushCachedEngineObject(L, p->GetInstanceID())) return;
         ClassInfo& cls = DynamicClass(L, p);
         void* asCls = cls.type == std::type_index(typeid(T)) ? static_cast<void*>(p) : dynamic_cast<void*>(p);
-        PushEngineObject(L, p, asCls, cls);
+        PushNewEngineObject(L, p, asCls, cls);
     }
 };
 

@@ -1,13 +1,30 @@
 #pragma once
-// Fixed registry slots of the runtime. Negative integer keys never meet luaL_ref's references.
+// Registry slots of the runtime. Each state keeps its slots as luaL_ref references (array part
+// of the registry, so reading one is an index, not a hash lookup).
+#include "binding/lua_api.h"
+
 namespace lua::slot {
 
-constexpr int kState = -7001;          // lightuserdata: the owning State
-constexpr int kTraceback = -7002;      // the message handler used by every protected call
-constexpr int kObjectsByPtr = -7003;   // weak-valued: host pointer -> userdata
-constexpr int kObjectsById = -7004;    // weak-valued: engine instance id -> userdata
-constexpr int kDelegateWrappers = -7005;  // function -> { [self or sentinel] = wrapper userdata }
-constexpr int kSharedMeta = -7010;     // -7010..-7012: __gc, __tostring, __eq of every class
-constexpr int kValueMetaBase = -7100;  // value type metatables, kValueMetaBase - ValueKind
+constexpr int kState = -7001;  // lightuserdata: the owning State (State::From's slow path)
+
+enum : int {
+    kTraceback,      // the message handler used by every protected call
+    kObjectsByPtr,   // weak-valued: host pointer -> userdata
+    kObjectsById,    // weak-valued: engine instance id -> userdata
+    kSharedGc,       // __gc, __tostring, __eq shared by every class
+    kSharedToString,
+    kSharedEq,
+    kValueMeta0,     // value type metatables, kValueMeta0 + ValueKind
+    kCount = kValueMeta0 + 8
+};
 
 }  // namespace lua::slot
+
+namespace lua {
+
+// Pushes the slot's value (nil when unset).
+void PushSlot(lua_State* L, int slot);
+// Stores the value on top into the slot, popping it.
+void StoreSlot(lua_State* L, int slot);
+
+}  // namespace lua

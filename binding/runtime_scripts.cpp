@@ -13,7 +13,7 @@ void StoreValueMetatables(lua_State* L) {
     lua_getglobal(L, "Engine");
     for (int k = 0; k < static_cast<int>(ValueKind::Count); ++k) {
         lua_getfield(L, -1, kValueKindNames[k]);
-        lua_rawseti(L, LUA_REGISTRYINDEX, slot::kValueMetaBase - k);
+        StoreSlot(L, slot::kValueMeta0 + k);
     }
     lua_pop(L, 1);
 }

@@ -93,7 +93,7 @@ void ThrowError(lua_State* L, std::string traceback) {
 
 void ProtectedCall(lua_State* L, int nargs, int nresults) {
     int fn = lua_gettop(L) - nargs;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, slot::kTraceback);
+    PushSlot(L, slot::kTraceback);
     lua_insert(L, fn);
     int rc = lua_pcall(L, nargs, nresults, fn);
     if (rc != 0) {
@@ -103,40 +103,68 @@ void ProtectedCall(lua_State* L, int nargs, int nresults) {
     lua_remove(L, fn);
 }
 
-State::State() : core_(std::make_shared<StateCore>()) {
+namespace {
+std::uint64_t NextStateId() {
+    static std::uint64_t next = 1;
+    return next++;
+}
+}  // namespace
+
+State::State() : core_(std::make_shared<StateCore>()), id_(NextStateId()) {
     lua_State* L = luaL_newstate();
     if (!L) throw std::runtime_error("cannot create a script state");
     core_->L = L;
+    for (int& r : slotRefs_) r = LUA_NOREF;
     luaL_openlibs(L);
     lua_pushlightuserdata(L, this);
     lua_rawseti(L, LUA_REGISTRYINDEX, slot::kState);
     lua_pushcfunction(L, &TracebackHandler);
-    lua_rawseti(L, LUA_REGISTRYINDEX, slot::kTraceback);
+    StoreSlot(L, slot::kTraceback);
     NewWeakTable(L, "v");
-    lua_rawseti(L, LUA_REGISTRYINDEX, slot::kObjectsByPtr);
+    StoreSlot(L, slot::kObjectsByPtr);
     NewWeakTable(L, "v");
-    lua_rawseti(L, LUA_REGISTRYINDEX, slot::kObjectsById);
-    NewWeakTable(L, "k");
-    lua_rawseti(L, LUA_REGISTRYINDEX, slot::kDelegateWrappers);
+    StoreSlot(L, slot::kObjectsById);
     InstallSearcher();
     RunValueScripts(*this);
 }
 
 State::~State() { Close(); }
 
+namespace {
+// The last main thread asked about (coroutine threads always take the registry path, since a
+// collected thread's address may come back in another state).
+lua_State* g_lastMain = nullptr;
+State* g_lastState = nullptr;
+}  // namespace
+
 State* State::From(lua_State* L) {
+    if (L == g_lastMain) return g_lastState;
     lua_rawgeti(L, LUA_REGISTRYINDEX, slot::kState);
     auto* s = static_cast<State*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
+    if (s && s->core_->L == L) {
+        g_lastMain = L;
+        g_lastState = s;
+    }
     return s;
+}
+
+void PushSlot(lua_State* L, int slot) { lua_rawgeti(L, LUA_REGISTRYINDEX, State::From(L)->slotRefs_[slot]); }
+
+void StoreSlot(lua_State* L, int slot) {
+    State* s = State::From(L);
+    if (s->slotRefs_[slot] != LUA_NOREF) luaL_unref(L, LUA_REGISTRYINDEX, s->slotRefs_[slot]);
+    s->slotRefs_[slot] = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
 void State::Close() {
     if (!core_->L) return;
     lua_State* L = core_->L;
     if (onClose) onClose();
-    lua_close(L);
+    if (g_lastMain == L) g_lastMain = nullptr;
+    // Handles released while the state closes (host objects freed by finalizers) must not touch it.
     core_->L = nullptr;
+    lua_close(L);
     extensions_.clear();
     classes_.clear();
     functions_.clear();

@@ -1,6 +1,7 @@
 #pragma once
 // One script state: creation and closing, running chunks, lookups by dotted name, the module
 // searcher and its search paths.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "binding/handles.h"
 #include "binding/lua_api.h"
+#include "binding/registry_keys.h"
 #include "binding/script_source.h"
 
 namespace lua {
@@ -31,6 +33,8 @@ public:
     static State* From(lua_State* L);
 
     lua_State* L() const { return core_->L; }
+    // Unique per state made in this process (never reused, unlike addresses).
+    std::uint64_t id() const { return id_; }
     bool IsOpen() const { return core_->L != nullptr; }
     const std::shared_ptr<StateCore>& Core() const { return core_; }
     void Close();
@@ -68,6 +72,7 @@ public:
     // Class registry (see class_registry.h).
     ClassInfo* FindClass(std::type_index type) const;
     ClassInfo& EnsureClass(std::type_index type, const char* cppName);
+    std::size_t classCount() const { return classes_.size(); }
     // Bound function data lives as long as the state.
     FunctionData* NewFunction(std::string name);
     // One object of type T per state (made on first use), for runtime parts kept per state.
@@ -86,11 +91,15 @@ private:
     static int Searcher(lua_State* L);
 
     std::shared_ptr<StateCore> core_;
+    std::uint64_t id_;
     ScriptSource* source_ = nullptr;
     bool started_ = false;
     std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>> classes_;
     std::vector<std::unique_ptr<FunctionData>> functions_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
+    int slotRefs_[slot::kCount];
+    friend void PushSlot(lua_State* L, int slot);
+    friend void StoreSlot(lua_State* L, int slot);
 };
 
 // Throws LuaException from the error on top of L (popping it); `traceback` may be empty.
@@ -98,5 +107,10 @@ private:
 // Runs the function below `nargs` arguments in protected mode with the traceback handler.
 // Throws LuaException on error; leaves `nresults` results (LUA_MULTRET: all) on the stack.
 void ProtectedCall(lua_State* L, int nargs, int nresults);
+// The fast form for callers that pushed the traceback handler (PushSlot(L, slot::kTraceback)) at
+// `handlerIndex` below the function: no stack shuffling. Throws LuaException on error.
+inline void CallWithHandler(lua_State* L, int handlerIndex, int nargs, int nresults) {
+    if (lua_pcall(L, nargs, nresults, handlerIndex) != 0) ThrowError(L);
+}
 
 }  // namespace lua

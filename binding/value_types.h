@@ -17,7 +17,7 @@ void StoreValueMetatables(lua_State* L);
 
 inline bool IsValueOf(lua_State* L, int i, ValueKind k) {
     if (!lua_getmetatable(L, i)) return false;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, slot::kValueMetaBase - static_cast<int>(k));
+    PushSlot(L, slot::kValueMeta0 + static_cast<int>(k));
     bool eq = lua_rawequal(L, -1, -2) != 0;
     lua_pop(L, 2);
     return eq;
@@ -43,7 +43,7 @@ template <class T, ValueKind K>
 struct ValueStackBase {
     static void begin(lua_State* L, int fields) { lua_createtable(L, 0, fields); }
     static void end(lua_State* L) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, slot::kValueMetaBase - static_cast<int>(K));
+        PushSlot(L, slot::kValueMeta0 + static_cast<int>(K));
         lua_setmetatable(L, -2);
     }
     static bool is(lua_State* L, int i) { return lua_type(L, i) == LUA_TTABLE && IsValueOf(L, i, K); }

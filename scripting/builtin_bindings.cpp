@@ -6,6 +6,7 @@
 #include "framework/app_const.h"
 #include "framework/app_info.h"
 #include "scripting/delegate_types.h"
+#include "scripting/util_binding.h"
 
 namespace hall {
 
@@ -164,7 +165,10 @@ void RegisterBuiltinBindings(BindStep step, State& s) {
         case BindStep::GlobalDelegates: GlobalDelegates(s); break;
         case BindStep::Engine: lua::RegisterEngineCore(s); break;
         case BindStep::LanguageDelegates: LanguageDelegates(s); break;
-        case BindStep::HallFramework: HallFrameworkModule(s); break;
+        case BindStep::HallFramework:
+            RegisterUtil(s);
+            HallFrameworkModule(s);
+            break;
         case BindStep::OwnerDelegates: OwnerDelegates(s); break;
         default: break;
     }

@@ -22,9 +22,10 @@ std::string Dotted(const std::string& module, const std::string& name) { return 
 // The classes that exist in this build, in the authors' order of the alias script.
 std::vector<AliasEntry> AliasEntries() {
     std::vector<AliasEntry> entries;
-    for (const char* name : {"GameObject", "Transform", "Time", "Input", "KeyCode", "Debug", "Vector2", "Vector3",
+    for (const char* name : {"GameObject", "Transform", "Time", "Application", "RuntimePlatform", "Screen", "ScreenOrientation", "Input", "KeyCode", "Debug", "Vector2", "Vector3",
                              "Vector4", "Quaternion", "Color", "Rect", "Bounds", "Ray"})
         entries.push_back({"Engine", name, ""});
+    entries.push_back({"HallFramework", "Util", ""});
     entries.push_back({"HallFramework", "ResourceManager", "TALMOREX_ResourceManager"});
     entries.push_back({"HallFramework", "GameManager", "TALMOREX_GameManager"});
     entries.push_back({"HallFramework", "ModuleInfo", "TALMOREX_ModuleInfo"});

@@ -33,8 +33,10 @@ public:
     ~LuaManager() override;
 
     void Awake() override;
-    // Starts the scripts: `mainHost` runs the frame-waiting coroutines and its object gets the
-    // looper (the host's Main component).
+    // Starts the scripts on Main.Inst (its routines run the frame-waiting coroutines, its object
+    // gets the looper).
+    void InitStart();
+    // The same with an explicit host component.
     void InitStart(engine::Behaviour& mainHost);
 
     void AddGameLuaPath(const std::string& moduleName);
@@ -54,6 +56,10 @@ public:
 private:
     void BuildState();
 };
+
+// Until the archive loader starts the scripts, a start-up from the unpacked script folder given
+// on the command line (HostOptions::scriptsFolder); does nothing when another start is set.
+void RegisterScriptStartSeam();
 
 // Script values as host values: nil (empty), bool, double, std::string, lua::Table,
 // lua::Function, or lua::Handle for anything else.

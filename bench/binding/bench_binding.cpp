@@ -4,7 +4,10 @@
 
 #include <cstring>
 
+#include "binding/engine_classes.h"
 #include "binding/lua.h"
+#include "engine/core/game_object.h"
+#include "engine/core/player.h"
 
 namespace {
 
@@ -126,7 +129,60 @@ void BM_HostToScriptCall_Function(benchmark::State& st) {
     for (auto _ : st) sum += f.Invoke<double>(1.0, 2.0);
     benchmark::DoNotOptimize(sum);
 }
+// A host delegate made by the delegate factory from a script function.
+void BM_HostToScriptCall_Delegate(benchmark::State& st) {
+    lua::State s;
+    s.DoString("function OnValue(a, b) return a + b end");
+    lua_getglobal(s.L(), "OnValue");
+    auto d = lua::MakeScriptDelegate<engine::Delegate<double(double, double)>>(s.L(), -1, 0);
+    lua_pop(s.L(), 1);
+    double sum = 0;
+    for (auto _ : st) sum += d(1.0, 2.0);
+    benchmark::DoNotOptimize(sum);
+}
 BENCHMARK(BM_HostToScriptCall_RawPcall);
 BENCHMARK(BM_HostToScriptCall_Function);
+BENCHMARK(BM_HostToScriptCall_Delegate);
+
+// ---- pushing an engine object that scripts already hold ----
+
+void BM_PushEngineObject_RawCache(benchmark::State& st) {
+    lua::State s;
+    lua_State* L = s.L();
+    auto go = engine::GameObject::Create("pushed");
+    // Hand-written identity cache: instance id -> userdata in a weak table.
+    lua_newtable(L);
+    int cache = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cache);
+    lua_pushinteger(L, go->GetInstanceID());
+    *static_cast<engine::GameObject**>(lua_newuserdata(L, sizeof(void*))) = go.get();
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    for (auto _ : st) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, cache);
+        lua_pushinteger(L, go->GetInstanceID());
+        lua_rawget(L, -2);
+        benchmark::DoNotOptimize(lua_touserdata(L, -1));
+        lua_pop(L, 2);
+    }
+    engine::Player::ResetForTests();
+}
+
+void BM_PushEngineObject_Bound(benchmark::State& st) {
+    lua::State s;
+    lua::RegisterEngineCore(s);
+    lua_State* L = s.L();
+    auto go = engine::GameObject::Create("pushed");
+    lua::PushAll(L, go.get());
+    lua_setglobal(L, "held");  // scripts hold it, so the push is a cache hit as in a running game
+    for (auto _ : st) {
+        lua::PushAll(L, go.get());
+        benchmark::DoNotOptimize(lua_touserdata(L, -1));
+        lua_pop(L, 1);
+    }
+    engine::Player::ResetForTests();
+}
+BENCHMARK(BM_PushEngineObject_RawCache);
+BENCHMARK(BM_PushEngineObject_Bound);
 
 }  // namespace

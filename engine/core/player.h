@@ -44,6 +44,7 @@ public:
     std::uint64_t AddHook(FramePhase phase, int order, std::function<void()> hook);
     void RemoveHook(std::uint64_t id);
 
+    // Root objects in order. Copy the list before destroying from it.
     const std::vector<std::shared_ptr<GameObject>>& sceneRoots() const { return roots_; }
     // Calls OnApplicationPause/OnApplicationFocus on every behaviour of an active object.
     void SendApplicationPause(bool paused);

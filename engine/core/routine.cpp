@@ -322,9 +322,23 @@ void RoutineScheduler::ResumeFrame() {
 void RoutineScheduler::ResumeEndOfFrame() { ResumeList(endOfFrame_, scratch_, *this); }
 
 void RoutineScheduler::Clear() {
+    // Ends everything without resuming anyone, breaking parent/child links so nothing stays alive.
+    std::vector<std::shared_ptr<RoutineState>> work;
     for (auto* list : {&nextFrame_, &fixed_, &endOfFrame_, &async_, &timed_, &realtime_}) {
-        for (auto& s : *list) Release(*s);
+        for (auto& s : *list) work.push_back(std::move(s));
         list->clear();
+    }
+    while (!work.empty()) {
+        auto s = std::move(work.back());
+        work.pop_back();
+        if (!s || s->finished) continue;
+        s->finished = true;
+        s->owner = nullptr;
+        Release(*s);
+        if (s->waiter) work.push_back(std::move(s->waiter));
+        if (s->child) work.push_back(std::move(s->child));
+        for (auto& w : s->handleWaiters) work.push_back(std::move(w));
+        s->handleWaiters.clear();
     }
     nextTimed_ = nextRealtime_ = kInf;
 }

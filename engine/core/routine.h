@@ -2,6 +2,9 @@
 // Routines: C++20 coroutines run by the frame loop. A function returning `Routine` co_awaits the
 // wait kinds below, another Routine (run to completion first), a RoutineHandle, an AsyncOperation,
 // or co_yields any value (the scheduler waits one frame for values it does not know).
+// Write routines as free functions or member functions taking what they need as parameters: a
+// capturing lambda's captures live in the lambda object, not in the routine, and dangle once the
+// lambda is gone.
 #include <any>
 #include <coroutine>
 #include <exception>

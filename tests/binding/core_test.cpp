@@ -176,6 +176,19 @@ TEST_F(BindingCore, OwnedObjectsLiveAsLongAsTheirUserdata) {
     EXPECT_TRUE(w.expired());
 }
 
+TEST_F(BindingCore, ObjectPushedAgainAfterItsUserdataWasFinalizedGetsAFreshOne) {
+    auto c = std::make_shared<Counter>(9);
+    lua::PushAll(L(), c);
+    lua_setglobal(L(), "first");
+    state.DoString("first = nil");
+    lua_gc(L(), LUA_GCCOLLECT, 0);  // finalizes the userdata; the weak cache may still list it
+    EXPECT_EQ(c.use_count(), 1);
+    lua::PushAll(L(), c);
+    lua_setglobal(L(), "again");
+    EXPECT_EQ(c.use_count(), 2);
+    EXPECT_EQ(Eval("result = tostring(again.value)"), "9");
+}
+
 TEST_F(BindingCore, DerivedObjectPushedThroughBasePointerShowsItsClass) {
     Square sq;
     Shape* base = &sq;

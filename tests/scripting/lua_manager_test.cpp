@@ -12,7 +12,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/player.h"
 #include "framework/app_const.h"
+#include "framework/util.h"
+#include "framework/host_options.h"
 #include "framework/host_seams.h"
+#include "framework/main_host.h"
 #include "scripting/delegate_types.h"
 #include "scripting/lua_binder.h"
 #include "scripting/lua_loader.h"
@@ -221,6 +224,34 @@ TEST_F(ScriptHost, NativeModulesAndRegistryAreThereBeforeTheStart) {
               "{\"a\":1}tabletablefunction");
     // Prefixed names only, until the alias script runs at the start.
     EXPECT_EQ(Eval(m, "result = type(TALMOREX_NotificationToLua) .. type(NotificationToLua)"), "tablenil");
+}
+
+TEST_F(ScriptHost, StartsFromTheScriptsFolderOnMainWhenNoArchiveLoaderDoes) {
+    WriteHall();
+    HallFramework::Util::hasLog = false;
+    auto mainGo = engine::GameObject::Create("Main");
+    mainGo->AddComponent<HallFramework::Main>();
+    HallFramework::HostOptions::scriptsFolder = (dir / "lua").string();
+    HallFramework::RegisterScriptStartSeam();
+    ASSERT_TRUE(HallFramework::HostSeams::gameManagerStart);
+    HallFramework::HostSeams::gameManagerStart();
+    EXPECT_TRUE(LuaManager::isStartOk);
+    EXPECT_NE(mainGo->GetComponent<LuaManager>(), nullptr);
+    EXPECT_NE(mainGo->GetComponent<lua::LuaLooper>(), nullptr);
+    EXPECT_EQ(Eval(LuaManager::inst, "result = started"), "lobby");
+    HallFramework::HostOptions::scriptsFolder.clear();
+    HallFramework::Main::ResetForTests();
+}
+
+TEST_F(ScriptHost, FrameworkToolboxForScripts) {
+    LuaManager* m = MakeManager();
+    EXPECT_EQ(Eval(m, R"(
+        function twice(x) return x * 2, 'ok' end
+        local a, b = HallFramework.Util.CallMethod('_G', 'twice', 21)
+        local bytes = HallFramework.Util.ToUTF8Bytes('hé')
+        result = HallFramework.Util.Md5('abc') .. ' ' .. a .. b .. ' ' .. #bytes .. ' ' ..
+                 tostring(HallFramework.Util.IsNullOrEmpty(nil)) .. ' ' .. HallFramework.Util.String(12)
+    )"), "900150983cd24fb0d6963f7d28e17f72 42ok 3 true 12");
 }
 
 TEST_F(ScriptHost, AliasScriptGivesPrefixFreeNames) {
