@@ -120,22 +120,34 @@ void Player::RunStartPhase() {
 }
 
 std::uint64_t Player::AddHook(FramePhase phase, int order, std::function<void()> hook) {
-    auto& list = hooks_[static_cast<int>(phase)];
     std::uint64_t id = nextHookId_++;
-    auto pos = std::upper_bound(list.begin(), list.end(), order, [](int o, const Hook& h) { return o < h.order; });
-    list.insert(pos, Hook{id, order, std::make_shared<std::function<void()>>(std::move(hook))});
+    Hook h{id, order, std::make_shared<std::function<void()>>(std::move(hook))};
+    if (runningPhase_ == static_cast<int>(phase)) {
+        addedWhileRunning_.push_back(std::move(h));  // joins after this pass
+        return id;
+    }
+    InsertHook(phase, std::move(h));
     return id;
+}
+
+void Player::InsertHook(FramePhase phase, Hook h) {
+    auto& list = hooks_[static_cast<int>(phase)];
+    auto pos = std::upper_bound(list.begin(), list.end(), h.order, [](int o, const Hook& x) { return o < x.order; });
+    list.insert(pos, std::move(h));
 }
 
 void Player::RemoveHook(std::uint64_t id) {
     for (auto& list : hooks_)
         for (auto& h : list)
             if (h.id == id) h.fn = nullptr;  // removed lazily: the list may be running
+    for (auto& h : addedWhileRunning_)
+        if (h.id == id) h.fn = nullptr;
 }
 
 void Player::RunHooks(FramePhase phase) {
     auto& list = hooks_[static_cast<int>(phase)];
     if (list.empty()) return;
+    runningPhase_ = static_cast<int>(phase);
     bool removed = false;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i].fn) {
@@ -145,7 +157,13 @@ void Player::RunHooks(FramePhase phase) {
         auto fn = list[i].fn;  // the hook may remove itself
         Guarded(*fn);
     }
+    runningPhase_ = -1;
     if (removed) std::erase_if(list, [](const Hook& h) { return !h.fn; });
+    if (!addedWhileRunning_.empty()) {
+        for (auto& h : addedWhileRunning_)
+            if (h.fn) InsertHook(phase, std::move(h));
+        addedWhileRunning_.clear();
+    }
 }
 
 void Player::QueueDestroy(Object* obj, float delay) {

@@ -86,7 +86,10 @@ private:
     std::vector<Behaviour*> behaviours_;
     std::size_t freeSlots_ = 0;
     bool startPending_ = false;
+    void InsertHook(FramePhase phase, Hook h);
     std::vector<Hook> hooks_[static_cast<int>(FramePhase::Count)];
+    std::vector<Hook> addedWhileRunning_;
+    int runningPhase_ = -1;
     std::uint64_t nextHookId_ = 1;
     std::vector<std::pair<std::weak_ptr<Object>, double>> pendingDestroy_;
     std::vector<std::pair<std::weak_ptr<Object>, double>> destroyScratch_;

@@ -205,3 +205,17 @@ TEST(FrameLoop, ResetForTestsDestroysEverythingWithCallbacks) {
     EXPECT_FALSE(ref);
     EXPECT_TRUE(Player::Current().sceneRoots().empty());
 }
+
+TEST(FrameLoop, HookAddedDuringItsPhaseJoinsFromTheNextFrame) {
+    auto& p = Player::Current();
+    int outer = 0, inner = 0;
+    p.AddHook(FramePhase::Tweens, 5, [&] {
+        if (outer++ == 0) p.AddHook(FramePhase::Tweens, 0, [&] { ++inner; });
+    });
+    p.Step(0.01f);
+    EXPECT_EQ(outer, 1);
+    EXPECT_EQ(inner, 0);
+    p.Step(0.01f);
+    EXPECT_EQ(outer, 2);
+    EXPECT_EQ(inner, 1);
+}
