@@ -313,3 +313,25 @@ TEST_F(GameManagerTest, DebugAndResourceFolderModesChooseTheirRoads) {
     EXPECT_TRUE(RM::GameBundles.count("keep_ui")) << "nothing is unloaded in that mode";
     EXPECT_EQ(RM::CommonBundles.size(), 0u);
 }
+
+TEST_F(GameManagerTest, TheHallSetReloadsWholeAndUnloadsByName) {
+    PackSet(Data(), {{"hall_ui", {{"a.txt", "a"}}}, {"hall_shop", {{"b.txt", "b"}}}}, "", true);
+    Put(Data("buildtime.txt"), ResBuildTime::BuildTime);
+    GM::Start();
+    ASSERT_TRUE(RunUntil([&] { return scriptStarts == 1; }));
+    engine::Ref<engine::Object> before = RM::LoadAsset("hall_ui", "a");
+    ASSERT_TRUE(before);
+
+    int calls = 0;
+    GM::Inst().ReloadHallAssetBundles([&] { ++calls; });
+    EXPECT_FALSE(before) << "the whole set is unloaded with its objects first";
+    ASSERT_TRUE(RunUntil([&] { return calls == 1; }));
+    EXPECT_EQ(RM::CommonBundles.size(), 2u);
+    EXPECT_TRUE(RM::LoadAsset("hall_ui", "a"));
+
+    GM::UnloadHallAssetBundle({"Hall_Shop.u3d"});
+    EXPECT_FALSE(RM::LoadAssetBundle("hall_shop"));
+    EXPECT_TRUE(RM::LoadAssetBundle("hall_ui"));
+    Frames(3);
+    EXPECT_EQ(calls, 1);
+}
