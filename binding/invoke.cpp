@@ -1,5 +1,7 @@
 #include "binding/invoke.h"
 
+#include <cxxabi.h>
+
 #include <cstring>
 
 namespace lua {
@@ -26,6 +28,8 @@ void StorePendingError(lua_State* L, const char* name) {
 }
 
 int RaisePending(lua_State* L) { return lua_error(L); }
+
+bool HandlingLuaError() { return abi::__cxa_current_exception_type() == nullptr; }
 
 namespace {
 

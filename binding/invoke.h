@@ -158,14 +158,19 @@ int RaisePending(lua_State* L);
 // Stores the message of the exception being handled (call inside a catch block only).
 void StorePendingError(lua_State* L, const char* functionName);
 
+// True while handling an exception that is not a C++ one: a Lua error that LuaJIT unwinds
+// through C++ frames.
+bool HandlingLuaError();
+
 // Runs body(); a host exception becomes a script error at the calling line, raised only after
-// every C++ object of the call has been destroyed.
+// every C++ object of the call has been destroyed. A Lua error raised inside body keeps going.
 template <class Body>
 inline int Guarded(lua_State* L, const char* name, Body&& body) {
     {
         try {
             return body();
         } catch (...) {
+            if (HandlingLuaError()) throw;
             StorePendingError(L, name);
         }
     }

@@ -126,6 +126,15 @@ TEST_F(BindingCore, HostExceptionBecomesScriptErrorAtTheCallingLineWithoutLeakin
     EXPECT_EQ(Guarded::live, 0);
 }
 
+TEST_F(BindingCore, LuaErrorRaisedInsideABoundFunctionKeepsItsMessage) {
+    lua::ModuleBuilder(state, "Test").raw("RawFail", [](lua_State* L) -> int {
+        Guarded g;
+        return luaL_error(L, "raw fault %d", 7);
+    });
+    EXPECT_EQ(ErrorOf("Test.RawFail()"), "[string \"chunk\"]:1: raw fault 7");
+    EXPECT_EQ(Guarded::live, 0);
+}
+
 TEST_F(BindingCore, ScriptErrorReachesHostWithMessageAndTraceback) {
     state.DoString("function Outer() Inner() return 1 end function Inner() error('deep fault') end");
     lua::Function f = state.GetFunction("Outer");
