@@ -10,9 +10,8 @@
 
 namespace engine {
 
-enum class TextureFormat { RGBA32, ARGB32, RGB24, Alpha8 };
+enum class TextureFormat { RGBA32, ARGB32, RGB24 };
 
-// An engine object, so archives can own it and references to it see its unload.
 class Texture2D : public Object {
 public:
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32);

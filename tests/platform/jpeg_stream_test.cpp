@@ -209,3 +209,23 @@ TEST(JpegStream, EveryFfInTheCodedDataIsStuffed) {
     }
     EXPECT_GT(ffs, 0);
 }
+
+TEST(JpegStream, PartialBlocksRepeatTheLastRowAndColumn) {
+    // A picture coded with edge repetition equals the whole-block picture that repeats its edges.
+    struct Case {
+        int w, h;
+    };
+    for (const Case c : {Case{10, 10}, Case{1, 1}, Case{7, 9}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const auto px = jpegtest::PhotoLike(c.w, c.h);
+        const int W = (c.w + 7) / 8 * 8, H = (c.h + 7) / 8 * 8;
+        // Bottom-first source rows: the JPEG rows past the picture's bottom are source rows
+        // below row 0, so the padded picture gains rows at the start of the array.
+        std::vector<engine::Color> padded(static_cast<std::size_t>(W) * H);
+        for (int jy = 0; jy < H; ++jy) {
+            const int srcRow = c.h - 1 - std::min(jy, c.h - 1);
+            for (int x = 0; x < W; ++x) padded[(H - 1 - jy) * W + x] = px[srcRow * c.w + std::min(x, c.w - 1)];
+        }
+        EXPECT_EQ(Parse(EncodeWithUs(px, c.w, c.h, 80)).entropy, Parse(EncodeWithUs(padded, W, H, 80)).entropy);
+    }
+}
