@@ -125,6 +125,36 @@ HallFramework::MessageArgs ArgsFrom(lua_State* L, int from) {
     return args;
 }
 
+// The asset types archives hand out, as scripts read them.
+void RegisterAssetClasses(lua::State& s) {
+    using engine::Object;
+    lua::ClassBuilder<engine::TextAsset>(s, "Engine.TextAsset")
+        .base<Object>()
+        .prop("text", [](engine::TextAsset& t) { return t.text(); })
+        .prop("bytes", [](engine::TextAsset& t) { return lua::Bytes(t.bytes().begin(), t.bytes().end()); });
+    lua::ClassBuilder<engine::Texture2D>(s, "Engine.Texture2D")
+        .base<Object>()
+        .prop("width", [](engine::Texture2D& t) { return t.width(); })
+        .prop("height", [](engine::Texture2D& t) { return t.height(); });
+    lua::ClassBuilder<engine::Sprite>(s, "Engine.Sprite")
+        .base<Object>()
+        .prop("texture", [](engine::Sprite& sp) { return sp.texture(); })
+        .prop("pixelsPerUnit", [](engine::Sprite& sp) { return sp.pixelsPerUnit(); });
+    lua::ClassBuilder<engine::AudioClip>(s, "Engine.AudioClip")
+        .base<Object>()
+        .prop("length", [](engine::AudioClip& c) { return c.length(); })
+        .prop("channels", [](engine::AudioClip& c) { return c.channels(); })
+        .prop("frequency", [](engine::AudioClip& c) { return c.frequency(); })
+        .prop("samples", [](engine::AudioClip& c) { return static_cast<double>(c.samples()); });
+    lua::ClassBuilder<engine::ObjectTemplate>(s, "Engine.ObjectTemplate").base<Object>();
+    lua::ClassBuilder<engine::AssetBundle>(s, "Engine.AssetBundle")
+        .base<Object>()
+        .func("GetAllAssetNames", [](engine::AssetBundle& b) { return b.GetAllAssetNames(); })
+        .func("Contains", [](engine::AssetBundle& b, std::string name) { return b.Contains(name); })
+        .func("LoadAsset", [](engine::AssetBundle& b, std::string name) { return b.LoadAsset(name).get(); })
+        .func("Unload", [](engine::AssetBundle& b, bool all) { b.Unload(all); });
+}
+
 struct MessageCenterLib {};
 
 void RegisterMessageCenter(lua::State& s) {
@@ -283,6 +313,7 @@ void RegisterScriptHostSeams() {
 }
 
 void RegisterLoaderBindings() {
+    LuaBinder::Add(BindStep::Engine, RegisterAssetClasses);
     LuaBinder::Add(BindStep::GlobalClasses, RegisterHubs);
     LuaBinder::Add(BindStep::GlobalClasses, RegisterMessageCenter);
     LuaBinder::Add(BindStep::HallFramework, RegisterLoader);
