@@ -84,6 +84,12 @@ int main(int argc, char** argv) {
     if (HallFramework::AppInfo::InPackGameName.empty()) {
         HallFramework::AppInfo::InPackGameName = HallFramework::PackedGamesIn(Application::streamingAssetsPath());
     }
+    // Developer mode: the scripts come unpacked from a folder; the archives load as always.
+    if (!HallFramework::HostOptions::scriptsFolder.empty()) {
+        HallFramework::TALMOREX_AppConst::LuaBundleMode = false;
+        HallFramework::TALMOREX_AppConst::ClientLuaRoot =
+            std::filesystem::absolute(HallFramework::HostOptions::scriptsFolder).string();
+    }
     HallFramework::RegisterScriptStartSeam();
     try {
         app::LoadFirstScene(Application::dataPath());

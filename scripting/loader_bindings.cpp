@@ -42,10 +42,10 @@ private:
     std::shared_ptr<engine::AssetBundle> bundle_;
 };
 
-// The scripts' socket handler as the message centre calls it.
-class LuaSocketHandler : public HallFramework::ScriptFunctionRef {
+// A script function as the message centre calls it (a socket handler, a message handler).
+class LuaScriptFunction : public HallFramework::ScriptFunctionRef {
 public:
-    explicit LuaSocketHandler(lua::Function f) : function_(std::move(f)) {}
+    explicit LuaScriptFunction(lua::Function f) : function_(std::move(f)) {}
     bool IsAlive() const override { return function_.IsAlive(); }
     void Call(const HallFramework::MessageArgs& args) override {
         lua_State* L = function_.MainState();
@@ -118,7 +118,89 @@ void RegisterHubs(lua::State& s) {
     HubField(b, "OnAgeRangeRequestCallback", &H::OnAgeRangeRequestCallback);
 }
 
+// Script values from stack index `from` on, as message arguments.
+HallFramework::MessageArgs ArgsFrom(lua_State* L, int from) {
+    HallFramework::MessageArgs args;
+    for (int i = from; i <= lua_gettop(L); ++i) args.push_back(HallFramework::ToAny(lua::Value::FromStack(L, i)));
+    return args;
+}
+
+// The asset types archives hand out, as scripts read them.
+void RegisterAssetClasses(lua::State& s) {
+    using engine::Object;
+    lua::ClassBuilder<engine::TextAsset>(s, "Engine.TextAsset")
+        .base<Object>()
+        .prop("text", [](engine::TextAsset& t) { return t.text(); })
+        .prop("bytes", [](engine::TextAsset& t) { return lua::Bytes(t.bytes().begin(), t.bytes().end()); });
+    lua::ClassBuilder<engine::Texture2D>(s, "Engine.Texture2D")
+        .base<Object>()
+        .prop("width", [](engine::Texture2D& t) { return t.width(); })
+        .prop("height", [](engine::Texture2D& t) { return t.height(); });
+    lua::ClassBuilder<engine::Sprite>(s, "Engine.Sprite")
+        .base<Object>()
+        .prop("texture", [](engine::Sprite& sp) { return sp.texture(); })
+        .prop("pixelsPerUnit", [](engine::Sprite& sp) { return sp.pixelsPerUnit(); });
+    lua::ClassBuilder<engine::AudioClip>(s, "Engine.AudioClip")
+        .base<Object>()
+        .prop("length", [](engine::AudioClip& c) { return c.length(); })
+        .prop("channels", [](engine::AudioClip& c) { return c.channels(); })
+        .prop("frequency", [](engine::AudioClip& c) { return c.frequency(); })
+        .prop("samples", [](engine::AudioClip& c) { return static_cast<double>(c.samples()); });
+    lua::ClassBuilder<engine::ObjectTemplate>(s, "Engine.ObjectTemplate").base<Object>();
+    lua::ClassBuilder<engine::AssetBundle>(s, "Engine.AssetBundle")
+        .base<Object>()
+        .func("GetAllAssetNames", [](engine::AssetBundle& b) { return b.GetAllAssetNames(); })
+        .func("Contains", [](engine::AssetBundle& b, std::string name) { return b.Contains(name); })
+        .func("LoadAsset", [](engine::AssetBundle& b, std::string name) { return b.LoadAsset(name).get(); })
+        .func("Unload", [](engine::AssetBundle& b, bool all) { b.Unload(all); });
+}
+
+struct MessageCenterLib {};
+
+void RegisterMessageCenter(lua::State& s) {
+    using HallFramework::TALMOREX_MessageCenter;
+    using HallFramework::TALMOREX_MessageFunc;
+    {
+        lua::ClassBuilder<TALMOREX_MessageFunc> f(s, "TALMOREX_MessageFunc");
+        f.staticFunc("New", [](lua::Function fn) {
+            return std::make_shared<TALMOREX_MessageFunc>(
+                std::shared_ptr<HallFramework::ScriptFunctionRef>(std::make_shared<LuaScriptFunction>(std::move(fn))));
+        });
+        f.staticFunc("New", [](HallFramework::TALMOREX_CSFunction fn) {
+            return std::make_shared<TALMOREX_MessageFunc>(std::move(fn));
+        });
+        f.raw("Call", [](lua_State* L) {
+            TALMOREX_MessageFunc* self = lua::Stack<TALMOREX_MessageFunc*>::check(L, 1);
+            if (self) self->Call(ArgsFrom(L, 2));
+            return 0;
+        });
+    }
+    lua::ClassBuilder<MessageCenterLib> c(s, "TALMOREX_MessageCenter");
+    c.staticLib();
+    c.staticFunc("Register", [](std::string msg, TALMOREX_MessageFunc* func) {
+        TALMOREX_MessageCenter::Register(msg, func ? func->shared_from_this() : nullptr);
+    });
+    c.raw("Post", [](lua_State* L) {
+        TALMOREX_MessageCenter::Post(luaL_checkstring(L, 1), ArgsFrom(L, 2));
+        return 0;
+    });
+    c.raw("Call", [](lua_State* L) {
+        TALMOREX_MessageFunc* func = lua::Stack<TALMOREX_MessageFunc*>::check(L, 1);
+        if (func) TALMOREX_MessageCenter::Call(func->shared_from_this(), ArgsFrom(L, 2));
+        return 0;
+    });
+    c.staticFunc("DealMessage", [] { TALMOREX_MessageCenter::DealMessage(); });
+}
+
 void RegisterLoader(lua::State& s) {
+    {
+        using HallFramework::TALMOREX_ModuleInfo;
+        lua::ClassBuilder<TALMOREX_ModuleInfo> b(s, "HallFramework.TALMOREX_ModuleInfo");
+        b.ctor<>();
+        b.prop("name", &TALMOREX_ModuleInfo::name);
+        b.prop("abList", &TALMOREX_ModuleInfo::abList);
+        b.prop("bEncryption", &TALMOREX_ModuleInfo::bEncryption);
+    }
     {
         lua::ClassBuilder<ResourceManagerLib> b(s, "HallFramework.TALMOREX_ResourceManager");
         b.staticLib();
@@ -128,6 +210,42 @@ void RegisterLoader(lua::State& s) {
         b.staticFunc("AssetBundleLoaded", [](std::string bundle) { return TALMOREX_ResourceManager::AssetBundleLoaded(bundle); });
         b.staticFunc("UnloadBundle", [](std::string name, bool isGame) { TALMOREX_ResourceManager::UnloadBundle(name, isGame); });
         b.staticFunc("PrintGameBundles", [] { TALMOREX_ResourceManager::PrintGameBundles(); });
+        b.staticFunc("LoadAssetSprite", [](std::string bundle, std::string asset) -> engine::Object* {
+            return TALMOREX_ResourceManager::LoadAssetSprite(bundle, asset).get();
+        });
+        b.staticFunc("LoadAssetBundle", [](std::string bundle) -> engine::Object* {
+            return TALMOREX_ResourceManager::LoadAssetBundle(bundle).get();
+        });
+        b.staticFunc("LoadAssets", [](std::string bundle, std::vector<std::string> names, lua::Function callback) {
+            TALMOREX_ResourceManager::LoadAssets(bundle, names, [callback](const std::vector<TALMOREX_ResourceManager::Asset>& all) {
+                if (!callback.IsAlive()) return;
+                std::vector<engine::Object*> objects;
+                for (const auto& a : all) objects.push_back(a.get());
+                callback.Call(objects);
+            });
+        });
+        b.staticFunc("LoadAssetAsync", [](std::string bundle, std::string asset,
+                                          delegates::System::Action_Engine_Object callback) {
+            TALMOREX_ResourceManager::LoadAssetAsync(bundle, asset, [callback](const TALMOREX_ResourceManager::Asset& a) {
+                callback(a.get());
+            });
+        });
+        b.staticFunc("LoadAssetsAsync", [](std::string bundle, std::vector<std::string> names,
+                                           delegates::System::Action_Engine_Objects callback) {
+            TALMOREX_ResourceManager::LoadAssetsAsync(bundle, names,
+                                                      [callback](const std::vector<TALMOREX_ResourceManager::Asset>& all) {
+                                                          std::vector<engine::Object*> objects;
+                                                          for (const auto& a : all) objects.push_back(a.get());
+                                                          callback(objects);
+                                                      });
+        });
+        b.staticFunc("AddLoadingBundle", [](std::string name, bool isGame) { TALMOREX_ResourceManager::AddLoadingBundle(name, isGame); });
+        b.staticFunc("RemoveLoadingBundle", [](std::string name, bool isGame) { TALMOREX_ResourceManager::RemoveLoadingBundle(name, isGame); });
+        b.staticFunc("IsBundleLoading", [](std::string name, bool isGame) { return TALMOREX_ResourceManager::IsBundleLoading(name, isGame); });
+        b.staticFunc("ClearLoadingBundle", [](std::string name) { TALMOREX_ResourceManager::ClearLoadingBundle(name); });
+        b.staticFunc("UnloadHallAssetBundles", [] { TALMOREX_ResourceManager::UnloadHallAssetBundles(); });
+        b.staticFunc("UnloadGameAssetBundles", [] { TALMOREX_ResourceManager::UnloadGameAssetBundles(); });
+        b.staticFunc("ReleaseHallAssets", [] { TALMOREX_ResourceManager::ReleaseHallAssets(); });
         b.staticFunc("LoadTemplate", [](std::string bundle, std::string tmpl, engine::Transform* parent,
                                         std::optional<std::string> nodeName, std::optional<std::string> layerName) {
             return TALMOREX_ResourceManager::LoadTemplate(bundle, tmpl, parent, nodeName ? &*nodeName : nullptr,
@@ -141,6 +259,18 @@ void RegisterLoader(lua::State& s) {
             TALMOREX_GameManager::LoadGameModule(gameName, pathName, StatusOf(std::move(callback)));
         });
         b.staticFunc("UnloadGameAssetBundles", [] { TALMOREX_GameManager::UnloadGameAssetBundles(); });
+        b.staticFunc("Start", [] { TALMOREX_GameManager::Start(); });
+        b.staticFunc("ReloadHallAssetBundles", [](lua::Function callback) {
+            TALMOREX_GameManager::Inst().ReloadHallAssetBundles(CallbackOf(std::move(callback)));
+        });
+        b.staticFunc("LoadModule", [](std::vector<HallFramework::TALMOREX_ModuleInfo*> modules, int loadPerFrame,
+                                      lua::Function callback) {
+            std::vector<HallFramework::TALMOREX_ModuleInfo> list;
+            for (const auto* m : modules) {
+                if (m) list.push_back(*m);
+            }
+            TALMOREX_GameManager::LoadModule(std::move(list), loadPerFrame, StatusOf(std::move(callback)));
+        });
         b.staticFunc("LoadHallAssetBundle", [](std::vector<std::string> names, lua::Function callback) {
             TALMOREX_GameManager::LoadHallAssetBundle(std::move(names), CallbackOf(std::move(callback)));
         });
@@ -163,7 +293,7 @@ void RegisterScriptHostSeams() {
     HallFramework::TALMOREX_MessageCenter::SetSocketHandlerSource(
         []() -> std::shared_ptr<HallFramework::ScriptFunctionRef> {
             if (!TALMOREX_NotificationToLua::OnSocketMessage.IsAlive()) return nullptr;
-            return std::make_shared<LuaSocketHandler>(TALMOREX_NotificationToLua::OnSocketMessage);
+            return std::make_shared<LuaScriptFunction>(TALMOREX_NotificationToLua::OnSocketMessage);
         });
     TALMOREX_GameManager::startScripts = [] {
         HallFramework::Main* main = HallFramework::Main::Inst.get();
@@ -183,7 +313,9 @@ void RegisterScriptHostSeams() {
 }
 
 void RegisterLoaderBindings() {
+    LuaBinder::Add(BindStep::Engine, RegisterAssetClasses);
     LuaBinder::Add(BindStep::GlobalClasses, RegisterHubs);
+    LuaBinder::Add(BindStep::GlobalClasses, RegisterMessageCenter);
     LuaBinder::Add(BindStep::HallFramework, RegisterLoader);
 }
 

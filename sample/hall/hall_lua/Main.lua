@@ -9,6 +9,9 @@ end
 function Main.GameStart()
     Engine.Debug.Log("Sample hall: Main.GameStart")
 
+    local welcome = HallFramework.ResourceManager.LoadAsset("hall_ui", "welcome")
+    Engine.Debug.Log("Sample hall: " .. (welcome and welcome.text or "no welcome text"))
+
     local lobby = HallFramework.ResourceManager.LoadTemplate("hall_ui", "Templates/Lobby", nil, "Lobby", "UI")
     if lobby then
         Engine.Debug.Log("Sample hall: lobby built with " .. lobby.childCount .. " children")
