@@ -26,6 +26,7 @@
 #include "platform/android_sdk_manager.h"
 #include "platform/client.h"
 #include "scripting/lua_manager.h"
+#include "devtools/debugger_bindings.h"
 #include "mesh/mesh_simplify_binding.h"
 #include "scripting/lua_binder.h"
 
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     hall::RegisterScriptHostSeams();
     hall::RegisterLoaderBindings();
     hall::RegisterScriptHostTypes();
+    hall::LuaBinder::Add(hall::BindStep::GlobalClasses, hall::RegisterDebuggerBindings);
     hall::LuaBinder::Add(hall::BindStep::GlobalClasses, Sindrel::RegisterMeshSimplifier);
     // The desktop build carries the games its package folder holds.
     if (HallFramework::AppInfo::InPackGameName.empty()) {
