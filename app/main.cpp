@@ -13,13 +13,22 @@
 #include "engine/core/debug.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/player.h"
+#include "engine/device/activity.h"
 #include "engine/device/player_prefs.h"
 #include "framework/app_const.h"
 #include "framework/host_options.h"
 #include "framework/launch.h"
+#include "framework/app_info.h"
+#include "framework/archive_release.h"
+#include "framework/loader_seams.h"
+#include "scripting/loader_bindings.h"
 #include "framework/util.h"
+#include "platform/android_sdk_manager.h"
 #include "platform/client.h"
 #include "scripting/lua_manager.h"
+#include "devtools/debugger_bindings.h"
+#include "mesh/mesh_simplify_binding.h"
+#include "scripting/lua_binder.h"
 
 namespace {
 
@@ -70,6 +79,22 @@ int main(int argc, char** argv) {
     hall::RegisterBootTypes();
     hall::RegisterPlatformTypes();
     hall::RegisterPlatformSeams();
+    HallFramework::RegisterLoaderSeams();
+    hall::RegisterScriptHostSeams();
+    hall::RegisterLoaderBindings();
+    hall::RegisterScriptHostTypes();
+    hall::LuaBinder::Add(hall::BindStep::GlobalClasses, hall::RegisterDebuggerBindings);
+    hall::LuaBinder::Add(hall::BindStep::GlobalClasses, Sindrel::RegisterMeshSimplifier);
+    // The desktop build carries the games its package folder holds.
+    if (HallFramework::AppInfo::InPackGameName.empty()) {
+        HallFramework::AppInfo::InPackGameName = HallFramework::PackedGamesIn(Application::streamingAssetsPath());
+    }
+    // Developer mode: the scripts come unpacked from a folder; the archives load as always.
+    if (!HallFramework::HostOptions::scriptsFolder.empty()) {
+        HallFramework::TALMOREX_AppConst::LuaBundleMode = false;
+        HallFramework::TALMOREX_AppConst::ClientLuaRoot =
+            std::filesystem::absolute(HallFramework::HostOptions::scriptsFolder).string();
+    }
     HallFramework::RegisterScriptStartSeam();
     try {
         app::LoadFirstScene(Application::dataPath());
@@ -89,6 +114,9 @@ int main(int argc, char** argv) {
         player.Step(pacer.WaitForNextFrame(fps));
         if (g_stop || Application::quitRequested()) break;
     }
+    // Let go of the activity while the engine is whole: its answer thread stops here, not at exit.
+    hall::AndroidSDKManager::m_JavaActivity.Dispose();
+    engine::SetCurrentActivity(nullptr);
     engine::PlayerPrefs::Close();
     return Application::exitCode();
 }

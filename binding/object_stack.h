@@ -14,8 +14,6 @@
 namespace lua {
 
 template <class T>
-struct IsObjectExcluded : std::false_type {};
-template <class T>
 struct IsObjectExcluded<std::vector<T>> : std::true_type {};
 template <class T>
 struct IsObjectExcluded<std::optional<T>> : std::true_type {};

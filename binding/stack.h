@@ -27,6 +27,23 @@ using Bare = std::remove_cvref_t<T>;
 template <class T, class Enable = void>
 struct Stack;  // class objects: object_stack.h
 
+// Classes that cross as script values (strings, value types, handles, containers), not as
+// host objects: a reference to one is pushed as a copy, never as a pointer into its owner.
+template <class T>
+struct IsObjectExcluded : std::false_type {};
+template <>
+struct IsObjectExcluded<std::string> : std::true_type {};
+template <>
+struct IsObjectExcluded<std::string_view> : std::true_type {};
+template <>
+struct IsObjectExcluded<Value> : std::true_type {};
+template <>
+struct IsObjectExcluded<Handle> : std::true_type {};
+template <>
+struct IsObjectExcluded<Function> : std::true_type {};
+template <>
+struct IsObjectExcluded<Table> : std::true_type {};
+
 template <class T>
 struct Stack<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static void push(lua_State* L, T v) { lua_pushnumber(L, static_cast<lua_Number>(v)); }

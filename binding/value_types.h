@@ -12,6 +12,23 @@ namespace lua {
 enum class ValueKind { Vector2, Vector3, Vector4, Quaternion, Color, Rect, Bounds, Ray, Count };
 inline constexpr const char* kValueKindNames[] = {"Vector2", "Vector3", "Vector4", "Quaternion", "Color", "Rect", "Bounds", "Ray"};
 
+template <>
+struct IsObjectExcluded<engine::Vector2> : std::true_type {};
+template <>
+struct IsObjectExcluded<engine::Vector3> : std::true_type {};
+template <>
+struct IsObjectExcluded<engine::Vector4> : std::true_type {};
+template <>
+struct IsObjectExcluded<engine::Quaternion> : std::true_type {};
+template <>
+struct IsObjectExcluded<engine::Color> : std::true_type {};
+template <>
+struct IsObjectExcluded<engine::Rect> : std::true_type {};
+template <>
+struct IsObjectExcluded<engine::Bounds> : std::true_type {};
+template <>
+struct IsObjectExcluded<engine::Ray> : std::true_type {};
+
 // Reads the value classes the runtime's script defined into the registry slots.
 void StoreValueMetatables(lua_State* L);
 

@@ -1,5 +1,6 @@
 #include "framework/archive_release.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "framework/app_const.h"
@@ -86,6 +87,18 @@ void ArchiveRelease::CopyArchive(const Task& task) {
     } catch (const FileError& e) {
         Fail(std::string("Release failed: ") + e.what());
     }
+}
+
+std::vector<std::string> PackedGamesIn(const fs::path& packageDir) {
+    std::vector<std::string> games;
+    std::error_code ec;
+    for (fs::directory_iterator it(packageDir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_directory()) continue;
+        const std::string name = it->path().filename().string();
+        if (fs::is_regular_file(it->path() / (name + TALMOREX_AppConst::AssetsConfig + ".ini"))) games.push_back(name);
+    }
+    std::sort(games.begin(), games.end());
+    return games;
 }
 
 }  // namespace HallFramework

@@ -45,4 +45,7 @@ private:
     int copied_ = 0;
 };
 
+// The game modules a package folder carries: sub-folders holding "<name>Assets.ini", sorted.
+std::vector<std::string> PackedGamesIn(const std::filesystem::path& packageDir);
+
 }  // namespace HallFramework

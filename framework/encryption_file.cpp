@@ -6,6 +6,7 @@
 #include "framework/formats/protected_header.h"
 
 #include "framework/app_const.h"
+#include "framework/formats/file_io.h"
 #include "framework/util.h"
 
 namespace HallFramework {

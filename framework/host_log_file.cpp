@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/core/debug.h"
+#include "framework/formats/file_io.h"
 #include "framework/util.h"
 
 namespace HallFramework {

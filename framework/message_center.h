@@ -10,12 +10,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/delegate.h"
+
 namespace HallFramework {
 
 using MessageArgs = std::vector<std::any>;
 
-// The general host callback.
-using TALMOREX_CSFunction = std::function<void(const MessageArgs& args)>;
+// The general host callback (scripts make one with its delegate constructor).
+using TALMOREX_CSFunction = engine::Delegate<void(const std::vector<std::any>& args)>;
 
 // A script function as the centre sees it; the script host supplies the implementation.
 class ScriptFunctionRef {
@@ -40,7 +42,7 @@ struct TALMOREX_MessageItem {
     MessageArgs args;
 };
 
-class TALMOREX_MessageFunc {
+class TALMOREX_MessageFunc : public std::enable_shared_from_this<TALMOREX_MessageFunc> {
 public:
     explicit TALMOREX_MessageFunc(TALMOREX_CSFunction func) : csFunc(std::move(func)) {}
     explicit TALMOREX_MessageFunc(std::shared_ptr<ScriptFunctionRef> func) : luaFunc(std::move(func)) {}

@@ -4,6 +4,9 @@
 #include "engine/core/debug.h"
 #include "framework/app_const.h"
 #include "framework/app_info.h"
+#include "framework/util.h"
+#include "engine/core/game_object.h"
+#include "engine/data/instantiate.h"
 
 namespace HallFramework {
 
@@ -20,6 +23,12 @@ std::set<std::string> TALMOREX_ResourceManager::LoadingGameBundles;
 std::function<void(const std::string&, const TALMOREX_ResourceManager::Bundle&, bool)>
     TALMOREX_ResourceManager::scriptBundleSink;
 std::function<void()> TALMOREX_ResourceManager::clearGameScripts;
+std::function<int(const std::string&)> TALMOREX_ResourceManager::layerByName = [](const std::string& name) {
+    static const std::map<std::string, int> kBuiltIn = {
+        {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5}};
+    const auto it = kBuiltIn.find(name);
+    return it == kBuiltIn.end() ? -1 : it->second;
+};
 
 namespace {
 
@@ -253,6 +262,34 @@ void TALMOREX_ResourceManager::LoadAssetsAsync(const std::string& bundleName,
             },
             type);
     }
+}
+
+engine::Transform* TALMOREX_ResourceManager::LoadTemplate(const std::string& bundleName, const std::string& templateName,
+                                                         engine::Transform* parent, const std::string* nodeName,
+                                                         const std::string* layerName) {
+    auto tmpl = std::dynamic_pointer_cast<engine::ObjectTemplate>(LoadAsset(bundleName, templateName, AssetType::Template));
+    if (!tmpl) {
+        Util::LogError("--LoadTemplate error:" + bundleName + "--" + templateName);
+        return nullptr;
+    }
+    engine::GameObject* go = nullptr;
+    try {
+        go = engine::Instantiate(tmpl->parsed(), parent);
+    } catch (const std::exception& e) {
+        Util::LogError("--LoadTemplate error:" + bundleName + "--" + templateName + ": " + e.what());
+        return nullptr;
+    }
+    go->set_name(nodeName ? *nodeName : tmpl->name());
+    if (layerName && !layerName->empty()) {
+        const int layer = layerByName ? layerByName(*layerName) : -1;
+        if (layer >= 0) {
+            go->set_layer(layer);
+        } else {
+            // An unknown name would give an invalid layer; the template's own layer stays.
+            Util::LogWarning("--LoadTemplate unknown layer:" + *layerName);
+        }
+    }
+    return go->transform();
 }
 
 void TALMOREX_ResourceManager::PrintGameBundles() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/assets/asset_bundle.h"
+#include "engine/core/transform.h"
 
 namespace HallFramework {
 
@@ -73,6 +74,15 @@ public:
     static void LoadAssetsAsync(const std::string& bundleName, const std::vector<std::string>& assetNameList,
                                 std::function<void(const std::vector<Asset>&)> callback,
                                 engine::AssetType type = engine::AssetType::Any);
+
+    // Instantiates an object template: named nodeName (or the template's name), on the layer of
+    // layerName when set, under parent (local values kept) when set. None, with an error line, when
+    // the asset is not a template.
+    static engine::Transform* LoadTemplate(const std::string& bundleName, const std::string& templateName,
+                                           engine::Transform* parent, const std::string* nodeName,
+                                           const std::string* layerName);
+    // The layer of a name; -1 when unknown. The physics layer table replaces the built-in names.
+    static std::function<int(const std::string&)> layerByName;
 
     static void PrintGameBundles();
 

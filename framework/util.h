@@ -146,8 +146,4 @@ public:
     static std::string GetFromPrefs(const std::string& key);
 };
 
-// Writes `data` to `path` through a temporary file in the same folder and a rename, so a failed
-// write leaves the previous file as it was.
-void WriteFileAtomically(const std::string& path, const std::string& data);
-
 }  // namespace HallFramework

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "framework/formats/file_io.h"
 #include "framework/host_seams.h"
 #include "framework/text_codec.h"
 #include "framework/util.h"
@@ -71,42 +72,6 @@ void DeleteMatching(const fs::path& dir, const std::string& pattern, bool recurs
 }
 
 }  // namespace
-
-void WriteFileAtomically(const std::string& path, const std::string& data) {
-    fs::path target(path);
-    static thread_local std::mt19937_64 rng{std::random_device{}()};
-    fs::path temp = target;
-    temp += ".tmp" + std::to_string(rng() % 1000000000ULL);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) ThrowErrno("cannot write", path);
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int err = errno ? errno : EIO;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            errno = err;
-            ThrowErrno("cannot write", path);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        errno = err;
-        ThrowErrno("cannot write", path);
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        errno = err;
-        ThrowErrno("cannot replace", path);
-    }
-}
 
 void Util::CreateDirectory(const std::string& path) {
     auto cut = path.rfind('/');

@@ -5,6 +5,7 @@
 
 #include "framework/formats/protected_text.h"
 
+#include "framework/formats/file_io.h"
 #include "framework/util.h"
 
 namespace HallFramework {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include <tbb/parallel_sort.h>
+
 namespace Sindrel {
 
 namespace {
@@ -73,22 +75,51 @@ CoincidentLinks LinkCoincidentVertices(std::span<const Float3> positions, float 
 
     std::vector<KeyedVertex> keyed;
     keyed.reserve(n);
+    std::vector<char> hasTinyAxis(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const Float3& p = positions[i];
         if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z)) continue;  // a NaN distance links nothing
-        bool t;
-        keyed.push_back({{axisKey(p.x, 0, t), axisKey(p.y, 0, t), axisKey(p.z, 0, t)}, static_cast<std::int32_t>(i)});
+        bool tx, ty, tz;
+        keyed.push_back({{axisKey(p.x, 0, tx), axisKey(p.y, 0, ty), axisKey(p.z, 0, tz)}, static_cast<std::int32_t>(i)});
+        hasTinyAxis[i] = tx || ty || tz;
     }
-    std::sort(keyed.begin(), keyed.end());
+    // Keys with ids are all distinct, so any sort gives the same order.
+    tbb::parallel_sort(keyed.begin(), keyed.end());
 
-    std::vector<std::int32_t> found;
     std::vector<std::int32_t> counts(n, 0);
-    std::vector<std::vector<std::int32_t>> rare;  // per-vertex lists, filled only for linked vertices
+    std::vector<std::vector<std::int32_t>> rare;  // lists of the linked vertices only
     std::vector<std::int32_t> slotOf(n, -1);
+    std::vector<std::int32_t> found;
+    auto store = [&](std::size_t i) {
+        if (found.empty()) return;
+        std::sort(found.begin(), found.end());
+        slotOf[i] = static_cast<std::int32_t>(rare.size());
+        counts[i] = static_cast<std::int32_t>(found.size());
+        rare.push_back(found);
+    };
 
+    // Without a tiny coordinate a vertex can only coincide with vertices of its own key, which
+    // the sort has put next to it.
+    for (std::size_t g = 0; g < keyed.size();) {
+        std::size_t end = g + 1;
+        while (end < keyed.size() && keyed[end].key == keyed[g].key) ++end;
+        if (end - g > 1 && !hasTinyAxis[static_cast<std::size_t>(keyed[g].id)]) {
+            for (std::size_t a = g; a < end; ++a) {
+                found.clear();
+                const auto i = static_cast<std::size_t>(keyed[a].id);
+                for (std::size_t b = g; b < end; ++b)
+                    if (b != a && PositionsCoincide(positions[i], positions[static_cast<std::size_t>(keyed[b].id)], meshSize))
+                        found.push_back(keyed[b].id);
+                store(i);
+            }
+        }
+        g = end;
+    }
+
+    // Vertices near zero on some axis also look into the neighbouring cells of that axis.
     for (std::size_t i = 0; i < n; ++i) {
+        if (!hasTinyAxis[i]) continue;
         const Float3& p = positions[i];
-        if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z)) continue;
         bool tiny[3];
         axisKey(p.x, 0, tiny[0]);
         axisKey(p.y, 0, tiny[1]);
@@ -106,11 +137,7 @@ CoincidentLinks LinkCoincidentVertices(std::span<const Float3> positions, float 
                             found.push_back(it->id);
                     }
                 }
-        if (found.empty()) continue;
-        std::sort(found.begin(), found.end());
-        slotOf[i] = static_cast<std::int32_t>(rare.size());
-        rare.push_back(found);
-        counts[i] = static_cast<std::int32_t>(found.size());
+        store(i);
     }
 
     for (std::size_t i = 0; i < n; ++i) links.offsets[i + 1] = links.offsets[i] + counts[i];

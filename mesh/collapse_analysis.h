@@ -47,6 +47,10 @@ public:
     void ComputeInitialCosts();
     // The greedy collapse loop; fills the order.
     void CollapseAll();
+    // The first `count` steps of the loop only (tests).
+    void CollapseSteps(std::int32_t count);
+    bool Removed(std::int32_t v) const { return order_.vertexPermutation[static_cast<std::size_t>(v)] != -1; }
+    float Bias(std::int32_t v) const { return bias_[static_cast<std::size_t>(v)]; }
 
     CollapseOrder TakeOrder() { return std::move(order_); }
 
@@ -77,6 +81,8 @@ private:
 
     AnalysisInput input_;
     std::int32_t n_ = 0;
+    std::int32_t collapsed_ = 0;
+    bool heapFilled_ = false;
     float meshSize_ = 1.0f;
     CollapseOrder order_;
 

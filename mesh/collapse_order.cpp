@@ -119,32 +119,34 @@ void CollapseAnalysis::ComputeInitialCosts() {
     // Flat records: one id buffer for every vertex's neighbours and one for its faces.
     NativeArray<std::int32_t> triangleIds(triangles_.size() * 3, Allocator::TempJob);
     NativeArray<StructTriangle> triangles(triangles_.size(), Allocator::TempJob);
-    for (std::size_t f = 0; f < triangles_.size(); ++f) {
+    // The records are filled in parallel too: every index writes only its own slots.
+    engine::JobSystem::ScheduleParallelFor(static_cast<int>(triangles_.size()), 1024, [&](int fi) {
+        const auto f = static_cast<std::size_t>(fi);
         for (int k = 0; k < 3; ++k) triangleIds[f * 3 + At(k)] = triangles_[f]._indices[k];
-        triangles[f] = {triangleIds.data() + f * 3, triangles_[f]._normal, static_cast<std::int32_t>(f)};
-    }
-    std::size_t neighborTotal = 0, faceTotal = 0;
+        triangles[f] = {triangleIds.data() + f * 3, triangles_[f]._normal, fi};
+    }).Complete();
+    std::vector<std::size_t> neighborStart(At(n_) + 1, 0), faceStart(At(n_) + 1, 0);
     for (std::int32_t i = 0; i < n_; ++i) {
-        neighborTotal += At(neighbors_[At(i)].size());
-        faceTotal += At(faces_[At(i)].size());
+        neighborStart[At(i) + 1] = neighborStart[At(i)] + At(neighbors_[At(i)].size());
+        faceStart[At(i) + 1] = faceStart[At(i)] + At(faces_[At(i)].size());
     }
-    NativeArray<std::int32_t> neighborIds(neighborTotal, Allocator::TempJob);
-    NativeArray<std::int32_t> faceIds(faceTotal, Allocator::TempJob);
+    NativeArray<std::int32_t> neighborIds(neighborStart.back(), Allocator::TempJob);
+    NativeArray<std::int32_t> faceIds(faceStart.back(), Allocator::TempJob);
     NativeArray<StructVertex> vertices(At(n_), Allocator::TempJob);
-    std::size_t no = 0, fo = 0;
-    for (std::int32_t i = 0; i < n_; ++i) {
+    engine::JobSystem::ScheduleParallelFor(n_, 1024, [&](int i) {
         StructVertex& sv = vertices[At(i)];
         sv.Position = positions_[At(i)];
         if (!input_.worldPositions.empty()) sv.PositionWorld = input_.worldPositions[At(i)];
         sv.ID = i;
         sv.NeighborCount = neighbors_[At(i)].size();
-        sv.Neighbors = sv.NeighborCount ? neighborIds.data() + no : nullptr;
-        for (std::int32_t m : neighbors_[At(i)]) neighborIds[no++] = m;
+        sv.Neighbors = sv.NeighborCount ? neighborIds.data() + neighborStart[At(i)] : nullptr;
+        std::copy(neighbors_[At(i)].begin(), neighbors_[At(i)].end(), neighborIds.data() + neighborStart[At(i)]);
         sv.FaceCount = faces_[At(i)].size();
-        sv.Faces = sv.FaceCount ? faceIds.data() + fo : nullptr;
-        for (std::int32_t f : faces_[At(i)]) faceIds[fo++] = f;
-        sv.IsBorder = IsBorder(i) ? 1 : 0;
-    }
+        sv.Faces = sv.FaceCount ? faceIds.data() + faceStart[At(i)] : nullptr;
+        std::copy(faces_[At(i)].begin(), faces_[At(i)].end(), faceIds.data() + faceStart[At(i)]);
+    }).Complete();
+    // Border flags of the records, before any cost is taken.
+    engine::ScheduleParallelFor(BorderFlagJob{vertices.AsSpan(), triangles.AsSpan()}, n_, 1).Complete();
     NativeArray<StructRelevanceSphere> spheres(input_.spheres, Allocator::TempJob);
     NativeArray<Matrix4> inverseSpheres(input_.spheres.size(), Allocator::TempJob);
     for (std::size_t j = 0; j < input_.spheres.size(); ++j) inverseSpheres[j] = input_.spheres[j].Transformation.Inverse();
@@ -170,6 +172,8 @@ void CollapseAnalysis::ComputeInitialCosts() {
 
 void CollapseAnalysis::GatherFaces(std::int32_t u) {
     scratchFaces_.clear();
+    for (std::int32_t f : faces_[At(u)]) __builtin_prefetch(&triangles_[At(f)]);
+    for (std::int32_t m : neighbors_[At(u)]) __builtin_prefetch(&positions_[At(m)]);
     for (std::int32_t f : faces_[At(u)]) {
         const Triangle& t = triangles_[At(f)];
         scratchFaces_.push_back({{t._indices[0], t._indices[1], t._indices[2]}, t._normal});
@@ -357,6 +361,13 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     tmpVertices_.clear();
     for (std::int32_t m : nbU)
         if (m != u) tmpVertices_.push_back(m);
+    // The neighbours lie anywhere in memory and every step below touches them: ask for all
+    // of them at once.
+    for (std::int32_t w : tmpVertices_) {
+        __builtin_prefetch(&neighbors_[At(w)]);
+        __builtin_prefetch(&faces_[At(w)]);
+        __builtin_prefetch(&heapIndex_[At(w)]);
+    }
     tmpTriangles_.clear();
     for (std::int32_t f : faces_[At(u)])
         if (triangles_[At(f)].HasVertex(v)) tmpTriangles_.push_back(f);
@@ -372,12 +383,18 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     }
 }
 
-void CollapseAnalysis::CollapseAll() {
-    heap_.Reserve(At(n_));
-    for (std::int32_t i = 0; i < n_; ++i) heap_.Insert({cost_[At(i)], i});
-    for (std::int32_t i = n_ - 1; i >= 0; --i) {
+void CollapseAnalysis::CollapseAll() { CollapseSteps(n_ - collapsed_); }
+
+void CollapseAnalysis::CollapseSteps(std::int32_t count) {
+    if (!heapFilled_) {
+        heap_.Reserve(At(n_));
+        for (std::int32_t i = 0; i < n_; ++i) heap_.Insert({cost_[At(i)], i});
+        heapFilled_ = true;
+    }
+    for (; count > 0 && collapsed_ < n_; --count, ++collapsed_) {
+        const std::int32_t rank = n_ - 1 - collapsed_;
         std::int32_t u = heap_.ExtractTop().id;
-        order_.vertexPermutation[At(u)] = i;
+        order_.vertexPermutation[At(u)] = rank;
         order_.vertexMapping[At(u)] = target_[At(u)];
         Collapse(u, target_[At(u)]);
     }

@@ -52,6 +52,23 @@ float ComputeCostJob::ComputeEdgeCollapseCost(const StructVertex& u, const Struc
     return length * (curvature + relevanceBias);
 }
 
+void BorderFlagJob::Execute(int index) const {
+    StructVertex& v = Vertices[static_cast<std::size_t>(index)];
+    v.IsBorder = 0;
+    for (std::int32_t j = 0; j < v.NeighborCount; ++j) {
+        std::int32_t m = v.Neighbors[j];
+        int count = 0;
+        for (std::int32_t f = 0; f < v.FaceCount; ++f) {
+            const std::int32_t* ids = Triangles[static_cast<std::size_t>(v.Faces[f])].Indices;
+            if (ids[0] == m || ids[1] == m || ids[2] == m) ++count;
+        }
+        if (count == 1) {
+            v.IsBorder = 1;
+            return;
+        }
+    }
+}
+
 void ComputeCostJob::Execute(int index) const {
     const StructVertex& v = Vertices[static_cast<std::size_t>(index)];
     if (v.NeighborCount == 0) {

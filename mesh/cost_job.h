@@ -24,6 +24,13 @@ struct StructTriangle {
     std::int32_t Index = 0;
 };
 
+// IsBorder of each record: some neighbour shares exactly one of the vertex's faces.
+struct BorderFlagJob {
+    std::span<StructVertex> Vertices;
+    std::span<const StructTriangle> Triangles;
+    void Execute(int index) const;
+};
+
 struct ComputeCostJob {
     std::span<const StructVertex> Vertices;
     std::span<const StructTriangle> Triangles;

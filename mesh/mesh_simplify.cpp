@@ -230,6 +230,8 @@ void MeshSimplifyMgr::ComputeMesh(float progress) {
 }
 
 void RegisterMeshSimplifyTypes() {
+    static bool done = false;
+    if (std::exchange(done, true)) return;
     auto& registry = engine::TypeRegistry::Instance();
     registry.Register<Simplifier>("Sindrel.Simplifier").base<engine::Component>();
     registry.Register<MeshSimplify>("MeshSimplify")

@@ -118,7 +118,9 @@ void Simplifier::Compute(engine::GameObject* gameObject, const std::vector<Relev
     input.spheres = records;
     input.options = options_;
 
+    // A refused mesh leaves no order behind, so no build can pair it with another mesh.
     builder_.reset();
+    order_ = CollapseOrder{};
     order_ = ComputeCollapseOrder(input);
 }
 
@@ -170,11 +172,7 @@ void Simplifier::ComputeMeshWithVertexCount(engine::GameObject* gameObject, engi
         std::vector<int> list(view->subMeshes[s].begin(), view->subMeshes[s].end());
         meshOut->SetTriangles(list, static_cast<int>(s));
     }
-    if (view->fullCopy) {
-        if (gameObject) meshOut->set_name(gameObject->name() + " simplified mesh");
-    } else {
-        meshOut->set_name("");
-    }
+    if (view->fullCopy && gameObject) meshOut->set_name(gameObject->name() + " simplified mesh");
     meshOut->UploadMeshData(false);
 }
 

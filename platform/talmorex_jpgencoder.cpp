@@ -254,7 +254,8 @@ int TALMOREX_JPGEncoder::processDU(Block& CDU, const Block& fdtbl, int DC, const
     nonZero <<= 1;  // bit z for position z; the DC position stays clear
     DU[0] = natural[0];
 
-    const int diff = DU[0] - DC;
+    // Clamped samples keep |diff| within 2040; the clamp only guards the table index.
+    const int diff = std::clamp(DU[0] - DC, -kValueOffset, kValueOffset);
     DC = DU[0];
     // A code word and its additional bits go out as one write (at most 16 + 15 bits).
     auto writeCoded = [this](const TALMOREX_BitString& code, const TALMOREX_BitString& extra) {

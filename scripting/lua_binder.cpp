@@ -26,6 +26,9 @@ std::vector<AliasEntry> AliasEntries() {
                              "Vector4", "Quaternion", "Color", "Rect", "Bounds", "Ray"})
         entries.push_back({"Engine", name, ""});
     entries.push_back({"HallFramework", "Util", ""});
+    entries.push_back({"HallFramework", "ResourceManager", "TALMOREX_ResourceManager"});
+    entries.push_back({"HallFramework", "GameManager", "TALMOREX_GameManager"});
+    entries.push_back({"HallFramework", "ModuleInfo", "TALMOREX_ModuleInfo"});
     entries.push_back({"HallFramework", "AppConst", "TALMOREX_AppConst"});
     entries.push_back({"", "NotificationToLua", "TALMOREX_NotificationToLua"});
     entries.push_back({"IO", "Launcher", "TALMOREX_Launcher"});
@@ -36,6 +39,8 @@ std::vector<AliasEntry> AliasEntries() {
     entries.push_back({"IO", "WebSocketLauncher", "TALMOREX_WebSocketLauncher"});
     entries.push_back({"IO", "WebSocketDelegate", "TALMOREX_WebSocketDelegate"});
     entries.push_back({"", "AppInfo", ""});
+    entries.push_back({"", "MessageCenter", "TALMOREX_MessageCenter"});
+    entries.push_back({"", "MessageFunc", "TALMOREX_MessageFunc"});
     return entries;
 }
 

@@ -130,6 +130,13 @@ std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(std::string_view
     return request;
 }
 
+std::optional<std::string> AssetBundle::EntryOf(const Object* object) const {
+    for (const auto& [key, loaded] : loaded_) {
+        if (loaded.get() == object) return key.first;
+    }
+    return std::nullopt;
+}
+
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     for (auto& [key, object] : loaded_) {
         if (unloadAllLoadedObjects) {

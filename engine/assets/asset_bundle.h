@@ -60,6 +60,9 @@ public:
         return LoadAssetAsync(name, AssetTypeOf<T>());
     }
 
+    // The entry an object was loaded from; none for objects of other archives.
+    std::optional<std::string> EntryOf(const Object* object) const;
+
     // Closes the archive. With true, every object loaded from it is destroyed; with false they
     // stay usable until nothing refers to them and the unused assets are swept.
     void Unload(bool unloadAllLoadedObjects);

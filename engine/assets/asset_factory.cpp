@@ -49,7 +49,8 @@ std::shared_ptr<Object> MakeAsset(std::string_view entryPath, std::vector<std::u
             return std::make_shared<AudioClip>(name, header, std::move(bytes));
         }
         case AssetKind::ObjectTemplate:
-            return std::make_shared<ObjectTemplate>(name, std::string(bytes.begin(), bytes.end()));
+            return std::make_shared<ObjectTemplate>(
+                name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), std::string(entryPath));
         default: return nullptr;
     }
 }

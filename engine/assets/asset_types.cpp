@@ -16,6 +16,9 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect 
     return sprite;
 }
 
+ObjectTemplate::ObjectTemplate(std::string name, std::string_view json, const std::string& sourceName)
+    : Object(std::move(name)), json_(json), template_(ParsedTemplate::Parse(json, sourceName)) {}
+
 AudioClip::AudioClip(std::string name, AudioClipHeader header, std::vector<std::uint8_t> encoded)
     : Object(std::move(name)), header_(header), encoded_(std::move(encoded)) {}
 

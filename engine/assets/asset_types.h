@@ -10,6 +10,7 @@
 #include "engine/assets/audio_clip_header.h"
 #include "engine/core/geometry.h"
 #include "engine/core/object.h"
+#include "engine/data/scene_format.h"
 #include "engine/render/texture2d.h"
 
 namespace engine {
@@ -63,14 +64,17 @@ private:
     std::vector<std::uint8_t> encoded_;
 };
 
-// .prefab.json entries: a scene-object tree description, instantiated by the data layer.
+// .prefab.json entries: a scene-object tree, parsed when loaded, instantiated by the data layer.
 class ObjectTemplate : public Object {
 public:
-    ObjectTemplate(std::string name, std::string json) : Object(std::move(name)), json_(std::move(json)) {}
+    // Throws SceneFormatError when the text is not a template.
+    ObjectTemplate(std::string name, std::string_view json, const std::string& sourceName);
+    const ParsedTemplate& parsed() const { return template_; }
     const std::string& json() const { return json_; }
 
 private:
     std::string json_;
+    ParsedTemplate template_;
 };
 
 }  // namespace engine

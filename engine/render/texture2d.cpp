@@ -22,7 +22,6 @@ Color32 Texture2D::Store(Color32 c) const {
         case TextureFormat::RGBA32:
         case TextureFormat::ARGB32: return c;
         case TextureFormat::RGB24: return {c.r, c.g, c.b, 255};
-        case TextureFormat::Alpha8: return {255, 255, 255, c.a};
     }
     return c;
 }

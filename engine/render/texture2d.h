@@ -10,7 +10,7 @@
 
 namespace engine {
 
-enum class TextureFormat { RGBA32, ARGB32, RGB24, Alpha8 };
+enum class TextureFormat { RGBA32, ARGB32, RGB24 };
 
 // An engine object, so archives can own it and references to it see its unload.
 class Texture2D : public Object {

@@ -1,5 +1,9 @@
 #include "framework/formats/file_io.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,8 +19,40 @@ std::string Describe(const fs::path& path, const std::string& what) {
     return what + ": " + path.string();
 }
 
+// Unique per process and call, so two writers of one file never share a temporary.
 fs::path TemporaryBeside(const fs::path& target) {
-    return fs::path(target.string() + ".partial");
+    static std::atomic<unsigned> counter{0};
+    return fs::path(target.string() + ".partial-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+}
+
+std::string Cause(int error) { return " (" + std::string(std::strerror(error)) + ")"; }
+
+// Puts the data into `temp` and syncs it, so the rename that follows cannot outrun the bytes.
+void WriteSynced(const fs::path& temp, const fs::path& target, const void* data, std::size_t size) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int error = errno;
+        throw FileError(Describe(temp, "cannot create file" + Cause(error)), error);
+    }
+    const char* p = static_cast<const char*>(data);
+    std::size_t left = size;
+    int error = 0;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        ::unlink(temp.c_str());
+        throw FileError(Describe(target, "write failed" + Cause(error)), error);
+    }
 }
 
 template <typename Container>
@@ -46,17 +82,7 @@ void WriteFileAtomically(const fs::path& path, const void* data, std::size_t siz
         if (ec) throw FileError(Describe(path.parent_path(), "cannot create folder (" + ec.message() + ")"));
     }
     const fs::path temp = TemporaryBeside(path);
-    {
-        std::FILE* out = std::fopen(temp.c_str(), "wb");
-        if (!out) throw FileError(Describe(temp, std::string("cannot create file (") + std::strerror(errno) + ")"));
-        const bool written = size == 0 || std::fwrite(data, 1, size, out) == size;
-        const bool flushed = std::fflush(out) == 0;
-        const bool closed = std::fclose(out) == 0;
-        if (!written || !flushed || !closed) {
-            fs::remove(temp, ec);
-            throw FileError(Describe(path, "write failed"));
-        }
-    }
+    WriteSynced(temp, path, data, size);
     fs::rename(temp, path, ec);
     if (ec) {
         std::error_code ignored;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace HallFramework {
@@ -12,16 +13,22 @@ namespace HallFramework {
 using Bytes = std::vector<std::uint8_t>;
 
 // A file could not be read or written; the message names the file and the cause.
-class FileError : public std::runtime_error {
+class FileError : public std::system_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit FileError(const std::string& what, int error = 0)
+        : std::system_error(error, std::generic_category(), what), what_(what) {}
+    const char* what() const noexcept override { return what_.c_str(); }
+
+private:
+    std::string what_;
 };
 
 Bytes ReadFileBytes(const std::filesystem::path& path);
 std::string ReadFileText(const std::filesystem::path& path);
 
 // Writes into a temporary file beside the target and renames it over the target only when
-// every byte is on disk, so a reader never sees a half-written file. Creates missing folders.
+// every byte is on disk (flushed and synced), so neither a reader nor a crash ever leaves a
+// half-written file in its place. Creates missing folders. Safe for concurrent writers.
 void WriteFileAtomically(const std::filesystem::path& path, const void* data, std::size_t size);
 inline void WriteFileAtomically(const std::filesystem::path& path, std::string_view text) {
     WriteFileAtomically(path, text.data(), text.size());

@@ -67,9 +67,10 @@ TEST_F(TalmorexHall, BootsHeadlessAndWritesTheLogFile) {
     ASSERT_TRUE(std::regex_search(log, m, std::regex(R"(^\d{1,4}\|\S+ \S+ [AP]M\r\n)"))) << log;
     std::string rest = log.substr(static_cast<std::size_t>(m.length(0)));
     EXPECT_NE(rest.find("\r\n"), std::string::npos) << log;
-    EXPECT_NE(rest.find("Client.Init"), std::string::npos) << log;  // the start-up reached the bridge
-    // Every line ends in CR LF.
-    EXPECT_EQ(std::regex_replace(rest, std::regex("[^\r\n]*\r\n"), ""), "") << log;
+    // The start-up went past the bridge to the archive loader (this package has no manifest).
+    EXPECT_NE(rest.find("Hall manifest missing"), std::string::npos) << log;
+    // Every message ends in CR LF (a message may hold line breaks of its own, like a traceback).
+    EXPECT_EQ(std::regex_replace(rest, std::regex("[^\r]*\r\n"), ""), "") << log;
 }
 
 TEST_F(TalmorexHall, ASecondStartReplacesTheLogFile) {

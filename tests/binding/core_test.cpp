@@ -14,6 +14,8 @@ struct Counter {
     ~Counter() { --alive; }
     int value = 0;
     std::string label = "c";
+    std::string note = "n";
+    engine::Vector3 where{1, 2, 3};
     int Add(int d) { return value += d; }
     std::string Describe(const std::string& prefix) const { return prefix + std::to_string(value); }
     double Sum3(double a, double b, double c) const { return a + b + c + value; }
@@ -71,6 +73,8 @@ protected:
             .func("Sum3", &Counter::Sum3)
             .prop("value", &Counter::value)
             .prop("label", [](Counter& c) { return c.label; })
+            .prop("note", &Counter::note)
+            .prop("where", &Counter::where)
             .staticFunc("Twice", [](int x) { return 2 * x; })
             .staticFunc("Fail", [] {
                 Guarded g;
@@ -89,6 +93,15 @@ TEST_F(BindingCore, ConstructorsMethodsPropertiesAndStatics) {
     EXPECT_EQ(Eval("result = tostring(Test.Counter.Twice(21) + Test.Counter.Limit)"), "52");
     EXPECT_EQ(Eval("result = tostring(Test.Counter.New(1):Sum3(1, 2, 3))"), "7");
     EXPECT_EQ(Eval("result = tostring(Test.Mode.On + Test.Mode.IntToEnum(0))"), "3");
+}
+
+TEST_F(BindingCore, FieldsOfStringsAndValueTypesReadAsCopies) {
+    EXPECT_EQ(Eval("local c = Test.Counter.New() local w = c.where w.x = 9 "
+                   "result = type(c.note) .. c.note .. type(w) .. c.where.x .. tostring(c.where.z)"),
+              "stringntable13");
+    EXPECT_EQ(Eval("local c = Test.Counter.New() c.where = Engine.Vector3.New(4, 5, 6) c.note = 'm' "
+                   "result = c.note .. c.where.y"),
+              "m5");
 }
 
 TEST_F(BindingCore, OverloadsByCountAndType) {

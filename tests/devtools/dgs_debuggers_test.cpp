@@ -171,6 +171,9 @@ TEST(SimpleDebugger, FrameRateOverHalfASecondOfScaledTimeAndNoneWhilePaused) {
 }
 
 TEST(SimpleDebugger, RealMemoryFiguresAreConsistent) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator does not report C heap figures";
+#endif
     std::vector<char> block(8 << 20, 1);  // make sure something is allocated
     const engine::MemoryFigures m = engine::Profiler::Memory();
     EXPECT_GT(m.totalAllocated, 8u << 20);

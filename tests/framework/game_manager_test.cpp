@@ -290,3 +290,48 @@ TEST_F(GameManagerTest, NamedHallArchivesLoadOneByOne) {
     Frames(2);
     EXPECT_EQ(calls, 1);
 }
+
+TEST_F(GameManagerTest, DebugAndResourceFolderModesChooseTheirRoads) {
+    PackSet(Package(), {{"hall_ui", {{"a.txt", "a"}}}});
+    Put(Data("buildtime.txt"), ResBuildTime::BuildTime);
+    TALMOREX_AppConst::DebugMode = true;
+    Restart();
+    GM::Start();
+    ASSERT_TRUE(RunUntil([&] { return scriptStarts == 1; }));
+    TALMOREX_AppConst::DebugMode = false;
+    EXPECT_TRUE(fs::exists(Data("hall_ui.u3d"))) << "debug mode releases even when the marker matches";
+
+    Restart();
+    TALMOREX_AppConst::UseResourcesLoad = true;
+    GM::Start();
+    EXPECT_EQ(scriptStarts, 1) << "resource-folder mode starts the scripts at once";
+    RM::AddBundle("keep_ui.u3d", engine::AssetBundle::LoadFromFile(Data("hall_ui.u3d")), true);
+    std::vector<std::string> answers;
+    GM::LoadGameModule("Fish", "Fish", [&](const std::string& s) { answers.push_back(s); });
+    TALMOREX_AppConst::UseResourcesLoad = false;
+    EXPECT_EQ(answers, std::vector<std::string>{"ok"});
+    EXPECT_TRUE(RM::GameBundles.count("keep_ui")) << "nothing is unloaded in that mode";
+    EXPECT_EQ(RM::CommonBundles.size(), 0u);
+}
+
+TEST_F(GameManagerTest, TheHallSetReloadsWholeAndUnloadsByName) {
+    PackSet(Data(), {{"hall_ui", {{"a.txt", "a"}}}, {"hall_shop", {{"b.txt", "b"}}}}, "", true);
+    Put(Data("buildtime.txt"), ResBuildTime::BuildTime);
+    GM::Start();
+    ASSERT_TRUE(RunUntil([&] { return scriptStarts == 1; }));
+    engine::Ref<engine::Object> before = RM::LoadAsset("hall_ui", "a");
+    ASSERT_TRUE(before);
+
+    int calls = 0;
+    GM::Inst().ReloadHallAssetBundles([&] { ++calls; });
+    EXPECT_FALSE(before) << "the whole set is unloaded with its objects first";
+    ASSERT_TRUE(RunUntil([&] { return calls == 1; }));
+    EXPECT_EQ(RM::CommonBundles.size(), 2u);
+    EXPECT_TRUE(RM::LoadAsset("hall_ui", "a"));
+
+    GM::UnloadHallAssetBundle({"Hall_Shop.u3d"});
+    EXPECT_FALSE(RM::LoadAssetBundle("hall_shop"));
+    EXPECT_TRUE(RM::LoadAssetBundle("hall_ui"));
+    Frames(3);
+    EXPECT_EQ(calls, 1);
+}

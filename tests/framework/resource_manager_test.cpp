@@ -172,3 +172,51 @@ TEST_F(ResourceManagerTest, AsynchronousLoadsAnswerOnTheMainThread) {
     RM::LoadAssetsAsync("hall_ui", {}, [&](const std::vector<RM::Asset>& all) { calls += 10 + static_cast<int>(all.size()); });
     EXPECT_EQ(calls, 11) << "an empty list answers at once";
 }
+
+#include "engine/core/debug.h"
+#include "engine/core/game_object.h"
+#include "framework/registry_asset_resolver.h"
+
+TEST_F(ResourceManagerTest, TemplatesInstantiateNamedLayeredAndParented) {
+    std::string errors;
+    engine::Debug::ResetForTests();
+    engine::Debug::AddThreadedHandler([&](const std::string& m, const std::string&, engine::LogType) { errors += m + "\n"; });
+    RM::AddBundle("hall_ui.u3d",
+                  Archive("hall_ui.u3d", {{"Templates/Panel.prefab.json",
+                                           R"({"name":"PanelRoot","layer":0,"children":[{"name":"Title"}]})"},
+                                          {"Templates/Broken.prefab.json", R"({"name":"B","children":7})"},
+                                          {"notes.txt", "not a template"}}),
+                  false);
+    auto parentObject = engine::GameObject::Create("Canvas");
+    engine::Transform* parent = parentObject->transform();
+
+    engine::Transform* panel = RM::LoadTemplate("hall_ui", "Templates/Panel", parent, nullptr, nullptr);
+    ASSERT_TRUE(panel) << errors;
+    EXPECT_EQ(panel->gameObject()->name(), "Panel") << "named after the template asset";
+    EXPECT_EQ(panel->parent(), parent);
+    EXPECT_EQ(panel->childCount(), 1);
+
+    const std::string node = "Shop", layer = "UI", badLayer = "NoSuchLayer";
+    engine::Transform* shop = RM::LoadTemplate("hall_ui", "panel", nullptr, &node, &layer);
+    ASSERT_TRUE(shop);
+    EXPECT_EQ(shop->gameObject()->name(), "Shop");
+    EXPECT_EQ(shop->gameObject()->layer(), 5);
+    EXPECT_EQ(shop->parent(), nullptr);
+    EXPECT_TRUE(RM::LoadTemplate("hall_ui", "panel", nullptr, nullptr, &badLayer));
+    EXPECT_NE(errors.find("unknown layer:NoSuchLayer"), std::string::npos) << errors;
+
+    EXPECT_FALSE(RM::LoadTemplate("hall_ui", "notes", nullptr, nullptr, nullptr));
+    EXPECT_NE(errors.find("--LoadTemplate error:hall_ui--notes"), std::string::npos) << errors;
+    EXPECT_FALSE(RM::LoadTemplate("hall_ui", "Broken", nullptr, nullptr, nullptr));
+    EXPECT_NE(errors.find("--LoadTemplate error:hall_ui--Broken"), std::string::npos) << errors;
+
+    // Scene files name registry assets as {archive, asset}.
+    auto& resolver = RegistryAssetResolver::Instance();
+    engine::Ref<engine::Object> notes = resolver.Resolve({"hall_ui", "notes"});
+    ASSERT_TRUE(notes);
+    const auto named = resolver.Identify(*notes.get());
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->archive, "hall_ui");
+    EXPECT_EQ(named->asset, "notes.txt");
+    engine::Debug::ResetForTests();
+}

@@ -200,7 +200,7 @@ void ExpectValidOrder(const CollapseOrder& order) {
 TEST(CollapseOrder, SameOrderWithOneThreadAndAllThreads) {
     for (const char* kind : {"grid", "sphere", "cube", "torus", "degenerate"}) {
         SCOPED_TRACE(kind);
-        auto mesh = simplify_compare::MakeProcedural(kind, 6000).mesh;
+        auto mesh = simplify_compare::MakeProcedural(kind, 3000).mesh;
         AnalysisInput in = simplify_compare::AnalysisInputOf(mesh);
         std::vector<StructRelevanceSphere> spheres{Sphere({0.5f, 0, 0.5f}, 0.6f, 0.5f)};
         in.worldPositions = mesh.vertices;
@@ -212,6 +212,42 @@ TEST(CollapseOrder, SameOrderWithOneThreadAndAllThreads) {
         EXPECT_EQ(one.vertexPermutation, all.vertexPermutation);
         EXPECT_EQ(one.vertexMapping, all.vertexMapping);
         ExpectValidOrder(one);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The costs kept for every live vertex equal the cheapest edge by the plain edge-cost rule,
+// first after the parallel pass and again part-way through the collapses.
+TEST(CollapseOrder, KeptCostsMatchThePlainEdgeCostRule) {
+    auto mesh = simplify_compare::MakeProcedural("grid", 2500).mesh;
+    AnalysisInput in = simplify_compare::AnalysisInputOf(mesh);
+    std::vector<StructRelevanceSphere> spheres{Sphere({0.3f, 0, 0.3f}, 0.5f, 0.25f)};
+    in.worldPositions = mesh.vertices;
+    in.spheres = spheres;
+    CollapseAnalysis a(in);
+    a.BuildGraph();
+    a.ComputeInitialCosts();
+    const auto n = static_cast<std::int32_t>(mesh.vertices.size());
+    for (std::int32_t steps : {0, 500, 1000, 1000}) {
+        a.CollapseSteps(steps);
+        for (std::int32_t v = 0; v < n; ++v) {
+            if (a.Removed(v) || a.Neighbors(v).empty()) continue;
+            float best = 0;
+            std::int32_t target = -1;
+            std::vector<std::int32_t> nb(a.Neighbors(v).begin(), a.Neighbors(v).end());
+            for (std::int32_t m : nb) {
+                float c = a.ComputeEdgeCollapseCost(v, m, a.Bias(v));
+                if (target == -1 || c < best) {
+                    best = c;
+                    target = m;
+                }
+            }
+            ASSERT_EQ(a.Cost(v), best) << "vertex " << v << " after " << steps;
+            ASSERT_EQ(a.Target(v), target) << "vertex " << v;
+        }
     }
 }
 

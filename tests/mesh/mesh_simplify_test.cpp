@@ -241,3 +241,106 @@ TEST_F(MeshSimplifyTest, ManagerRequestThatFailedPartWayCanBeRepeated) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EngineMesh, ClearKeepsNameAndSubMeshesCloneIsIndependentIndicesAreChecked) {
+    auto mesh = Mesh::Create("quad");
+    std::vector<engine::Vector3> v{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}};
+    mesh->SetVertices(v);
+    EXPECT_EQ(mesh->bounds().size(), (engine::Vector3{1, 0, 1}));
+    mesh->set_subMeshCount(2);
+    std::vector<int> a{0, 2, 1}, b{1, 2, 3}, bad{0, 1, 4};
+    mesh->SetTriangles(a, 0);
+    mesh->SetTriangles(b, 1);
+    EXPECT_THROW(mesh->SetTriangles(bad, 1), std::out_of_range);
+    EXPECT_EQ(mesh->triangles(), (std::vector<int>{0, 2, 1, 1, 2, 3}));
+
+    auto copy = mesh->Clone();
+    mesh->Clear();
+    EXPECT_EQ(mesh->name(), "quad");
+    EXPECT_EQ(mesh->subMeshCount(), 2);
+    EXPECT_EQ(mesh->vertexCount(), 0);
+    EXPECT_TRUE(mesh->GetTriangles(1).empty());
+    EXPECT_EQ(copy->vertexCount(), 4);
+    EXPECT_EQ(copy->GetTriangles(1), b);
+    copy->UploadMeshData(false);
+    EXPECT_TRUE(copy->isReadable());
+}
+
+}  // namespace
+
+namespace {
+
+class SimplifierComponent : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Player::ResetForTests(); }
+    void TearDown() override { engine::Player::ResetForTests(); }
+};
+
+void RunAnalysis(Simplifier* s, GameObject* go, std::shared_ptr<Mesh> mesh, const std::vector<RelevanceSphere>& spheres) {
+    auto steps = s->ProgressiveMesh(go, std::move(mesh), spheres, go->name(), nullptr);
+    EXPECT_TRUE(steps.MoveNext());
+    EXPECT_FALSE(steps.MoveNext());
+}
+
+TEST_F(SimplifierComponent, RefusedMeshLeavesNoOrderAndFullCopiesAreNamed) {
+    auto go = GameObject::Create("rock");
+    auto mesh = EngineMesh(simplify_compare::NoisyGrid(10));
+    go->AddComponent<MeshFilter>()->set_sharedMesh(mesh);
+    auto* s = go->AddComponent<Simplifier>();
+    auto out = Mesh::Create("out");
+    s->ComputeMeshWithVertexCount(go.get(), out.get(), 50);  // before any analysis: nothing
+    EXPECT_EQ(out->vertexCount(), 0);
+
+    RunAnalysis(s, go.get(), mesh, {});
+    s->ComputeMeshWithVertexCount(go.get(), out.get(), 1000);
+    EXPECT_EQ(out->name(), "rock simplified mesh");
+    EXPECT_EQ(out->vertexCount(), mesh->vertexCount());
+    s->ComputeMeshWithVertexCount(go.get(), out.get(), 60);
+    EXPECT_EQ(out->name(), "rock simplified mesh");  // a consolidating build names nothing
+    EXPECT_LE(out->vertexCount(), 60);
+    EXPECT_EQ(out->normals().size(), static_cast<std::size_t>(out->vertexCount()));
+
+    auto noUv = EngineMesh(simplify_compare::NoisyGrid(10));
+    noUv->SetUVs({});
+    auto steps = s->ProgressiveMesh(go.get(), noUv, {}, "rock", nullptr);
+    EXPECT_THROW(steps.MoveNext(), std::invalid_argument);
+    EXPECT_EQ(s->originalMeshVertexCount(), -1);
+    auto after = Mesh::Create("after");
+    s->ComputeMeshWithVertexCount(go.get(), after.get(), 60);
+    EXPECT_EQ(after->vertexCount(), 0);
+}
+
+TEST_F(SimplifierComponent, RelevanceSpheresSeeWorldPositionsOfStaticAndSkinnedObjects) {
+    auto mesh = EngineMesh(simplify_compare::SkinnedGrid(12, 2));
+    // A sphere that makes the region around (0.25, 0, 0.25) in world space cheap.
+    RelevanceSphere sphere;
+    sphere.Position = {0.25f, 0, 0.25f};
+    sphere.Scale = {0.6f, 0.6f, 0.6f};
+    sphere.Relevance = -0.0009f;
+    auto orderOf = [&](GameObject* go, std::vector<RelevanceSphere> spheres) {
+        auto* s = go->AddComponent<Simplifier>();
+        RunAnalysis(s, go, mesh, spheres);
+        return s->collapseOrder().vertexPermutation;
+    };
+
+    auto plain = GameObject::Create("plain");
+    plain->AddComponent<MeshFilter>()->set_sharedMesh(mesh);
+    auto none = orderOf(plain.get(), {});
+    EXPECT_NE(orderOf(plain.get(), {sphere}), none);
+    plain->transform()->set_position({50, 0, 0});  // the sphere now covers nothing
+    EXPECT_EQ(orderOf(plain.get(), {sphere}), none);
+
+    auto skinnedGo = GameObject::Create("skinned");
+    auto* skinned = skinnedGo->AddComponent<SkinnedMeshRenderer>();
+    skinned->set_sharedMesh(mesh);
+    auto bone0 = GameObject::Create("b0"), bone1 = GameObject::Create("b1");
+    skinned->set_bones({engine::Ref<engine::Transform>(bone0->transform()), engine::Ref<engine::Transform>(bone1->transform())});
+    EXPECT_NE(orderOf(skinnedGo.get(), {sphere}), none);
+    bone0->transform()->set_position({50, 0, 0});
+    bone1->transform()->set_position({50, 0, 0});
+    EXPECT_EQ(orderOf(skinnedGo.get(), {sphere}), none);
+}
+
+}  // namespace

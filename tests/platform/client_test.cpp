@@ -8,6 +8,7 @@
 #include "engine/device/clipboard.h"
 #include "engine/device/fake_activity.h"
 #include "framework/host_seams.h"
+#include "scripting/notification_hubs.h"
 #include "framework/util.h"
 #include "platform/android_sdk_manager.h"
 
@@ -21,6 +22,7 @@ protected:
     void SetUp() override {
         engine::Player::ResetForTests();
         AndroidSDKManager::ResetForTests();
+        hall::TALMOREX_NotificationToLua::ResetForTests();
         HallFramework::HostSeams::ResetForTests();
         engine::JavaRuntime::ResetForTests();
         fake = std::make_shared<engine::FakeActivity>();
@@ -62,7 +64,9 @@ TEST_F(ClientTest, PermissionAnswersMapToCodesAndASecondInitReplacesTheSet) {
     auto first = AndroidSDKManager::m_PermissionCallbacks;
     ASSERT_TRUE(first);
     std::vector<std::pair<std::string, int>> answers;
-    AndroidSDKManager::raisePermissionCallback = [&](const std::string& p, int code) { answers.emplace_back(p, code); };
+    hall::TALMOREX_NotificationToLua::OnPermissionCallback +=
+        hall::TALMOREX_NotificationToLua::DelegateOnPermissionCallback(
+            [&](const std::string& p, int code) { answers.emplace_back(p, code); });
     engine::PermissionCallbacks::Raise(first->PermissionGranted, "CAMERA");
     engine::PermissionCallbacks::Raise(first->PermissionDenied, "MIC");
     engine::PermissionCallbacks::Raise(first->PermissionDeniedAndDontAskAgain, "STORAGE");
@@ -73,9 +77,9 @@ TEST_F(ClientTest, PermissionAnswersMapToCodesAndASecondInitReplacesTheSet) {
 
 TEST_F(ClientTest, FailuresComeBackAsErrorsOfTheCall) {
     // No bridge in the scene.
-    EXPECT_THROW(Client::Init(), std::logic_error);
+    EXPECT_THROW(Client::Init(), engine::ScriptError);
     hall::RegisterPlatformSeams();
-    EXPECT_THROW(HallFramework::Util::CopyToClipboard("x"), std::logic_error);
+    EXPECT_THROW(HallFramework::Util::CopyToClipboard("x"), engine::ScriptError);
 
     MakeBridge();
     // Copy before Init: no activity yet.

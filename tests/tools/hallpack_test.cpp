@@ -75,7 +75,8 @@ TEST_F(HallpackTest, PacksAHallSetWithItsManifest) {
     EXPECT_EQ(ZipEntries(HallFramework::ReadFileBytes(root / "out/hall_ui.u3d")),
               (std::set<std::string>{"Templates/Panel.prefab.json", "readme.txt"}));
     EXPECT_EQ(ZipEntries(HallFramework::ReadFileBytes(root / "out/hall_lua.u3d")),
-              (std::set<std::string>{"Main.lua", "ui/login.lua"}));
+              (std::set<std::string>{"hall_lua/_main.lua", "hall_lua/_ui/login.lua"}))
+        << "script archives use the script loader's layout";
 
     // The same sources give the same bytes.
     const Bytes first = HallFramework::ReadFileBytes(root / "out/hall_ui.u3d");

@@ -19,11 +19,15 @@ namespace {
 
 constexpr time_t kFixedEntryTime = 1780082635;  // entries carry the build's time, not the packer's
 
-std::vector<std::pair<std::string, fs::path>> CollectFiles(const fs::path& folder) {
+std::vector<std::pair<std::string, fs::path>> CollectFiles(const fs::path& folder, const EntryNaming& naming) {
     std::vector<std::pair<std::string, fs::path>> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (!entry.is_regular_file()) continue;
-        files.emplace_back(fs::relative(entry.path(), folder).generic_string(), entry.path());
+        std::string name = fs::relative(entry.path(), folder).generic_string();
+        if (naming.lowerCase) {
+            for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
+        files.emplace_back(naming.prefix + name, entry.path());
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -43,7 +47,16 @@ std::string ZipErrorText(zip_t* archive) { return zip_strerror(archive); }
 
 }  // namespace
 
-PackedArchive PackFolder(const fs::path& folder, const fs::path& target) {
+EntryNaming NamingFor(const std::string& archiveFolderName) {
+    const bool isScripts = archiveFolderName.size() >= 3 &&
+                           archiveFolderName.compare(archiveFolderName.size() - 3, 3, "lua") == 0;
+    if (!isScripts) return {};
+    std::string lower = archiveFolderName;
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return {lower + "/_", true};
+}
+
+PackedArchive PackFolder(const fs::path& folder, const fs::path& target, const EntryNaming& naming) {
     if (!fs::is_directory(folder)) throw PackError("not a folder: " + folder.string());
     fs::create_directories(target.parent_path().empty() ? fs::path(".") : target.parent_path());
     const fs::path temp = target.string() + ".packing";
@@ -60,7 +73,7 @@ PackedArchive PackFolder(const fs::path& folder, const fs::path& target) {
     }
     PackedArchive packed;
     packed.fileName = target.filename().string();
-    for (const auto& [name, path] : CollectFiles(folder)) {
+    for (const auto& [name, path] : CollectFiles(folder, naming)) {
         zip_source_t* source = zip_source_file(archive, path.c_str(), 0, -1);
         if (!source) {
             const std::string text = ZipErrorText(archive);
@@ -133,7 +146,7 @@ std::vector<PackedArchive> PackSet(const SetOptions& options) {
             fileName.find(',') != std::string::npos) {
             throw PackError("folder name cannot be an archive name: " + folder.filename().string());
         }
-        PackedArchive archive = PackFolder(folder, options.output / fileName);
+        PackedArchive archive = PackFolder(folder, options.output / fileName, NamingFor(folder.filename().string()));
         if (options.protect) ProtectArchive(options.output / fileName, options.headerKey);
         archive.bytes = static_cast<std::size_t>(fs::file_size(options.output / fileName));
         const auto group = options.groups.find(folder.filename().string());

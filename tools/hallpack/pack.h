@@ -31,9 +31,20 @@ struct PackedArchive {
     std::size_t bytes = 0;
 };
 
-// Zips every regular file below folder (entry names are paths relative to it, '/'-separated,
-// sorted, with a fixed time so builds repeat byte for byte) into target, atomically.
-PackedArchive PackFolder(const std::filesystem::path& folder, const std::filesystem::path& target);
+// How entries are named: paths relative to the folder, '/'-separated, after `prefix`.
+struct EntryNaming {
+    std::string prefix;
+    bool lowerCase = false;
+};
+
+// Zips every regular file below folder (sorted, with a fixed time so builds repeat byte for
+// byte) into target, atomically.
+PackedArchive PackFolder(const std::filesystem::path& folder, const std::filesystem::path& target,
+                         const EntryNaming& naming = {});
+
+// Script archives (folder names ending in "lua") hold "<archive>/_<path in lower case>", the
+// layout the script loader reads its module paths from.
+EntryNaming NamingFor(const std::string& archiveFolderName);
 
 // Puts the header of the file's own name in front of an archive unless it carries it already.
 // Returns false when it was already protected.

@@ -37,12 +37,12 @@ std::vector<std::string> Split(const std::string& s) {
     return out;
 }
 
-NamedMesh LoadSpec(const std::string& spec) {
-    auto colon = spec.find(':');
-    if (colon != std::string::npos && spec.find('/') == std::string::npos && spec.find('.') == std::string::npos)
-        return MakeProcedural(spec.substr(0, colon), std::stoi(spec.substr(colon + 1)));
-    std::string name = spec.substr(spec.find_last_of('/') + 1);
-    return {name, LoadMeshFile(spec)};
+NamedMesh LoadMeshArgument(const std::string& argument) {
+    auto colon = argument.find(':');
+    if (colon != std::string::npos && argument.find('/') == std::string::npos && argument.find('.') == std::string::npos)
+        return MakeProcedural(argument.substr(0, colon), std::stoi(argument.substr(colon + 1)));
+    std::string name = argument.substr(argument.find_last_of('/') + 1);
+    return {name, LoadMeshFile(argument)};
 }
 
 void Row(const std::string& mesh, const char* tool, int threads, std::size_t target, std::size_t vertices,
@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
     std::printf("mesh,tool,threads,target,vertices,triangles,analysis_ms,build_ms,hausdorff,rms,flipped,zero_area\n");
     std::vector<std::string> summary;
     try {
-        for (const auto& spec : meshes) {
-            NamedMesh named = LoadSpec(spec);
+        for (const auto& argument : meshes) {
+            NamedMesh named = LoadMeshArgument(argument);
             const Sindrel::MeshChannels& mesh = named.mesh;
             const std::size_t n = mesh.vertices.size();
             TriangleSoup reference{mesh.vertices, ConcatenatedIndices(mesh)};
@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
                 meshoptTotal += ms;
                 TriangleSoup theirs{mesh.vertices, out};
                 SurfaceMetrics metrics = CompareSurfaces(reference, theirs, samples);
-                if (metrics.hausdorff > 0) worstRatio = std::max(worstRatio, ourMetrics[l].hausdorff / metrics.hausdorff);
+                // Below 1e-6 of the diagonal both are exact up to rounding; a ratio says nothing.
+                if (metrics.hausdorff > 1e-6) worstRatio = std::max(worstRatio, ourMetrics[l].hausdorff / metrics.hausdorff);
                 Row(named.name, "meshopt", 1, matchedTriangles[l] * 3, CountReferencedVertices(out, n), out.size() / 3, 0,
                     ms, metrics);
             }

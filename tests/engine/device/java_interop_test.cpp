@@ -94,7 +94,8 @@ TEST_F(JavaInteropTest, PlayerClassHoldsTheDesktopActivityByDefault) {
     ASSERT_FALSE(activity.IsNull());
     activity.Call("copy2Clipboard", "copied text");
     EXPECT_EQ(Clipboard::GetText(), "copied text");
-    EXPECT_THROW(activity.Call("installAPK", "/tmp/x.apk"), JavaException);
+    // A signature the activity does not declare is a missing method.
+    EXPECT_THROW(activity.Call("copy2Clipboard", std::int32_t{7}), JavaException);
 
     SetCurrentActivity(nullptr);
     EXPECT_TRUE(player.GetStatic<JavaObject>(kCurrentActivityField).IsNull());

@@ -1,0 +1,24 @@
+#include "framework/loader_seams.h"
+
+#include "engine/assets/asset_bundle.h"
+#include "framework/game_manager.h"
+#include "framework/host_seams.h"
+#include "framework/main_host.h"
+#include "framework/message_center.h"
+#include "framework/registry_asset_resolver.h"
+
+namespace HallFramework {
+
+void RegisterLoaderSeams() {
+    HostSeams::gameManagerStart = [] { TALMOREX_GameManager::Start(); };
+    HostSeams::dealMessage = [] { TALMOREX_MessageCenter::DealMessage(); };
+    HostSeams::unloadUnusedAssets = [] { engine::Resources::UnloadUnusedAssets(); };
+    engine::SetDefaultAssetResolver(&RegistryAssetResolver::Instance());
+    TALMOREX_GameManager::routineHost = [](engine::Routine routine) {
+        Main* main = Main::Inst.get();
+        if (!main) throw std::logic_error("the archive loader runs its routines on Main, which does not exist");
+        return main->StartRoutine(std::move(routine));
+    };
+}
+
+}  // namespace HallFramework

@@ -1,0 +1,117 @@
+#include "platform/platform_bindings.h"
+
+#include "binding/delegate_factory.h"
+#include "binding/lua.h"
+#include "platform/android_sdk_manager.h"
+#include "platform/client.h"
+#include "platform/google_play_util.h"
+#include "platform/pay_management.h"
+
+namespace hall {
+namespace {
+
+using lua::ClassBuilder;
+using lua::State;
+
+void ClientClass(State& s) {
+    ClassBuilder<Client>(s, "Client")
+        .staticLib()
+        .staticFunc("Init", &Client::Init)
+        .staticFunc("GetDeviceId", &Client::GetDeviceId)
+        .staticFunc("GetUUID", &Client::GetUUID)
+        .staticFunc("OpenURL", &Client::OpenURL)
+        .staticFunc("ShowToast", &Client::ShowToast)
+        .staticFunc("ShowInAppReview", &Client::ShowInAppReview)
+        .staticFunc("GetDeviceLanguage", &Client::GetDeviceLanguage)
+        .staticFunc("GetAbsolutePath", &Client::GetAbsolutePath)
+        .staticFunc("OpenPhotoAlbum", &Client::OpenPhotoAlbum)
+        .staticFunc("GotoAppStore", &Client::GotoAppStore)
+        .staticFunc("GotoAppStoreComment", &Client::GotoAppStoreComment)
+        .staticFunc("GetAge", &Client::GetAge)
+        .staticFunc("IsEmulator", &Client::IsEmulator)
+        .staticFunc("InstallAPK", &Client::InstallAPK)
+        .staticFunc("Vibrate", &Client::Vibrate)
+        .staticFunc("VibrateWithAmplitude", &Client::VibrateWithAmplitude)
+        .staticFunc("VibratePattern", &Client::VibratePattern)
+        .staticFunc("SystemVibrate", &Client::SystemVibrate)
+        .staticFunc("CancelVibrate", &Client::CancelVibrate)
+        .staticFunc("CheckPermission", &Client::CheckPermission)
+        .staticFunc("RequestPermission", &Client::RequestPermission)
+        .staticFunc("SaveToPhotoAlbum", &Client::SaveToPhotoAlbum)
+        .staticFunc("SetActivityAlias", &Client::SetActivityAlias)
+        .staticFunc("SetActivityAliasImmediately", &Client::SetActivityAliasImmediately)
+        .staticFunc("GetAdvertisingId", &Client::GetAdvertisingId)
+        .staticFunc("GetAndroidSdkInt", &Client::GetAndroidSdkInt);
+}
+
+void BridgeClass(State& s) {
+    using M = AndroidSDKManager;
+    ClassBuilder<M>(s, "AndroidSDKManager")
+        .base<engine::Behaviour>()
+        .staticProp("instance", [] { return M::instance.get(); })
+        .staticProp("Instance", [] { return M::Instance(); })
+        .func("Init", &M::Init)
+        .func("GenRoyalID", &M::GenRoyalID)
+        .func("GetDeviceId", &M::GetDeviceId)
+        .func("GetUUID", &M::GetUUID)
+        .func("ShowToast", &M::ShowToast)
+        .func("RequestGooglePlayPay", &M::RequestGooglePlayPay)
+        .func("RequestGooglePlayQuery", &M::RequestGooglePlayQuery)
+        .func("RequestGooglePlayConsume", &M::RequestGooglePlayConsume)
+        .func("Copy2Clipboard", &M::Copy2Clipboard)
+        .func("ShowInAppReview", &M::ShowInAppReview)
+        .func("GetDeviceLanguage", &M::GetDeviceLanguage)
+        .func("GetAbsolutePath", &M::GetAbsolutePath)
+        .func("IsEmulator", &M::IsEmulator)
+        .func("InstallAPK", &M::InstallAPK)
+        .func("GetImageContent", &M::GetImageContent)
+        .func("GotoAppStore", &M::GotoAppStore)
+        .func("SaveImage2Album", &M::SaveImage2Album)
+        .func("SetActivityAlias", &M::SetActivityAlias)
+        .func("SetActivityAliasImmediately", &M::SetActivityAliasImmediately)
+        .func("GetAdvertisingId", &M::GetAdvertisingId)
+        .func("GetAndroidSdkInt", &M::GetAndroidSdkInt)
+        .func("Vibrate", &M::Vibrate)
+        .func("VibratePattern", [](M& m, const std::vector<double>& pattern, std::int32_t repeat) {
+            m.VibratePattern(Client::PatternToLongs(pattern), repeat);
+        })
+        .func("VibrateWithAmplitude", &M::VibrateWithAmplitude)
+        .func("SystemVibrate", &M::SystemVibrate)
+        .func("CancelVibrate", &M::CancelVibrate)
+        .func("CheckPermission", &M::CheckPermission)
+        .func("RequestPermission", &M::RequestPermission)
+        .func("OnAndroidPayRespone", &M::OnAndroidPayRespone)
+        .func("OnAndroidConsumeRespone", &M::OnAndroidConsumeRespone)
+        .func("OnGoogleInAppReviewResponse", &M::OnGoogleInAppReviewResponse)
+        .func("OnReturnImageBytes", &M::OnReturnImageBytes)
+        .func("KeyboardBecameVisible", &M::KeyboardBecameVisible)
+        .func("KeyboardBecameHidden", &M::KeyboardBecameHidden)
+        .func("OnPermissionGranted", &M::OnPermissionGranted)
+        .func("OnPermissionDenied", &M::OnPermissionDenied)
+        .func("OnPermissionDeniedAndDontAskAgain", &M::OnPermissionDeniedAndDontAskAgain);
+}
+
+void StoreClasses(State& s) {
+    ClassBuilder<GooglePlayUtil>(s, "GooglePlayUtil")
+        .staticLib()
+        .staticFunc("RequestPay", &GooglePlayUtil::RequestPay)
+        .staticFunc("RequestQuery", &GooglePlayUtil::RequestQuery)
+        .staticFunc("RequestConsume", &GooglePlayUtil::RequestConsume);
+    ClassBuilder<PayManagement>(s, "PayManagement")
+        .staticLib()
+        .staticFunc("OnPayResponse", &PayManagement::OnPayResponse)
+        .staticFunc("OnConsumeResponse", &PayManagement::OnConsumeResponse)
+        .staticFunc("SetIOSPayResult", &PayManagement::SetIOSPayResult)
+        .staticFunc("OnIOSPayResult", &PayManagement::OnIOSPayResult)
+        .staticFunc("SetPayCallback", &PayManagement::SetPayCallback);
+}
+
+}  // namespace
+
+void RegisterPlatformBindings(State& s) {
+    ClientClass(s);
+    BridgeClass(s);
+    StoreClasses(s);
+}
+
+}  // namespace hall

@@ -1,0 +1,10 @@
+#pragma once
+// The platform classes as scripts see them: Client, AndroidSDKManager, GooglePlayUtil and
+// PayManagement.
+#include "binding/state.h"
+
+namespace hall {
+
+void RegisterPlatformBindings(lua::State& state);
+
+}  // namespace hall

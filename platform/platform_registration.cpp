@@ -1,0 +1,47 @@
+#include <optional>
+
+#include "engine/core/type_registry.h"
+#include "engine/core/variant.h"
+#include "framework/host_seams.h"
+#include "platform/android_sdk_manager.h"
+#include "platform/client.h"
+#include "platform/platform_bindings.h"
+#include "scripting/lua_binder.h"
+
+namespace hall {
+namespace {
+
+// A native message's one text; a Java null arrives as no text.
+std::optional<std::string> TextOf(const engine::Variant& v) {
+    if (v.isNull()) return std::nullopt;
+    return v.AsString();
+}
+
+using MessageHandler = void (AndroidSDKManager::*)(const std::optional<std::string>&);
+
+void Message(engine::TypeBuilder<AndroidSDKManager>& b, const char* name, MessageHandler handler) {
+    b.info().messages[name] = [handler](engine::Object& o, const engine::Variant& v) {
+        (static_cast<AndroidSDKManager&>(o).*handler)(TextOf(v));
+    };
+}
+
+}  // namespace
+
+void RegisterPlatformSeams() {
+    HallFramework::HostSeams::clientInit = [] { Client::Init(); };
+    HallFramework::HostSeams::copyToClipboard = [](const std::string& text) { RequireBridge().Copy2Clipboard(text); };
+    LuaBinder::Add(BindStep::GlobalClasses, [](lua::State& s) { RegisterPlatformBindings(s); });
+}
+
+void RegisterPlatformTypes() {
+    auto b = engine::TypeRegistry::Instance().Register<AndroidSDKManager>("AndroidSDKManager");
+    b.base<engine::Behaviour>();
+    Message(b, "OnAndroidPayRespone", &AndroidSDKManager::OnAndroidPayRespone);
+    Message(b, "OnAndroidConsumeRespone", &AndroidSDKManager::OnAndroidConsumeRespone);
+    Message(b, "OnGoogleInAppReviewResponse", &AndroidSDKManager::OnGoogleInAppReviewResponse);
+    Message(b, "OnReturnImageBytes", &AndroidSDKManager::OnReturnImageBytes);
+    Message(b, "KeyboardBecameVisible", &AndroidSDKManager::KeyboardBecameVisible);
+    Message(b, "KeyboardBecameHidden", &AndroidSDKManager::KeyboardBecameHidden);
+}
+
+}  // namespace hall

@@ -1,0 +1,103 @@
+// Boots the built executable on the sample package the way a phone would: release into a fresh
+// data folder, batched hall loading, build marker; then restarts with the same and a new build.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "framework/formats/file_io.h"
+
+namespace fs = std::filesystem;
+using HallFramework::ReadFileText;
+
+namespace {
+
+constexpr const char* kBuildTime = "2026-05-29 19:23:55";
+
+class SampleBoot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("sample_boot_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+        fs::copy(SAMPLE_PACKAGE, root / "package", fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    // Runs the executable; answers its log file.
+    std::string Boot(int frames = 60) {
+        const std::string cmd = std::string(HALL_EXECUTABLE) + " --package " + (root / "package").string() +
+                                " --data " + (root / "data").string() + " --frames " + std::to_string(frames) +
+                                " >" + (root / "console.txt").string() + " 2>&1";
+        const int status = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFileText(root / "console.txt");
+        return ReadFileText(root / "data/outLog.txt");
+    }
+    fs::path Data(const std::string& rel) const { return root / "data/Data" / rel; }
+    fs::path root;
+};
+
+}  // namespace
+
+TEST_F(SampleBoot, ReleasesOnceLoadsTheHallAndReleasesAgainForANewBuild) {
+    std::string log = Boot();
+    for (const char* file : {"Assets.ini", "hall_ui.u3d", "hall_lua.u3d", "Fish/FishAssets.ini", "Fish/fish_ui.u3d",
+                             "Fish/fish_lua.u3d"}) {
+        EXPECT_TRUE(fs::exists(Data(file))) << file << "\n" << log;
+    }
+    EXPECT_EQ(ReadFileText(Data("buildtime.txt")), kBuildTime);
+    EXPECT_NE(log.find("Load Multiple Bundles, Module = Hall, AB Count = 2, isEncrypted = True"), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("bundle = null"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
+    // The scripts' entry module ran from the hall's script archive, built the lobby from the
+    // template archive, and loaded the game module, whose own scripts then ran.
+    for (const char* line : {"Sample hall: Main.GameInit", "Sample hall: Welcome to the sample hall", "Sample hall: lobby built with 2 children",
+                             "Sample hall: Fish module ok", "Sample game Fish: started, panel built"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
+
+    // Same build: the release is skipped (an old time stamp survives).
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    fs::last_write_time(Data("hall_ui.u3d"), old);
+    log = Boot();
+    EXPECT_EQ(fs::last_write_time(Data("hall_ui.u3d")), old);
+    EXPECT_NE(log.find("Sample game Fish: started, panel built"), std::string::npos) << log;
+
+    // Another build's marker: released again, marker rewritten.
+    HallFramework::WriteFileAtomically(Data("buildtime.txt"), std::string_view("2025-01-01 00:00:00"));
+    Boot();
+    EXPECT_NE(fs::last_write_time(Data("hall_ui.u3d")), old);
+    EXPECT_EQ(ReadFileText(Data("buildtime.txt")), kBuildTime);
+}
+
+TEST_F(SampleBoot, TheHallAsksTheDesktopActivityAndBuysThroughIt) {
+    const std::string log = Boot(40);
+    for (const char* line : {"Sample hall: device desktop-", "[DesktopActivity] vibrate(40) recorded",
+                             "GooglePlayUtil.RequestPay:sample-order-1", "Sample hall: purchase requested, code 0",
+                             "Sample hall: purchase answered, token desktop-token-1",
+                             "GooglePlayUtil.RequestConsume:gold.100",
+                             "Sample hall: consume answered {\"code\":0,\"sku\":\"gold.100\"}"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
+}
+
+TEST_F(SampleBoot, ABrokenPackageIsReportedAndReleasedAgainNextTime) {
+    fs::remove(root / "package/hall_ui.u3d");
+    const std::string cut = ReadFileText(root / "package/hall_lua.u3d");
+    HallFramework::WriteFileAtomically(root / "package/hall_lua.u3d", std::string_view(cut).substr(0, cut.size() / 2));
+
+    const std::string log = Boot();
+    EXPECT_NE(log.find("Release failed"), std::string::npos) << log;
+    EXPECT_NE(log.find("hall_ui.u3d"), std::string::npos) << log;
+    EXPECT_NE(log.find("LoadMultipleABBundles, bundle = null, filePath = hall_lua.u3d"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(Data("buildtime.txt"))) << "the next start must release again";
+    for (const auto& e : fs::recursive_directory_iterator(root / "data")) {
+        EXPECT_EQ(e.path().string().find(".partial"), std::string::npos) << e.path();
+    }
+}
