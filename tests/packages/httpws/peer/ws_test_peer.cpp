@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <list>
+#include <optional>
 #include <mutex>
 #include <thread>
 
@@ -85,13 +86,19 @@ public:
         }
     }
 
+    // The client may see the upgrade answer before this side's accept completes: what a test
+    // asks for in between waits for the accept instead of being lost.
     void Push(bool text, std::string payload) override {
-        if (!open_) return;
+        if (!open_ && !opening_) return;
         queue_.push_back({text, std::move(payload)});
-        if (!writing_) WriteNext();
+        if (open_ && !writing_) WriteNext();
     }
 
     void Close(std::uint16_t code, std::string reason) override {
+        if (opening_) {
+            pendingClose_ = {code, std::move(reason)};
+            return;
+        }
         if (!open_) return;
         open_ = false;
         ws_.async_close(websocket::close_reason(static_cast<websocket::close_code>(code), reason),
@@ -137,6 +144,7 @@ private:
             peer->changed.notify_all();
         });
         ws_.async_accept(request_, [self = this->shared_from_this()](error_code ec) {
+            self->opening_ = false;
             if (ec) return self->End();
             self->open_ = true;
             {
@@ -145,6 +153,12 @@ private:
             }
             self->peer_->changed.notify_all();
             self->Read();
+            if (self->pendingClose_) {
+                auto [code, reason] = *self->pendingClose_;
+                self->Close(code, std::move(reason));
+            } else {
+                self->WriteNext();
+            }
         });
     }
 
@@ -192,6 +206,7 @@ private:
     void End() {
         if (ended_) return;
         ended_ = true;
+        opening_ = false;
         open_ = false;
         {
             std::lock_guard lock(peer_->mutex);
@@ -207,8 +222,10 @@ private:
     http::request<http::string_body> request_;
     std::deque<WsPeerMessage> queue_;
     bool writing_ = false;
+    bool opening_ = true;
     bool open_ = false;
     bool ended_ = false;
+    std::optional<std::pair<std::uint16_t, std::string>> pendingClose_;
 };
 
 }  // namespace
