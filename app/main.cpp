@@ -29,6 +29,7 @@
 #include "scripting/lua_manager.h"
 #include "devtools/debugger_bindings.h"
 #include "mesh/mesh_simplify_binding.h"
+#include "net/script_bindings.h"
 #include "scripting/lua_binder.h"
 
 namespace {
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     hall::RegisterScriptHostTypes();
     hall::LuaBinder::Add(hall::BindStep::GlobalClasses, hall::RegisterDebuggerBindings);
     hall::LuaBinder::Add(hall::BindStep::GlobalClasses, Sindrel::RegisterMeshSimplifier);
+    IO::RegisterScriptClasses();
     // The desktop build carries the games its package folder holds.
     if (HallFramework::AppInfo::InPackGameName.empty()) {
         HallFramework::AppInfo::InPackGameName = HallFramework::PackedGamesIn(Application::streamingAssetsPath());

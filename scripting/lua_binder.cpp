@@ -31,6 +31,13 @@ std::vector<AliasEntry> AliasEntries() {
     entries.push_back({"HallFramework", "ModuleInfo", "TALMOREX_ModuleInfo"});
     entries.push_back({"HallFramework", "AppConst", "TALMOREX_AppConst"});
     entries.push_back({"", "NotificationToLua", "TALMOREX_NotificationToLua"});
+    entries.push_back({"IO", "Launcher", "TALMOREX_Launcher"});
+    entries.push_back({"IO", "EngineLogger", "TALMOREX_EngineLogger"});
+    entries.push_back({"IO", "UiLoop", ""});
+    entries.push_back({"IO", "LauncherArgs", "TALMOREX_LauncherArgs"});
+    entries.push_back({"IO", "WebSocketDispatcher", "TALMOREX_WebSocketDispatcher"});
+    entries.push_back({"IO", "WebSocketLauncher", "TALMOREX_WebSocketLauncher"});
+    entries.push_back({"IO", "WebSocketDelegate", "TALMOREX_WebSocketDelegate"});
     entries.push_back({"", "AppInfo", ""});
     entries.push_back({"", "MessageCenter", "TALMOREX_MessageCenter"});
     entries.push_back({"", "MessageFunc", "TALMOREX_MessageFunc"});

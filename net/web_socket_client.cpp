@@ -1,0 +1,265 @@
+#include "net/web_socket_client.h"
+
+#include <stdexcept>
+
+#include "framework/util.h"
+#include "net/session/log.h"
+#include "net/session/loop.h"
+#include "net/session/protocol.h"
+#include "net/ui_loop.h"
+
+namespace IO {
+
+namespace {
+constexpr const char* kKeepAliveKey = "WebSocketClient.KeepAlive";
+constexpr const char* kReconnectKey = "WebSocketClient.Reconnect";
+
+using HallFramework::Util;
+using quarn::FormatComposite;
+
+// Timer work runs on the loop thread; the client's own work is handed back to the main thread.
+template <class F>
+quarn::TimerWrapper::Action OnMainThread(std::weak_ptr<TALMOREX_WebSocketClient> weak, const char* what, F work) {
+    return [weak, what, work] {
+        try {
+            UiLoop::PerformOnIns([weak, what, work] {
+                auto self = weak.lock();
+                if (!self) return;
+                try {
+                    work(*self);
+                } catch (const std::exception& e) {
+                    quarn::Logger::Ins()->Exception(what, e);
+                }
+            });
+        } catch (const std::exception& e) {
+            quarn::Logger::Ins()->Exception(what, e);
+        }
+    };
+}
+}  // namespace
+
+std::shared_ptr<TALMOREX_WebSocketClient> TALMOREX_WebSocketClient::Create(std::shared_ptr<WebSocket> webSocket,
+                                                                         std::shared_ptr<TALMOREX_LauncherArgs> args,
+                                                                         std::shared_ptr<TALMOREX_WebSocketDispatcher> dispatcher) {
+    auto client = std::shared_ptr<TALMOREX_WebSocketClient>(new TALMOREX_WebSocketClient(std::move(args), std::move(dispatcher)));
+    if (webSocket) client->Bind(webSocket);
+    return client;
+}
+
+TALMOREX_WebSocketClient::TALMOREX_WebSocketClient(std::shared_ptr<TALMOREX_LauncherArgs> args,
+                                                   std::shared_ptr<TALMOREX_WebSocketDispatcher> dispatcher)
+    : args_(std::move(args)), dispatcher_(std::move(dispatcher)), scheduler_(std::make_shared<quarn::Scheduler>()) {}
+
+TALMOREX_WebSocketClient::~TALMOREX_WebSocketClient() {
+    // The scheduler's timers sit on the loop's wheel: they are stopped and freed there.
+    quarn::Loop::Ins().Perform([scheduler = std::move(scheduler_)] { scheduler->StopAll(); });
+}
+
+void TALMOREX_WebSocketClient::Bind(const std::shared_ptr<WebSocket>& webSocket) {
+    webSocket_ = webSocket;
+    // The handlers keep the client alive while its socket can still report (a stopped client still
+    // hears its closed event); the client lets go of the socket once it is closed or replaced.
+    auto self = shared_from_this();
+    webSocket->OnOpen.Add([self](WebSocket& ws) { self->HandleOpen(ws); });
+    webSocket->OnMessage.Add([self](WebSocket& ws, const std::string& text) {
+        self->HandleBytes(ws, quarn::Bytes(text.begin(), text.end()));
+    });
+    webSocket->OnBinary.Add([self](WebSocket& ws, const httpws::Bytes& bytes) { self->HandleBytes(ws, bytes); });
+    webSocket->OnClosed.Add([self](WebSocket& ws, std::uint16_t, const std::string&) { self->HandleClosed(ws); });
+    webSocket->OnError.Add([self](WebSocket& ws, const std::optional<httpws::WebSocketError>& error) {
+        std::string text = "error!";
+        if (error) text = error->message.empty() ? error->detail : error->message;
+        self->HandleError(ws, text);
+    });
+}
+
+bool TALMOREX_WebSocketClient::Owns(const WebSocket& webSocket) const {
+    return webSocket_.get() == &webSocket || closing_.get() == &webSocket;
+}
+
+// ---- writers ----
+
+void TALMOREX_WebSocketClient::Request(quarn::Bytes data, quarn::RequestCallback callback) {
+    core_.Request(std::move(data), std::move(callback));
+}
+void TALMOREX_WebSocketClient::Push(quarn::Bytes data, quarn::SendCallback done) { core_.Push(std::move(data), std::move(done)); }
+void TALMOREX_WebSocketClient::Sub(const std::string& subject) { core_.Sub(subject); }
+void TALMOREX_WebSocketClient::Unsub(const std::string& subject) { core_.Unsub(subject); }
+void TALMOREX_WebSocketClient::Pub(const std::string& subject, const quarn::Bytes& data) { core_.Pub(subject, data); }
+void TALMOREX_WebSocketClient::Ping(quarn::LagCallback callback) { core_.Ping(std::move(callback)); }
+
+void TALMOREX_WebSocketClient::Send(quarn::Bytes message, quarn::SendCallback done) {
+    if (closeFlag_ == 1 || message.empty() || !webSocket_ || message.size() > quarn::kMaxMessageSize) {
+        if (done) done(false);
+        return;
+    }
+    if (!webSocket_->Send(quarn::EncodeFrames(message)) && done) done(false);
+}
+
+// ---- clock ----
+
+void TALMOREX_WebSocketClient::StartClock() {
+    if (clockRunning_) return;
+    clockRunning_ = true;
+    clockStart_ = std::chrono::steady_clock::now();
+}
+
+void TALMOREX_WebSocketClient::StopClock() {
+    if (!clockRunning_) return;
+    clockElapsed_ += std::chrono::steady_clock::now() - clockStart_;
+    clockRunning_ = false;
+}
+
+std::int64_t TALMOREX_WebSocketClient::NowMs() const {
+    auto elapsed = clockElapsed_;
+    if (clockRunning_) elapsed += std::chrono::steady_clock::now() - clockStart_;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+}
+
+// ---- socket events ----
+
+void TALMOREX_WebSocketClient::HandleOpen(WebSocket& webSocket) {
+    if (webSocket_.get() != &webSocket) return;  // a socket being closed or replaced stays closed
+    Util::Log(FormatComposite("{0} connected!", {args_->ConnectionStr}));
+    closeFlag_ = 0;
+    StartClock();
+    Util::Log(FormatComposite("KeepAliveInterval:{0}!", {std::to_string(args_->KeepAliveInterval)}));
+    StartKeepAlive();
+    dispatcher_->OnOpen();
+}
+
+void TALMOREX_WebSocketClient::HandleBytes(WebSocket& webSocket, const quarn::Bytes& bytes) {
+    if (!Owns(webSocket)) return;
+    core_.SetLastResponseTime(NowMs());
+    Read(bytes);
+}
+
+// A WebSocket message holds one or more frames; slices are joined across frames and messages, so a
+// server message longer than one slice arrives whole.
+void TALMOREX_WebSocketClient::Read(const quarn::Bytes& message) {
+    std::size_t offset = 0;
+    while (offset < message.size()) {
+        if (message.size() - offset < quarn::kFrameHeaderSize) {
+            quarn::Logger::Ins()->Error(FormatComposite("Malformed message: {0} stray bytes", {std::to_string(message.size() - offset)}));
+            slices_.Clear();
+            return;
+        }
+        std::size_t length = message[offset] | (message[offset + 1] << 8);
+        if (length == 0 || length > quarn::kMaxFrameLength) {
+            quarn::Logger::Ins()->Error(FormatComposite("Malformed message: frame length {0}", {std::to_string(length)}));
+            slices_.Clear();
+            return;
+        }
+        offset += 2;
+        // The length counts the remaining byte and the slice; a short message ends the frame early.
+        std::size_t bodySize = std::min(length, message.size() - offset);
+        quarn::ByteView body(message.data() + offset, bodySize);
+        offset += bodySize;
+        switch (slices_.Add(body)) {
+            case quarn::SliceAssembler::Outcome::Message: {
+                quarn::Bytes whole = slices_.TakeMessage();
+                core_.Dispatch(whole);
+                break;
+            }
+            case quarn::SliceAssembler::Outcome::Incomplete: break;
+            case quarn::SliceAssembler::Outcome::BadRemaining:
+            case quarn::SliceAssembler::Outcome::TooLarge:
+                quarn::Logger::Ins()->Error("Malformed message: bad slices");
+                slices_.Clear();
+                return;
+        }
+    }
+}
+
+void TALMOREX_WebSocketClient::HandleClosed(WebSocket& webSocket) {
+    if (!Owns(webSocket)) return;
+    if (closing_.get() == &webSocket) closing_.reset();
+    closeFlag_ = 1;
+    Util::Log(FormatComposite("{0} closed by {1}!", {args_->ConnectionStr, closeReason_}));
+    dispatcher_->OnClose(closeReason_);
+    if (!stopped_ && args_->AutoReconnectEnabled) ScheduleReconnect();
+}
+
+void TALMOREX_WebSocketClient::HandleError(WebSocket& webSocket, const std::string& text) {
+    if (!Owns(webSocket)) return;
+    if (closing_.get() == &webSocket) closing_.reset();
+    closeFlag_ = 1;
+    Util::Log(FormatComposite("{0}is error,reason is {1}", {args_->ConnectionStr, text}));
+    dispatcher_->OnError(text);
+    // A stopped client stays stopped: its launcher no longer knows it.
+    if (!stopped_ && args_->AutoReconnectEnabled) ScheduleReconnect();
+}
+
+// ---- timers ----
+
+void TALMOREX_WebSocketClient::StartKeepAlive() {
+    auto action = OnMainThread(weak_from_this(), "KeepAlive", [](TALMOREX_WebSocketClient& self) { self.KeepAliveTick(); });
+    std::uint32_t interval = args_->KeepAliveInterval;
+    quarn::Loop::Ins().Perform([scheduler = scheduler_, action, interval] {
+        scheduler->Invoke(kKeepAliveKey, action, interval, interval);
+    });
+}
+
+void TALMOREX_WebSocketClient::ScheduleReconnect() {
+    auto action = OnMainThread(weak_from_this(), "Reconnect", [](TALMOREX_WebSocketClient& self) {
+        if (!self.stopped_) self.Reconnect();
+    });
+    std::uint32_t delay = args_->ReconnectDelay;
+    quarn::Loop::Ins().Perform([scheduler = scheduler_, action, delay] { scheduler->Invoke(kReconnectKey, action, delay); });
+}
+
+void TALMOREX_WebSocketClient::StopTimer(const char* key) {
+    quarn::Loop::Ins().Perform([scheduler = scheduler_, key] { scheduler->Stop(key); });
+}
+
+void TALMOREX_WebSocketClient::KeepAliveTick() {
+    if (!webSocket_) return;
+    if (core_.KeepAliveCounter() > static_cast<int>(args_->KeepAliveCountDeadLine)) {
+        closeReason_ = "ClosedByRemotePeer";
+        Close();
+        return;
+    }
+    if (core_.ElapsedSinceLastResponse() > static_cast<std::int64_t>(args_->KeepAliveInterval)) Ping();
+}
+
+// ---- closing and reconnecting ----
+
+void TALMOREX_WebSocketClient::Close() {
+    if (webSocket_) {
+        // A socket that has already ended raises nothing more: nothing to wait for.
+        if (webSocket_->State() != httpws::WebSocketStates::Closed) closing_ = webSocket_;
+        webSocket_->Close();
+        webSocket_.reset();
+    }
+    StopTimer(kKeepAliveKey);
+}
+
+void TALMOREX_WebSocketClient::Stop() {
+    if (stopped_) return;
+    stopped_ = true;
+    closeReason_ = "Stop";
+    Close();
+    // A reconnection already scheduled would bring back a session nobody can reach any more.
+    StopTimer(kReconnectKey);
+}
+
+void TALMOREX_WebSocketClient::Reconnect() {
+    stopped_ = false;
+    core_.SetLastResponseTime(0);
+    core_.Reset();
+    closeFlag_ = 1;
+    closeReason_.clear();
+    slices_.Clear();
+    StopClock();
+    if (webSocket_) {
+        webSocket_->Close();
+        webSocket_.reset();
+    }
+    closing_.reset();
+    auto webSocket = WebSocket::Create(args_->ConnectionStr);
+    webSocket->StartPingThread = false;
+    webSocket->Open();
+    Bind(webSocket);
+}
+
+}  // namespace IO
