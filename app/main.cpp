@@ -21,6 +21,7 @@
 #include "framework/app_info.h"
 #include "framework/archive_release.h"
 #include "framework/loader_seams.h"
+#include "framework/ui_seams.h"
 #include "scripting/loader_bindings.h"
 #include "framework/util.h"
 #include "platform/android_sdk_manager.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     hall::RegisterPlatformTypes();
     hall::RegisterPlatformSeams();
     HallFramework::RegisterLoaderSeams();
+    hall::RegisterUiSeams();
     hall::RegisterScriptHostSeams();
     hall::RegisterLoaderBindings();
     hall::RegisterScriptHostTypes();

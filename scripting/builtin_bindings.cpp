@@ -7,6 +7,8 @@
 #include "framework/app_info.h"
 #include "packages/httpws/lua/script_classes.h"
 #include "scripting/delegate_types.h"
+#include "scripting/engine_ui_bindings.h"
+#include "scripting/game_bindings.h"
 #include "scripting/util_binding.h"
 
 namespace hall {
@@ -164,13 +166,17 @@ void RegisterBuiltinBindings(BindStep step, State& s) {
     switch (step) {
         case BindStep::GlobalClasses: FrameworkGlobals(s); break;
         case BindStep::GlobalDelegates: GlobalDelegates(s); break;
-        case BindStep::Engine: lua::RegisterEngineCore(s); break;
+        case BindStep::Engine:
+            lua::RegisterEngineCore(s);
+            RegisterEngineUiClasses(s);
+            break;
         case BindStep::LanguageDelegates: LanguageDelegates(s); break;
         case BindStep::HallFramework:
             RegisterUtil(s);
             HallFrameworkModule(s);
             break;
         case BindStep::HttpAndLists: httpws::RegisterScriptClasses(s); break;
+        case BindStep::Games: RegisterGameModules(s); break;
         case BindStep::OwnerDelegates: OwnerDelegates(s); break;
         default: break;
     }

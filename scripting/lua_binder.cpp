@@ -41,6 +41,8 @@ std::vector<AliasEntry> AliasEntries() {
     entries.push_back({"", "AppInfo", ""});
     entries.push_back({"", "MessageCenter", "TALMOREX_MessageCenter"});
     entries.push_back({"", "MessageFunc", "TALMOREX_MessageFunc"});
+    entries.push_back({"QMR", "HostFunc", ""});
+    entries.push_back({"QMR", "CallLuaFunc", ""});
     return entries;
 }
 

@@ -86,7 +86,7 @@ void Mesh::UploadMeshData(bool markNoLongerReadable) {
 namespace {
 [[maybe_unused]] const bool registered = [] {
     TypeRegistry::Instance().Register<MeshFilter>("MeshFilter").base<Component>();
-    TypeRegistry::Instance().Register<SkinnedMeshRenderer>("SkinnedMeshRenderer").base<Component>();
+    TypeRegistry::Instance().Register<SkinnedMeshRenderer>("SkinnedMeshRenderer").base("Renderer");
     return true;
 }();
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/transform.h"
 #include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
 
 namespace engine {
 
@@ -18,20 +19,17 @@ private:
     std::shared_ptr<Mesh> sharedMesh_;
 };
 
-class SkinnedMeshRenderer final : public Component {
+class SkinnedMeshRenderer final : public Renderer {
 public:
     const std::shared_ptr<Mesh>& sharedMesh() const { return sharedMesh_; }
     void set_sharedMesh(std::shared_ptr<Mesh> mesh) { sharedMesh_ = std::move(mesh); }
     // One transform per bind pose; an entry reads null once its object is gone.
     const std::vector<Ref<Transform>>& bones() const { return bones_; }
     void set_bones(std::vector<Ref<Transform>> bones) { bones_ = std::move(bones); }
-    bool enabled() const { return enabled_; }
-    void set_enabled(bool on) { enabled_ = on; }
 
 private:
     std::shared_ptr<Mesh> sharedMesh_;
     std::vector<Ref<Transform>> bones_;
-    bool enabled_ = true;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/graphic.h"
+#include "framework/ui_seams.h"
 #include "host_fixture.h"
 
 using hall::Launch;
@@ -69,6 +71,21 @@ TEST_F(LaunchTest, SplashFrameThenHostObjectsThenFade) {
 
     engine::Player::Current().Step(0.1f);
     EXPECT_EQ(calls, (std::vector<std::string>{"Client.Init", "GameManager.Start"}));
+}
+
+TEST_F(LaunchTest, UiSeamFadesTheBackgroundsGraphicsOnUnscaledTime) {
+    hall::RegisterUiSeams();
+    auto bg = engine::GameObject::Create("FadeBg");
+    auto* graphic = bg->AddComponent<engine::ui::Graphic>();
+    auto launchObject = engine::GameObject::Create("Launch");
+    launchObject->AddComponent<Launch>()->FadeBg = bg;
+    engine::Time::set_timeScale(0);
+    Frames(1);  // the splash frame; the fade starts at its end
+    EXPECT_FLOAT_EQ(graphic->canvasRendererColor().a, 1);
+    engine::Player::Current().Step(0.75f);
+    EXPECT_NEAR(graphic->canvasRendererColor().a, 0.5f, 1e-5f);
+    engine::Component* transform = bg->transform();
+    EXPECT_FALSE(Launch::crossFadeGraphic(*transform, 1.5f));
 }
 
 TEST_F(LaunchTest, MissingFieldsAreSkipped) {

@@ -1,0 +1,34 @@
+#pragma once
+// Renderer: the base of the components that draw something, holding the material they draw with.
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/render/material.h"
+
+namespace engine {
+
+class Renderer : public Component {
+public:
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool on) { enabled_ = on; }
+
+    // The material as assigned (possibly shared with other renderers); null when none.
+    const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
+    void set_sharedMaterial(std::shared_ptr<Material> m) {
+        material_ = std::move(m);
+        ownsInstance_ = false;
+    }
+    // This renderer's own material: the first call replaces a shared material with a copy that
+    // only this renderer uses, so changing it leaves the others alone. Null when none is assigned.
+    Material* material();
+
+private:
+    std::shared_ptr<Material> material_;
+    bool ownsInstance_ = false;
+    bool enabled_ = true;
+};
+
+// A renderer drawing the mesh of the object's MeshFilter.
+class MeshRenderer final : public Renderer {};
+
+}  // namespace engine
