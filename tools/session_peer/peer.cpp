@@ -2,6 +2,8 @@
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
+#include <poll.h>
+
 #include <future>
 
 #include "net/session/protocol.h"
@@ -28,6 +30,7 @@ Peer::Peer() : acceptor_(context_) {
     acceptor_.set_option(tcp::acceptor::reuse_address(true));
     acceptor_.bind(endpoint);
     acceptor_.listen();
+    acceptor_.non_blocking(true);
     port_ = acceptor_.local_endpoint().port();
     requestHandler_ = [](const Bytes& data) { return quarn::Result{0, data}; };
     Accept();
@@ -71,21 +74,35 @@ void Peer::SetRequestHandler(RequestHandler handler) {
     requestHandler_ = std::move(handler);
 }
 
+// Connections are taken from the listen queue under the lock, so Newest() sees each one either
+// still queued or registered, never in between.
 void Peer::Accept() {
-    auto connection = std::make_shared<Connection>(context_);
-    acceptor_.async_accept(connection->socket, [this, connection](const boost::system::error_code& error) {
+    acceptor_.async_wait(tcp::acceptor::wait_read, [this](const boost::system::error_code& error) {
         if (error) return;  // closed
-        connection->socket.set_option(tcp::no_delay(true));
+        auto connection = std::make_shared<Connection>(context_);
+        boost::system::error_code accepted;
         {
             std::lock_guard lock(mutex_);
-            connection->index = static_cast<int>(connections_.size());
-            connection->acceptedAt = Clock::now();
-            connections_.push_back(connection);
+            acceptor_.accept(connection->socket, accepted);
+            if (!accepted) {
+                connection->index = static_cast<int>(connections_.size());
+                connection->acceptedAt = Clock::now();
+                connections_.push_back(connection);
+            }
         }
-        changed_.notify_all();
-        Read(connection);
+        if (!accepted) {
+            boost::system::error_code ignored;
+            connection->socket.set_option(tcp::no_delay(true), ignored);
+            changed_.notify_all();
+            Read(connection);
+        }
         Accept();
     });
+}
+
+bool Peer::ListenQueueHasConnection() {
+    pollfd listening{acceptor_.native_handle(), POLLIN, 0};
+    return ::poll(&listening, 1, 0) == 1 && (listening.revents & POLLIN) != 0;
 }
 
 void Peer::Read(const std::shared_ptr<Connection>& connection) {
@@ -171,8 +188,11 @@ bool Peer::WriteOn(const std::shared_ptr<Connection>& connection, const Bytes& b
     return !error;
 }
 
-std::shared_ptr<Peer::Connection> Peer::Newest() const {
-    std::lock_guard lock(mutex_);
+std::shared_ptr<Peer::Connection> Peer::Newest() {
+    std::unique_lock lock(mutex_);
+    // A client sees its connect complete before this side has accepted it: wait (bounded) for a
+    // connection still in the listen queue, so "newest" is the one the client holds.
+    for (int i = 0; i < 400 && ListenQueueHasConnection(); ++i) changed_.wait_for(lock, std::chrono::milliseconds(5));
     return connections_.empty() ? nullptr : connections_.back();
 }
 

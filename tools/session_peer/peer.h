@@ -86,7 +86,8 @@ private:
     void OnBytes(const std::shared_ptr<Connection>& connection, const std::uint8_t* data, std::size_t size);
     void OnMessage(const std::shared_ptr<Connection>& connection, Bytes message);
     bool WriteOn(const std::shared_ptr<Connection>& connection, const Bytes& bytes, const std::vector<std::size_t>& chunks);
-    std::shared_ptr<Connection> Newest() const;
+    std::shared_ptr<Connection> Newest();
+    bool ListenQueueHasConnection();
     template <typename F>
     auto OnIoThread(F work) -> decltype(work());
 
