@@ -99,7 +99,6 @@ int main(int argc, char** argv) {
         HallFramework::TALMOREX_AppConst::ClientLuaRoot =
             std::filesystem::absolute(HallFramework::HostOptions::scriptsFolder).string();
     }
-    HallFramework::RegisterScriptStartSeam();
     try {
         app::LoadFirstScene(Application::dataPath());
     } catch (const std::exception& e) {

@@ -9,7 +9,6 @@
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "framework/app_const.h"
-#include "framework/host_options.h"
 #include "framework/main_host.h"
 #include "framework/host_seams.h"
 #include "framework/util.h"
@@ -169,17 +168,6 @@ void LuaManager::Close() {
     loop.reset();
     if (lua) lua->Close();
     lua.reset();
-}
-
-void RegisterScriptStartSeam() {
-    if (HostSeams::gameManagerStart || HostOptions::scriptsFolder.empty()) return;
-    HostSeams::gameManagerStart = [] {
-        TALMOREX_AppConst::LuaBundleMode = false;
-        TALMOREX_AppConst::ClientLuaRoot = std::filesystem::absolute(HostOptions::scriptsFolder).string();
-        auto* manager = Main::AddComponent<LuaManager>();
-        engine::Debug::Log("starting the scripts from " + TALMOREX_AppConst::ClientLuaRoot);
-        manager->InitStart();
-    };
 }
 
 void LuaManager::ResetForTests() {

@@ -57,10 +57,6 @@ private:
     void BuildState();
 };
 
-// Until the archive loader starts the scripts, a start-up from the unpacked script folder given
-// on the command line (HostOptions::scriptsFolder); does nothing when another start is set.
-void RegisterScriptStartSeam();
-
 // Script values as host values: nil (empty), bool, double, std::string, lua::Table,
 // lua::Function, or lua::Handle for anything else.
 std::any ToAny(const lua::Value& v);

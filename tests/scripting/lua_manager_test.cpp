@@ -226,23 +226,6 @@ TEST_F(ScriptHost, NativeModulesAndRegistryAreThereBeforeTheStart) {
     EXPECT_EQ(Eval(m, "result = type(TALMOREX_NotificationToLua) .. type(NotificationToLua)"), "tablenil");
 }
 
-TEST_F(ScriptHost, StartsFromTheScriptsFolderOnMainWhenNoArchiveLoaderDoes) {
-    WriteHall();
-    HallFramework::Util::hasLog = false;
-    auto mainGo = engine::GameObject::Create("Main");
-    mainGo->AddComponent<HallFramework::Main>();
-    HallFramework::HostOptions::scriptsFolder = (dir / "lua").string();
-    HallFramework::RegisterScriptStartSeam();
-    ASSERT_TRUE(HallFramework::HostSeams::gameManagerStart);
-    HallFramework::HostSeams::gameManagerStart();
-    EXPECT_TRUE(LuaManager::isStartOk);
-    EXPECT_NE(mainGo->GetComponent<LuaManager>(), nullptr);
-    EXPECT_NE(mainGo->GetComponent<lua::LuaLooper>(), nullptr);
-    EXPECT_EQ(Eval(LuaManager::inst, "result = started"), "lobby");
-    HallFramework::HostOptions::scriptsFolder.clear();
-    HallFramework::Main::ResetForTests();
-}
-
 TEST_F(ScriptHost, FrameworkToolboxForScripts) {
     LuaManager* m = MakeManager();
     EXPECT_EQ(Eval(m, R"(
