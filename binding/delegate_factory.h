@@ -153,14 +153,33 @@ struct Stack<engine::Delegate<Sig>> {
     }
 };
 
+// Whether scripts can give a value of T (containers answer for their elements).
+template <class T>
+struct IsScriptArgument : std::bool_constant<requires(lua_State* L) { Stack<T>::check(L, 1); }> {};
+template <class T>
+struct IsScriptArgument<std::vector<T>> : IsScriptArgument<Bare<T>> {};
+template <class T>
+struct IsScriptArgument<std::optional<T>> : IsScriptArgument<Bare<T>> {};
+
+// Scripts call a delegate they hold (a hub field, say) like a function: every handler runs.
+// Only delegates whose arguments scripts can give are callable.
+template <class D>
+struct DelegateCall;
+template <class R, class... A>
+struct DelegateCall<engine::Delegate<R(A...)>> {
+    static constexpr bool kCallable = (true && ... && IsScriptArgument<Bare<A>>::value);
+    static R Call(const engine::Delegate<R(A...)>& d, A... a) { return d.Invoke(std::forward<A>(a)...); }
+};
+
 template <class D>
 void EnsureDelegateClass(State& state) {
     ClassInfo* info = state.FindClass(typeid(D));
     if (info && info->registered) return;
-    ClassBuilder<D>(state, "Delegate", /*place=*/false)
-        .func("__add", [](D a, D b) { return a + b; })
+    ClassBuilder<D> builder(state, "Delegate", /*place=*/false);
+    builder.func("__add", [](D a, D b) { return a + b; })
         .func("__sub", [](D a, D b) { return a - b; })
         .func("__eq", [](D a, D b) { return a == b; });
+    if constexpr (DelegateCall<D>::kCallable) builder.func("__call", &DelegateCall<D>::Call);
 }
 
 // The constructor function scripts call: (func [, self]) -> delegate. Further arguments are ignored.

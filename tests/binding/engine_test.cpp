@@ -226,6 +226,15 @@ TEST_F(Delegates, SameFunctionAndTableGiveEqualDelegatesThatCombineAndRemove) {
     EXPECT_EQ(Eval("result = tostring(n)"), "1");
 }
 
+TEST_F(Delegates, ScriptsCallTheDelegatesTheyHold) {
+    state->DoString("n = 0 Hub.OnPause = Hub.DelegateOnPause(function() n = n + 1 end) "
+                    "Hub.OnPause = Hub.OnPause + Hub.DelegateOnPause(function() n = n + 10 end) "
+                    "Hub.OnPause()");
+    EXPECT_EQ(Eval("result = tostring(n)"), "11");
+    EXPECT_EQ(Eval("result = tostring(System.Func_int_int(function(x) return x * 3 end)(4))"), "12");
+    EXPECT_NE(ErrorOf("System.Func_int_int(function(x) return x end)('a')").find("number expected"), std::string::npos);
+}
+
 TEST_F(Delegates, ScriptErrorInADelegateReachesTheHost) {
     VoidFn d = Made<VoidFn>("Hub.DelegateOnPause(function() error('hub fault') end)");
     try {

@@ -58,6 +58,7 @@ TEST_F(SampleBoot, ReleasesOnceLoadsTheHallAndReleasesAgainForANewBuild) {
     // The scripts' entry module ran from the hall's script archive, built the lobby from the
     // template archive, and loaded the game module, whose own scripts then ran.
     for (const char* line : {"Sample hall: Main.GameInit", "Sample hall: Welcome to the sample hall", "Sample hall: lobby built with 2 children",
+                             "Sample hall: paused",
                              "Sample hall: Fish module ok", "Sample game Fish: started, panel built"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     }

@@ -21,6 +21,8 @@ function Main.GameStart()
         Engine.Debug.Log("Sample hall: paused")
     end)
     Engine.Debug.Log("Sample hall: pause handler assigned")
+    -- A hub field is a delegate: scripts may raise it too, and every handler runs.
+    NotificationToLua.OnPause()
 
     -- Device functions and a store purchase through the platform bridge; store answers come later.
     Engine.Debug.Log("Sample hall: device " .. Client.GetDeviceId() .. ", language " .. Client.GetDeviceLanguage()
