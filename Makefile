@@ -28,7 +28,7 @@ run: build
 test-unit: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The binding and the session codec also run under AddressSanitizer and UBSan.
+# Every suite labelled "sanitize" also runs under AddressSanitizer and UBSan.
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DHALL_SANITIZE=ON -DHALL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target sanitize_tests
