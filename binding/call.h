@@ -14,6 +14,29 @@ R DefaultResult() {
     else return R{};
 }
 
+// Runs the call prepared above `top` (traceback handler, function, `nargs` arguments) and
+// converts its one result; the stack is back at `top` afterwards, errors included. `what` names
+// the callee when the result does not convert.
+template <class R>
+R CallForResult(lua_State* L, int top, int nargs, const char* what) {
+    try {
+        CallWithHandler(L, top + 1, nargs, std::is_void_v<R> ? 0 : 1);
+        if constexpr (std::is_void_v<R>) {
+            lua_settop(L, top);
+        } else {
+            R r = Stack<Bare<R>>::check(L, -1);
+            lua_settop(L, top);
+            return r;
+        }
+    } catch (const ArgError& e) {
+        lua_settop(L, top);
+        throw LuaException(std::string("result of the script ") + what + ": " + e.detail(), "");
+    } catch (...) {
+        lua_settop(L, top);
+        throw;
+    }
+}
+
 template <class... A>
 std::vector<Value> Function::Call(const A&... args) const {
     if (!IsAlive()) throw std::runtime_error("calling a disposed script function");
@@ -44,22 +67,11 @@ R Function::Invoke(const A&... args) const {
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
     try {
         PushAll(L, args...);
-        CallWithHandler(L, top + 1, sizeof...(A), std::is_void_v<R> ? 0 : 1);
-        if constexpr (std::is_void_v<R>) {
-            lua_settop(L, top);
-            return;
-        } else {
-            R r = Stack<Bare<R>>::check(L, -1);
-            lua_settop(L, top);
-            return r;
-        }
-    } catch (const ArgError& e) {
-        lua_settop(L, top);
-        throw LuaException("result of the script function: " + e.detail(), "");
     } catch (...) {
         lua_settop(L, top);
         throw;
     }
+    return CallForResult<R>(L, top, sizeof...(A), "function");
 }
 
 template <class T>

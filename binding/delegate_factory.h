@@ -68,22 +68,11 @@ struct ScriptCall<R(A...)> {
         }
         try {
             n += (0 + ... + PushDelegateArg(L, args));
-            CallWithHandler(L, top + 1, n, std::is_void_v<R> ? 0 : 1);
-            if constexpr (std::is_void_v<R>) {
-                lua_settop(L, top);
-                return;
-            } else {
-                R r = Stack<Bare<R>>::check(L, -1);
-                lua_settop(L, top);
-                return r;
-            }
-        } catch (const ArgError& e) {
-            lua_settop(L, top);
-            throw LuaException("result of the script delegate: " + e.detail(), "");
         } catch (...) {
             lua_settop(L, top);
             throw;
         }
+        return CallForResult<R>(L, top, n, "delegate");
     }
 };
 

@@ -23,18 +23,6 @@ namespace {
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
-class QuietLogger : public quarn::ILog {
-public:
-    void Debug(const std::string&) override {}
-    void Error(const std::string&) override {}
-    void Error(const std::string&, const quarn::LogArgs&) override {}
-    void Fatal(const std::string&, const quarn::LogArgs&) override {}
-    void Info(const std::string&, const quarn::LogArgs&) override {}
-    void Warn(const std::string&) override {}
-    void Warn(const std::string&, const quarn::LogArgs&) override {}
-    void Exception(const std::string&, const std::exception&) override {}
-};
-
 class OpenWaiter : public quarn::DefaultDispatcher {
 public:
     void OnOpen(const std::shared_ptr<quarn::Session>&) override { opened.set_value(); }
@@ -45,7 +33,7 @@ public:
 // The loop thread runs for the whole program.
 void EnsureLoop() {
     static std::thread loop = [] {
-        quarn::Logger::SetIns(std::make_shared<QuietLogger>());
+        quarn::Logger::SetIns(std::make_shared<quarn::NullLogger>());
         std::thread t([] { quarn::Loop::Ins().Run(); });
         t.detach();
         return std::thread();

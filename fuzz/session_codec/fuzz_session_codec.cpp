@@ -12,18 +12,6 @@
 
 namespace {
 
-class SilentLogger : public quarn::ILog {
-public:
-    void Debug(const std::string&) override {}
-    void Error(const std::string&) override {}
-    void Error(const std::string&, const quarn::LogArgs&) override {}
-    void Fatal(const std::string&, const quarn::LogArgs&) override {}
-    void Info(const std::string&, const quarn::LogArgs&) override {}
-    void Warn(const std::string&) override {}
-    void Warn(const std::string&, const quarn::LogArgs&) override {}
-    void Exception(const std::string&, const std::exception&) override {}
-};
-
 // Answers everything: sends "succeed" or "fail" by turns so both paths of the core run.
 class Host : public quarn::EndpointHost {
 public:
@@ -121,7 +109,7 @@ void RoundTrip(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static bool once = [] {
-        quarn::Logger::SetIns(std::make_shared<SilentLogger>());
+        quarn::Logger::SetIns(std::make_shared<quarn::NullLogger>());
         return true;
     }();
     (void)once;

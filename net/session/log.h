@@ -25,6 +25,19 @@ public:
     virtual void Exception(const std::string& text, const std::exception& error) = 0;
 };
 
+// Drops every entry: for benchmarks and fuzzing, where log output would only cost time.
+class NullLogger : public ILog {
+public:
+    void Debug(const std::string&) override {}
+    void Error(const std::string&) override {}
+    void Error(const std::string&, const LogArgs&) override {}
+    void Fatal(const std::string&, const LogArgs&) override {}
+    void Info(const std::string&, const LogArgs&) override {}
+    void Warn(const std::string&) override {}
+    void Warn(const std::string&, const LogArgs&) override {}
+    void Exception(const std::string&, const std::exception&) override {}
+};
+
 // Writes one line per entry to standard output.
 class DefaultLogger : public ILog {
 public:
