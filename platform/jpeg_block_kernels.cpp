@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define HALL_JPEG_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace hall::jpeg_kernels {
 namespace {
@@ -176,6 +180,129 @@ void ForwardDctQuantizeSse(Block& data, const Block& divisors, int out[64]) {
 
 #endif  // __SSE2__
 
+#if defined(HALL_JPEG_AVX2)
+
+// Eight lanes: the same float operations, in the same order, as the four-lane forms, so the
+// bits match the reference. Compiled for AVX2 only (no FMA: a fused multiply-add would round
+// differently) and chosen at run time.
+#define HALL_AVX2 __attribute__((target("avx2")))
+
+HALL_AVX2 inline void AanPass8(__m256 v[8]) {
+    const __m256 c4 = _mm256_set1_ps(kC4), c6 = _mm256_set1_ps(kC6);
+    const __m256 c2m6 = _mm256_set1_ps(kC2mC6), c2p6 = _mm256_set1_ps(kC2pC6);
+    const __m256 tmp0 = _mm256_add_ps(v[0], v[7]);
+    const __m256 tmp7 = _mm256_sub_ps(v[0], v[7]);
+    const __m256 tmp1 = _mm256_add_ps(v[1], v[6]);
+    const __m256 tmp6 = _mm256_sub_ps(v[1], v[6]);
+    const __m256 tmp2 = _mm256_add_ps(v[2], v[5]);
+    const __m256 tmp5 = _mm256_sub_ps(v[2], v[5]);
+    const __m256 tmp3 = _mm256_add_ps(v[3], v[4]);
+    const __m256 tmp4 = _mm256_sub_ps(v[3], v[4]);
+
+    __m256 tmp10 = _mm256_add_ps(tmp0, tmp3);
+    const __m256 tmp13 = _mm256_sub_ps(tmp0, tmp3);
+    __m256 tmp11 = _mm256_add_ps(tmp1, tmp2);
+    __m256 tmp12 = _mm256_sub_ps(tmp1, tmp2);
+    v[0] = _mm256_add_ps(tmp10, tmp11);
+    v[4] = _mm256_sub_ps(tmp10, tmp11);
+    const __m256 z1 = _mm256_mul_ps(_mm256_add_ps(tmp12, tmp13), c4);
+    v[2] = _mm256_add_ps(tmp13, z1);
+    v[6] = _mm256_sub_ps(tmp13, z1);
+
+    tmp10 = _mm256_add_ps(tmp4, tmp5);
+    tmp11 = _mm256_add_ps(tmp5, tmp6);
+    tmp12 = _mm256_add_ps(tmp6, tmp7);
+    const __m256 z5 = _mm256_mul_ps(_mm256_sub_ps(tmp10, tmp12), c6);
+    const __m256 z2 = _mm256_add_ps(_mm256_mul_ps(c2m6, tmp10), z5);
+    const __m256 z4 = _mm256_add_ps(_mm256_mul_ps(c2p6, tmp12), z5);
+    const __m256 z3 = _mm256_mul_ps(tmp11, c4);
+    const __m256 z11 = _mm256_add_ps(tmp7, z3);
+    const __m256 z13 = _mm256_sub_ps(tmp7, z3);
+    v[5] = _mm256_add_ps(z13, z2);
+    v[3] = _mm256_sub_ps(z13, z2);
+    v[1] = _mm256_add_ps(z11, z4);
+    v[7] = _mm256_sub_ps(z11, z4);
+}
+
+HALL_AVX2 inline void Transpose8(__m256 v[8]) {
+    const __m256 t0 = _mm256_unpacklo_ps(v[0], v[1]), t1 = _mm256_unpackhi_ps(v[0], v[1]);
+    const __m256 t2 = _mm256_unpacklo_ps(v[2], v[3]), t3 = _mm256_unpackhi_ps(v[2], v[3]);
+    const __m256 t4 = _mm256_unpacklo_ps(v[4], v[5]), t5 = _mm256_unpackhi_ps(v[4], v[5]);
+    const __m256 t6 = _mm256_unpacklo_ps(v[6], v[7]), t7 = _mm256_unpackhi_ps(v[6], v[7]);
+    const __m256 s0 = _mm256_shuffle_ps(t0, t2, 0x44), s1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+    const __m256 s2 = _mm256_shuffle_ps(t1, t3, 0x44), s3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+    const __m256 s4 = _mm256_shuffle_ps(t4, t6, 0x44), s5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+    const __m256 s6 = _mm256_shuffle_ps(t5, t7, 0x44), s7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+    v[0] = _mm256_permute2f128_ps(s0, s4, 0x20);
+    v[1] = _mm256_permute2f128_ps(s1, s5, 0x20);
+    v[2] = _mm256_permute2f128_ps(s2, s6, 0x20);
+    v[3] = _mm256_permute2f128_ps(s3, s7, 0x20);
+    v[4] = _mm256_permute2f128_ps(s0, s4, 0x31);
+    v[5] = _mm256_permute2f128_ps(s1, s5, 0x31);
+    v[6] = _mm256_permute2f128_ps(s2, s6, 0x31);
+    v[7] = _mm256_permute2f128_ps(s3, s7, 0x31);
+}
+
+HALL_AVX2 void ForwardDctQuantizeAvx2(Block& data, const Block& divisors, int out[64]) {
+    float* d = data.data();
+    __m256 v[8];
+    for (int k = 0; k < 8; ++k) v[k] = _mm256_loadu_ps(d + 8 * k);
+    // Rows: turned so that each vector holds one sample position of all eight rows.
+    Transpose8(v);
+    AanPass8(v);
+    Transpose8(v);
+    // Columns: each vector already holds one row, i.e. one sample position of every column.
+    AanPass8(v);
+    const __m256 lo = _mm256_set1_ps(-kLimit), hi = _mm256_set1_ps(kLimit), magic = _mm256_set1_ps(kRoundMagic);
+    for (int k = 0; k < 8; ++k) {
+        _mm256_storeu_ps(d + 8 * k, v[k]);
+        // max(v, lo) gives its second operand for NaN.
+        __m256 q = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(v[k], _mm256_loadu_ps(divisors.data() + 8 * k)), lo), hi);
+        q = _mm256_sub_ps(_mm256_add_ps(q, magic), magic);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8 * k), _mm256_cvttps_epi32(q));
+    }
+}
+
+HALL_AVX2 void ConvertBlockAvx2(const engine::Color* const rows[8], const int cols[8], Block& Y, Block& U, Block& V) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), s255 = _mm256_set1_ps(255.0f);
+    const __m256 yr = _mm256_set1_ps(0.29900f), yg = _mm256_set1_ps(0.58700f), yb = _mm256_set1_ps(0.11400f);
+    const __m256 ur = _mm256_set1_ps(-0.16874f), ug = _mm256_set1_ps(0.33126f), ub = _mm256_set1_ps(0.50000f);
+    const __m256 vr = _mm256_set1_ps(0.50000f), vg = _mm256_set1_ps(0.41869f), vb = _mm256_set1_ps(0.08131f);
+    const __m256 offset = _mm256_set1_ps(128.0f);
+    for (int y = 0; y < 8; ++y) {
+        const float* row = reinterpret_cast<const float*>(rows[y]);
+        // Pixels k and k + 4 share a 256-bit register, so one 4 x 4 turn per lane half
+        // gives the eight red, green and blue values in order.
+        __m256 p0 = _mm256_set_m128(_mm_loadu_ps(row + 4 * cols[4]), _mm_loadu_ps(row + 4 * cols[0]));
+        __m256 p1 = _mm256_set_m128(_mm_loadu_ps(row + 4 * cols[5]), _mm_loadu_ps(row + 4 * cols[1]));
+        __m256 p2 = _mm256_set_m128(_mm_loadu_ps(row + 4 * cols[6]), _mm_loadu_ps(row + 4 * cols[2]));
+        __m256 p3 = _mm256_set_m128(_mm_loadu_ps(row + 4 * cols[7]), _mm_loadu_ps(row + 4 * cols[3]));
+        const __m256 t0 = _mm256_unpacklo_ps(p0, p1), t1 = _mm256_unpackhi_ps(p0, p1);
+        const __m256 t2 = _mm256_unpacklo_ps(p2, p3), t3 = _mm256_unpackhi_ps(p2, p3);
+        __m256 r = _mm256_shuffle_ps(t0, t2, 0x44);
+        __m256 g = _mm256_shuffle_ps(t0, t2, 0xEE);
+        __m256 b = _mm256_shuffle_ps(t1, t3, 0x44);
+        r = _mm256_mul_ps(_mm256_min_ps(_mm256_max_ps(r, zero), one), s255);
+        g = _mm256_mul_ps(_mm256_min_ps(_mm256_max_ps(g, zero), one), s255);
+        b = _mm256_mul_ps(_mm256_min_ps(_mm256_max_ps(b, zero), one), s255);
+        const int pos = y * 8;
+        _mm256_storeu_ps(Y.data() + pos,
+                         _mm256_sub_ps(_mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(yr, r), _mm256_mul_ps(yg, g)),
+                                                     _mm256_mul_ps(yb, b)),
+                                       offset));
+        _mm256_storeu_ps(U.data() + pos,
+                         _mm256_add_ps(_mm256_sub_ps(_mm256_mul_ps(ur, r), _mm256_mul_ps(ug, g)), _mm256_mul_ps(ub, b)));
+        _mm256_storeu_ps(V.data() + pos,
+                         _mm256_sub_ps(_mm256_sub_ps(_mm256_mul_ps(vr, r), _mm256_mul_ps(vg, g)), _mm256_mul_ps(vb, b)));
+    }
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif  // HALL_JPEG_AVX2
+
 }  // namespace
 
 void ConvertBlockReference(const engine::Color* const rows[8], const int cols[8], Block& Y, Block& U, Block& V) {
@@ -204,9 +331,15 @@ void ForwardDctQuantizeReference(Block& data, const Block& divisors, int out[64]
 
 #if defined(__SSE2__)
 void ConvertBlock(const engine::Color* const rows[8], const int cols[8], Block& Y, Block& U, Block& V) {
+#if defined(HALL_JPEG_AVX2)
+    if (HasAvx2()) return ConvertBlockAvx2(rows, cols, Y, U, V);
+#endif
     ConvertBlockSse(rows, cols, Y, U, V);
 }
 void ForwardDctQuantize(Block& data, const Block& divisors, int out[64]) {
+#if defined(HALL_JPEG_AVX2)
+    if (HasAvx2()) return ForwardDctQuantizeAvx2(data, divisors, out);
+#endif
     ForwardDctQuantizeSse(data, divisors, out);
 }
 #else
