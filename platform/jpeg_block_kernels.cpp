@@ -297,6 +297,8 @@ HALL_AVX2 void ConvertBlockAvx2(const engine::Color* const rows[8], const int co
     }
 }
 
+HALL_AVX2 std::uint64_t ZigZagReorderAvx2(const int natural[64], int zigzag[64]);
+
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
@@ -304,6 +306,45 @@ bool HasAvx2() {
 #endif  // HALL_JPEG_AVX2
 
 }  // namespace
+
+const std::array<int, 64> kNaturalOfZigZag = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+std::uint64_t ZigZagReorderReference(const int natural[64], int zigzag[64]) {
+    std::uint64_t nonZero = 0;
+    for (int z = 0; z < 64; ++z) {
+        const int v = natural[kNaturalOfZigZag[z]];
+        zigzag[z] = v;
+        nonZero |= static_cast<std::uint64_t>(v != 0) << z;
+    }
+    return nonZero;
+}
+
+#if defined(HALL_JPEG_AVX2)
+namespace {
+HALL_AVX2 std::uint64_t ZigZagReorderAvx2(const int natural[64], int zigzag[64]) {
+    std::uint64_t zeros = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    for (int k = 0; k < 8; ++k) {
+        const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kNaturalOfZigZag.data() + 8 * k));
+        const __m256i v = _mm256_i32gather_epi32(natural, index, 4);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(zigzag + 8 * k), v);
+        const auto bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(v, zero))));
+        zeros |= static_cast<std::uint64_t>(bits) << (8 * k);
+    }
+    return ~zeros;
+}
+}  // namespace
+#endif
+
+std::uint64_t ZigZagReorder(const int natural[64], int zigzag[64]) {
+#if defined(HALL_JPEG_AVX2)
+    if (HasAvx2()) return ZigZagReorderAvx2(natural, zigzag);
+#endif
+    return ZigZagReorderReference(natural, zigzag);
+}
 
 void ConvertBlockReference(const engine::Color* const rows[8], const int cols[8], Block& Y, Block& U, Block& V) {
     for (int y = 0; y < 8; ++y) {

@@ -3,6 +3,7 @@
 // DCT with quantization. The vector forms give the same bits as the scalar reference forms (the
 // same float operations in the same order, lane by lane); the encoder uses the fastest one built.
 #include <array>
+#include <cstdint>
 
 #include "engine/core/math.h"
 
@@ -22,5 +23,12 @@ void ForwardDctQuantizeReference(Block& data, const Block& divisors, int out[64]
 void ConvertBlock(const engine::Color* const rows[8], const int cols[8], Block& Y, Block& U, Block& V);
 void ForwardDctQuantize(Block& data, const Block& divisors, int out[64]);
 constexpr int kCoefficientLimit = 32767;
+
+// Zig-zag position -> natural (row-major) position.
+extern const std::array<int, 64> kNaturalOfZigZag;
+// zigzag[z] = natural[kNaturalOfZigZag[z]]; returns the mask of non-zero values, bit z for
+// position z.
+std::uint64_t ZigZagReorderReference(const int natural[64], int zigzag[64]);
+std::uint64_t ZigZagReorder(const int natural[64], int zigzag[64]);
 
 }  // namespace hall::jpeg_kernels

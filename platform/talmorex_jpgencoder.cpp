@@ -288,21 +288,9 @@ int TALMOREX_JPGEncoder::processDU(Block& CDU, const Block& fdtbl, int DC, const
 
     int natural[64];
     jpeg_kernels::ForwardDctQuantize(CDU, fdtbl, natural);
-    // Reorder (walking zig-zag positions from the end), and note the non-zero AC positions so
-    // that the AC walk skips the zeros.
-    static const std::array<int, 64> naturalOf = [] {
-        std::array<int, 64> inverse{};
-        for (int i = 0; i < 64; ++i) inverse[ZigZag[i]] = i;
-        return inverse;
-    }();
-    std::uint64_t nonZero = 0;
-    for (int z = 63; z > 0; --z) {
-        const int v = natural[naturalOf[z]];
-        DU[z] = v;
-        nonZero = (nonZero << 1) | static_cast<std::uint64_t>(v != 0);
-    }
-    nonZero <<= 1;  // bit z for position z; the DC position stays clear
-    DU[0] = natural[0];
+    // Reorder, noting the non-zero AC positions so that the AC walk skips the zeros.
+    std::uint64_t nonZero = jpeg_kernels::ZigZagReorder(natural, DU.data());
+    nonZero &= ~std::uint64_t{1};  // the DC position is coded apart
 
     // Clamped samples keep |diff| within 2040; the clamp only guards the table index.
     const int diff = std::clamp(DU[0] - DC, -kValueOffset, kValueOffset);

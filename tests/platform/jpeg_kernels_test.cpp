@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/jpeg_block_kernels.h"
+#include "platform/talmorex_jpgencoder.h"
 
 using namespace hall::jpeg_kernels;
 
@@ -76,4 +77,23 @@ TEST(JpegKernels, QuantizationRoundsHalvesToEven) {
         EXPECT_EQ(out[0], c.dc) << c.sample;
         EXPECT_EQ(outRef[0], c.dc) << c.sample;
     }
+}
+
+TEST(JpegKernels, ZigZagReorderMatchesTheReferenceAndTheTable) {
+    std::mt19937 rng(5);
+    for (int trial = 0; trial < 300; ++trial) {
+        int natural[64];
+        for (int& v : natural) v = (rng() % 3 == 0) ? static_cast<int>(rng() % 2001) - 1000 : 0;
+        int a[64], b[64];
+        const std::uint64_t maskA = ZigZagReorder(natural, a);
+        const std::uint64_t maskB = ZigZagReorderReference(natural, b);
+        ASSERT_EQ(maskA, maskB);
+        for (int z = 0; z < 64; ++z) {
+            ASSERT_EQ(a[z], b[z]);
+            ASSERT_EQ(a[z], natural[kNaturalOfZigZag[z]]);
+            ASSERT_EQ((maskA >> z) & 1, static_cast<std::uint64_t>(a[z] != 0));
+        }
+    }
+    // The table is the inverse of the encoder's zig-zag table.
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(kNaturalOfZigZag[hall::TALMOREX_JPGEncoder::ZigZag[i]], i);
 }
