@@ -339,8 +339,35 @@ HALL_AVX2 std::uint64_t ZigZagReorderAvx2(const int natural[64], int zigzag[64])
 }  // namespace
 #endif
 
+#if defined(HALL_JPEG_AVX2)
+namespace {
+// Sixteen outputs at a time: two two-source permutes cover the 64 inputs, a blend picks the half.
+__attribute__((target("avx512f"))) std::uint64_t ZigZagReorderAvx512(const int natural[64], int zigzag[64]) {
+    const __m512i n0 = _mm512_loadu_si512(natural), n1 = _mm512_loadu_si512(natural + 16);
+    const __m512i n2 = _mm512_loadu_si512(natural + 32), n3 = _mm512_loadu_si512(natural + 48);
+    const __m512i upperHalf = _mm512_set1_epi32(32);
+    std::uint64_t nonZero = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m512i index = _mm512_loadu_si512(kNaturalOfZigZag.data() + 16 * k);
+        const __m512i low = _mm512_permutex2var_epi32(n0, index, n1);   // index bits above 31 ignored
+        const __m512i high = _mm512_permutex2var_epi32(n2, index, n3);
+        const __m512i v = _mm512_mask_blend_epi32(_mm512_cmpge_epi32_mask(index, upperHalf), low, high);
+        _mm512_storeu_si512(zigzag + 16 * k, v);
+        nonZero |= static_cast<std::uint64_t>(_mm512_test_epi32_mask(v, v)) << (16 * k);
+    }
+    return nonZero;
+}
+
+bool HasAvx512() {
+    static const bool has = __builtin_cpu_supports("avx512f");
+    return has;
+}
+}  // namespace
+#endif
+
 std::uint64_t ZigZagReorder(const int natural[64], int zigzag[64]) {
 #if defined(HALL_JPEG_AVX2)
+    if (HasAvx512()) return ZigZagReorderAvx512(natural, zigzag);
     if (HasAvx2()) return ZigZagReorderAvx2(natural, zigzag);
 #endif
     return ZigZagReorderReference(natural, zigzag);
