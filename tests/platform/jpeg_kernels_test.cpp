@@ -4,13 +4,34 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 
 #include "platform/jpeg_block_kernels.h"
 #include "platform/talmorex_jpgencoder.h"
 
 using namespace hall::jpeg_kernels;
 
-TEST(JpegKernels, ColourConversionMatchesTheReferenceBitForBit) {
+// Every form this CPU can run is checked, not only the widest.
+class JpegKernelLevels : public ::testing::TestWithParam<KernelLevel> {
+protected:
+    void SetUp() override {
+        if (UseKernelLevel(GetParam()) != GetParam()) GTEST_SKIP() << "this CPU lacks the instructions";
+    }
+    void TearDown() override { UseKernelLevel(BestKernelLevel()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(AllLevels, JpegKernelLevels,
+                         ::testing::Values(KernelLevel::Sse2, KernelLevel::Avx2, KernelLevel::Avx512),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case KernelLevel::Sse2: return std::string("Sse2");
+                                 case KernelLevel::Avx2: return std::string("Avx2");
+                                 case KernelLevel::Avx512: return std::string("Avx512");
+                                 default: return std::string("Reference");
+                             }
+                         });
+
+TEST_P(JpegKernelLevels, ColourConversionMatchesTheReferenceBitForBit) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> inRange(-0.2f, 1.2f);
     const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
@@ -36,7 +57,7 @@ TEST(JpegKernels, ColourConversionMatchesTheReferenceBitForBit) {
     }
 }
 
-TEST(JpegKernels, DctAndQuantizationMatchTheReference) {
+TEST_P(JpegKernelLevels, DctAndQuantizationMatchTheReference) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> sample(-128.0f, 127.0f);
     std::uniform_real_distribution<float> divisor(1.0f / 2040.0f, 1.0f / 8.0f);
@@ -79,7 +100,7 @@ TEST(JpegKernels, QuantizationRoundsHalvesToEven) {
     }
 }
 
-TEST(JpegKernels, ZigZagReorderMatchesTheReferenceAndTheTable) {
+TEST_P(JpegKernelLevels, ZigZagReorderMatchesTheReferenceAndTheTable) {
     std::mt19937 rng(5);
     for (int trial = 0; trial < 300; ++trial) {
         int natural[64];

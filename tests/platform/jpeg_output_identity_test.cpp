@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/jpeg_block_kernels.h"
 #include "platform/talmorex_jpgencoder.h"
 
 namespace {
@@ -43,9 +44,7 @@ struct Case {
     std::uint64_t hash;
 };
 
-}  // namespace
-
-TEST(JpegOutputIdentity, FilesAreByteForByteTheEstablishedOnes) {
+void ExpectEstablishedFiles() {
     const Case cases[] = {
         {1, 1, 50, 0x204d4012bbccb655ull},     {37, 29, 1, 0x24f2f4a5d49b9c9full},
         {37, 29, 50, 0x02e5dce2a67c4751ull},   {37, 29, 100, 0x5fdf4a12663d4fdbull},
@@ -58,4 +57,16 @@ TEST(JpegOutputIdentity, FilesAreByteForByteTheEstablishedOnes) {
         const std::uint64_t h = Fnv1a(encoder.GetBytes());
         EXPECT_EQ(h, c.hash) << c.width << "x" << c.height << " at quality " << c.quality;
     }
+}
+
+}  // namespace
+
+TEST(JpegOutputIdentity, FilesAreByteForByteTheEstablishedOnesAtEveryKernelLevel) {
+    using hall::jpeg_kernels::KernelLevel;
+    for (KernelLevel level : {KernelLevel::Reference, KernelLevel::Sse2, KernelLevel::Avx2, KernelLevel::Avx512}) {
+        if (hall::jpeg_kernels::UseKernelLevel(level) != level) continue;
+        SCOPED_TRACE(static_cast<int>(level));
+        ExpectEstablishedFiles();
+    }
+    hall::jpeg_kernels::UseKernelLevel(hall::jpeg_kernels::BestKernelLevel());
 }
