@@ -1,6 +1,7 @@
 #include "binding/class_registry.h"
 
 #include <atomic>
+#include <bit>
 #include <cstring>
 
 #include "binding/invoke.h"
@@ -52,12 +53,12 @@ void FlattenInto(lua_State* L, ClassInfo* c, bool forWrite) {
 }
 
 // Fills the key-address maps from the property entries of a flat table (on top of the stack).
-void IndexProperties(lua_State* L, std::unordered_map<const void*, Property*>& out) {
-    out.clear();
+void IndexProperties(lua_State* L, PropertyKeyTable& out) {
+    out.Clear();
     lua_pushnil(L);
     while (lua_next(L, -2)) {
         if (lua_type(L, -1) == LUA_TLIGHTUSERDATA && lua_type(L, -2) == LUA_TSTRING)
-            out[lua_tostring(L, -2)] = static_cast<Property*>(lua_touserdata(L, -1));
+            out.Insert(lua_tostring(L, -2), static_cast<Property*>(lua_touserdata(L, -1)));
         lua_pop(L, 1);
     }
 }
@@ -86,17 +87,19 @@ int CallGetter(lua_State* L, Property* p, Box* self) {
 }
 
 // obj[key]: members and properties of the class and its bases.
+// The class comes from the object's own box (the closure's upvalue names the same class; it is
+// the fallback when a script calls the metamethod by hand on something else).
 int InstanceIndex(lua_State* L) {
-    ClassInfo* c = Up(L);
+    Box* self = ToSelfBox(L, 1);
+    ClassInfo* c = self ? self->cls : Up(L);
     EnsureFlat(L, c);
     if (lua_type(L, 2) == LUA_TSTRING) {
-        auto it = c->getByKey.find(lua_tostring(L, 2));
-        if (it != c->getByKey.end()) return CallGetter(L, it->second, ToSelfBox(L, 1));
+        if (Property* p = c->getByKey.Find(lua_tostring(L, 2))) return CallGetter(L, p, self);
     }
     lua_rawgeti(L, LUA_REGISTRYINDEX, c->getRef);
     lua_pushvalue(L, 2);
     lua_rawget(L, -2);
-    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) return CallGetter(L, static_cast<Property*>(lua_touserdata(L, -1)), ToSelfBox(L, 1));
+    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) return CallGetter(L, static_cast<Property*>(lua_touserdata(L, -1)), self);
     if (!lua_isnil(L, -1)) return 1;
     lua_pop(L, 2);
     // Members added by scripts after registration.
@@ -110,8 +113,7 @@ int InstanceIndex(lua_State* L) {
     return 0;
 }
 
-int SetProperty(lua_State* L, Property* p) {
-    Box* self = ToSelfBox(L, 1);
+int SetProperty(lua_State* L, Property* p, Box* self) {
     return Guarded(L, p->name.c_str(), [&]() -> int {
         p->Set(L, self);
         return 0;
@@ -119,16 +121,16 @@ int SetProperty(lua_State* L, Property* p) {
 }
 
 int InstanceNewIndex(lua_State* L) {
-    ClassInfo* c = Up(L);
+    Box* self = ToSelfBox(L, 1);
+    ClassInfo* c = self ? self->cls : Up(L);
     EnsureFlat(L, c);
     if (lua_type(L, 2) == LUA_TSTRING) {
-        auto it = c->setByKey.find(lua_tostring(L, 2));
-        if (it != c->setByKey.end()) return SetProperty(L, it->second);
+        if (Property* p = c->setByKey.Find(lua_tostring(L, 2))) return SetProperty(L, p, self);
     }
     lua_rawgeti(L, LUA_REGISTRYINDEX, c->setRef);
     lua_pushvalue(L, 2);
     lua_rawget(L, -2);
-    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) return SetProperty(L, static_cast<Property*>(lua_touserdata(L, -1)));
+    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) return SetProperty(L, static_cast<Property*>(lua_touserdata(L, -1)), self);
     lua_settop(L, 3);
     const char* key = lua_tostring(L, 2);
     return Guarded(L, c->name.c_str(), [&]() -> int {
@@ -230,15 +232,40 @@ Box* ToBox(lua_State* L, int i) {
     return b->magic == Box::kMagic ? b : nullptr;
 }
 
-void* ClassInfo::CastTo(void* p, std::type_index target) const {
-    const ClassInfo* c = this;
-    while (c) {
-        if (c->type == target) return p;
-        if (!c->base || !c->toBase) return nullptr;
-        p = c->toBase(p);
-        c = c->base;
+void* ClassInfo::CastToBase(void* p, const std::type_info& target) const {
+    // Name addresses first; a type whose name string is not unique (types from another shared
+    // object) still matches by value on the second walk.
+    for (int exact = 0; exact < 2; ++exact) {
+        void* q = p;
+        for (const ClassInfo* c = this; c; c = c->base) {
+            if (exact ? c->type == std::type_index(target) : c->typeName == target.name()) return q;
+            if (!c->base || !c->toBase) break;
+            q = c->toBase(q);
+        }
     }
     return nullptr;
+}
+
+void PropertyKeyTable::Insert(const void* key, Property* p) {
+    if ((count_ + 1) * 2 > slots_.size()) {
+        // Grow to keep the table at most half full.
+        std::vector<Entry> old = std::move(slots_);
+        std::size_t size = 8;
+        while (size < (count_ + 1) * 2) size *= 2;
+        slots_.assign(size, Entry{});
+        shift_ = 64 - std::countr_zero(size);
+        count_ = 0;
+        for (const Entry& e : old)
+            if (e.key) Insert(e.key, e.property);
+    }
+    for (std::size_t i = Slot(key);; i = (i + 1) & (slots_.size() - 1)) {
+        Entry& e = slots_[i];
+        if (e.key == key || !e.key) {
+            if (!e.key) ++count_;
+            e = {key, p};
+            return;
+        }
+    }
 }
 
 bool ClassInfo::DerivesFrom(const ClassInfo* other) const {
