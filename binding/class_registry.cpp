@@ -401,20 +401,6 @@ void PushPlainObject(lua_State* L, void* objectPtr, const void* identity, ClassI
 
 namespace lua {
 
-bool PushCachedEngineObject(lua_State* L, int instanceId) {
-    PushSlot(L, slot::kObjectsById);
-    lua_pushinteger(L, instanceId);
-    lua_rawget(L, -2);
-    // The cache holds only our userdata (or nil); a finalized one has lost its magic.
-    auto* b = static_cast<Box*>(lua_touserdata(L, -1));
-    if (b && b->magic == Box::kMagic) {
-        lua_replace(L, -2);
-        return true;
-    }
-    lua_pop(L, 2);
-    return false;
-}
-
 void PushNewEngineObject(lua_State* L, engine::Object* obj, void* asClass, ClassInfo& cls) {
     PushSlot(L, slot::kObjectsById);
     void* mem = lua_newuserdata(L, sizeof(Box));
@@ -425,9 +411,8 @@ void PushNewEngineObject(lua_State* L, engine::Object* obj, void* asClass, Class
     b->engineObject = obj;
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls.tableRef);
     lua_setmetatable(L, -2);
-    lua_pushinteger(L, obj->GetInstanceID());
-    lua_pushvalue(L, -2);
-    lua_rawset(L, -4);
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, -3, obj->GetInstanceID());
     lua_remove(L, -2);
 }
 

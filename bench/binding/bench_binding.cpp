@@ -222,7 +222,8 @@ void BM_PushEngineObject_Bound(benchmark::State& st) {
 BENCHMARK(BM_PushEngineObject_RawCache);
 BENCHMARK(BM_PushEngineObject_Bound);
 
-// Both pushes of BM_PushEngineObject_* in turn, kCalls each per iteration.
+// Both pushes of BM_PushEngineObject_* in turn, kCalls each per iteration; the baseline reads
+// its cache by integer key in one call, the fastest the C API offers.
 void BM_PushEngineObject_SideBySide(benchmark::State& st) {
     lua::State s;
     lua::RegisterEngineCore(s);
@@ -249,8 +250,7 @@ void BM_PushEngineObject_SideBySide(benchmark::State& st) {
         [&] {
             for (int i = 0; i < kCalls; ++i) {
                 lua_rawgeti(L, LUA_REGISTRYINDEX, cache);
-                lua_pushinteger(L, go->GetInstanceID());
-                lua_rawget(L, -2);
+                lua_rawgeti(L, -1, go->GetInstanceID());
                 benchmark::DoNotOptimize(lua_touserdata(L, -1));
                 lua_pop(L, 2);
             }
