@@ -52,13 +52,36 @@ void FlattenInto(lua_State* L, ClassInfo* c, bool forWrite) {
     }
 }
 
+// Whether lua_topointer gives interned strings their object address (LuaJIT does): then a key
+// is identified in one call, without a type test, and values of other types can never match.
+bool DetectStringPointers(lua_State* L) {
+    lua_pushliteral(L, "key-probe");
+    lua_pushliteral(L, "key-probe");
+    lua_pushliteral(L, "other-probe");
+    const void* a = lua_topointer(L, -3);
+    const bool ok = a && a == lua_topointer(L, -2) && a != lua_topointer(L, -1);
+    lua_pop(L, 3);
+    return ok;
+}
+
+bool StringPointers(lua_State* L) {
+    static const bool ok = DetectStringPointers(L);
+    return ok;
+}
+
+// The address that identifies a string key at index i (null when it cannot be a property key).
+inline const void* KeyAddress(lua_State* L, int i) {
+    if (StringPointers(L)) return lua_topointer(L, i);
+    return lua_type(L, i) == LUA_TSTRING ? static_cast<const void*>(lua_tostring(L, i)) : nullptr;
+}
+
 // Fills the key-address maps from the property entries of a flat table (on top of the stack).
 void IndexProperties(lua_State* L, PropertyKeyTable& out) {
     out.Clear();
     lua_pushnil(L);
     while (lua_next(L, -2)) {
         if (lua_type(L, -1) == LUA_TLIGHTUSERDATA && lua_type(L, -2) == LUA_TSTRING)
-            out.Insert(lua_tostring(L, -2), static_cast<Property*>(lua_touserdata(L, -1)));
+            out.Insert(KeyAddress(L, -2), static_cast<Property*>(lua_touserdata(L, -1)));
         lua_pop(L, 1);
     }
 }
@@ -93,8 +116,8 @@ int InstanceIndex(lua_State* L) {
     Box* self = ToSelfBox(L, 1);
     ClassInfo* c = self ? self->cls : Up(L);
     EnsureFlat(L, c);
-    if (lua_type(L, 2) == LUA_TSTRING) {
-        if (Property* p = c->getByKey.Find(lua_tostring(L, 2))) return CallGetter(L, p, self);
+    if (const void* key = KeyAddress(L, 2)) {
+        if (Property* p = c->getByKey.Find(key)) return CallGetter(L, p, self);
     }
     lua_rawgeti(L, LUA_REGISTRYINDEX, c->getRef);
     lua_pushvalue(L, 2);
@@ -124,8 +147,8 @@ int InstanceNewIndex(lua_State* L) {
     Box* self = ToSelfBox(L, 1);
     ClassInfo* c = self ? self->cls : Up(L);
     EnsureFlat(L, c);
-    if (lua_type(L, 2) == LUA_TSTRING) {
-        if (Property* p = c->setByKey.Find(lua_tostring(L, 2))) return SetProperty(L, p, self);
+    if (const void* key = KeyAddress(L, 2)) {
+        if (Property* p = c->setByKey.Find(key)) return SetProperty(L, p, self);
     }
     lua_rawgeti(L, LUA_REGISTRYINDEX, c->setRef);
     lua_pushvalue(L, 2);
