@@ -6,6 +6,17 @@ function(hall_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE HALL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              HALL_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Every test of a folder is labelled by the folder and its top folder, so `ctest -L net` or
+  # `ctest -L engine/ui` picks a part of the tree (directory labels reach discovered tests).
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" top ${folder})
+  get_property(folder_labels DIRECTORY PROPERTY LABELS)
+  if(NOT folder IN_LIST folder_labels)
+    set_property(DIRECTORY APPEND PROPERTY LABELS ${folder})
+    if(NOT top STREQUAL folder)
+      set_property(DIRECTORY APPEND PROPERTY LABELS ${top})
+    endif()
+  endif()
   set(labels ${T_LABELS})
   if("sanitize" IN_LIST labels)
     add_dependencies(sanitize_tests ${name})
