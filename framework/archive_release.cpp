@@ -1,6 +1,9 @@
 #include "framework/archive_release.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
 #include <system_error>
 
 #include "framework/app_const.h"
@@ -12,6 +15,14 @@ namespace HallFramework {
 namespace fs = std::filesystem;
 
 namespace {
+// FNV-1a: the id only has to change with the content, nobody forges it.
+void Mix(std::uint64_t& hash, std::string_view bytes) {
+    for (unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 0x100000001b3ULL;
+    }
+}
+
 bool EndsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
@@ -81,12 +92,41 @@ void ArchiveRelease::CopyArchive(const Task& task) {
     }
     const fs::path from = packageDir_ / task.folder / task.name;
     const fs::path to = dataDir_ / task.folder / task.name;
+    std::error_code ec;
+    // A key the package does not ship is passed over; the later load reports the missing file.
+    // Failing here would keep the marker unwritten and release over newer archives every start.
+    if (!fs::exists(fs::symlink_status(from, ec))) return;
     try {
         CopyFileAtomically(from, to);
         ++copied_;
     } catch (const FileError& e) {
         Fail(std::string("Release failed: ") + e.what());
     }
+}
+
+std::string PackageContentId(const fs::path& packageDir, const std::vector<std::string>& packedGames) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    auto mixManifest = [&](const fs::path& path) {
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec)) {
+            Mix(hash, std::string_view("\0missing\0", 9));
+            return;
+        }
+        try {
+            Mix(hash, ReadFileText(path));
+        } catch (const FileError&) {
+            Mix(hash, std::string_view("\0unreadable\0", 12));
+        }
+    };
+    mixManifest(packageDir / (TALMOREX_AppConst::AssetsConfig + ".ini"));
+    for (const auto& game : packedGames) {
+        Mix(hash, std::string_view("\0", 1));
+        Mix(hash, game);
+        mixManifest(packageDir / game / (game + TALMOREX_AppConst::AssetsConfig + ".ini"));
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
 }
 
 std::vector<std::string> PackedGamesIn(const fs::path& packageDir) {

@@ -48,4 +48,9 @@ private:
 // The game modules a package folder carries: sub-folders holding "<name>Assets.ini", sorted.
 std::vector<std::string> PackedGamesIn(const std::filesystem::path& packageDir);
 
+// Names the content of what a release would copy: a digest of the hall's manifest and of each
+// packed game's, which hallpack fills with every archive's size and CRC-32, so a repacked
+// archive changes it. Cheap: only the manifests are read.
+std::string PackageContentId(const std::filesystem::path& packageDir, const std::vector<std::string>& packedGames);
+
 }  // namespace HallFramework

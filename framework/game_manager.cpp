@@ -128,8 +128,13 @@ ManifestMap TALMOREX_GameManager::LoadFilesMap(const std::string& content, bool 
 
 bool TALMOREX_GameManager::IsAssetBundleEncrypted(const std::string& content) { return IsManifestProtected(content); }
 
+BuildTimeMarker TALMOREX_GameManager::Marker() const {
+    return BuildTimeMarker(_buildTimePath, ResBuildTime::BuildTime, packageId_);
+}
+
 void TALMOREX_GameManager::CheckBuildTime() {
-    _needReleaseFile = BuildTimeMarker(_buildTimePath, ResBuildTime::BuildTime).CheckNeedsRelease();
+    packageId_ = PackageContentId(engine::Application::streamingAssetsPath(), AppInfo::InPackGameName);
+    _needReleaseFile = Marker().CheckNeedsRelease();
 }
 
 void TALMOREX_GameManager::WriteResourceBuildTime() {
@@ -138,7 +143,7 @@ void TALMOREX_GameManager::WriteResourceBuildTime() {
         return;
     }
     try {
-        BuildTimeMarker(_buildTimePath, ResBuildTime::BuildTime).WriteIfMissing();
+        Marker().WriteIfMissing();
     } catch (const std::exception& e) {
         Util::LogError(std::string("Build marker not written: ") + e.what());
     }

@@ -8,6 +8,7 @@
 
 #include "engine/core/routine.h"
 #include "framework/app_const.h"
+#include "framework/formats/build_marker.h"
 #include "framework/formats/manifest.h"
 
 namespace HallFramework {
@@ -75,7 +76,10 @@ private:
     static engine::Routine LoadModuleRoutine(std::vector<TALMOREX_ModuleInfo> moduleList, int loadPerFrame,
                                              StatusCallback callback);
 
+    BuildTimeMarker Marker() const;
+
     bool releaseFailed_ = false;
+    std::string packageId_;  // the content of the package the marker is checked against
 };
 
 }  // namespace HallFramework

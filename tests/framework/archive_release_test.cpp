@@ -60,12 +60,21 @@ TEST_F(ArchiveReleaseTest, CopiesTheHallAndPackedGamesOneFilePerStep) {
     }
 }
 
-TEST_F(ArchiveReleaseTest, MissingFilesAndEscapingKeysFailTheRelease) {
+TEST_F(ArchiveReleaseTest, AKeyThePackageDoesNotShipIsPassedOver) {
+    Put("pkg/Assets.ini", "hall_ui.u3d=1\ngone.u3d=2\n");
+    auto release = Release({});
+    release.RunToEnd();
+    EXPECT_FALSE(release.Failed()) << errors;
+    EXPECT_EQ(errors, "") << "passed over silently";
+    EXPECT_EQ(release.CopiedFiles(), 2) << "the manifest and hall_ui.u3d";
+    EXPECT_FALSE(fs::exists(tmp.path() / "data/gone.u3d"));
+}
+
+TEST_F(ArchiveReleaseTest, EscapingKeysFailTheRelease) {
     const struct {
         const char* manifest;
         const char* expected;
     } cases[] = {
-        {"hall_ui.u3d=1\ngone.u3d=2\n", "gone.u3d"},
         {"hall_ui.u3d=1\n../escape.u3d=2\n", "Release refused manifest key ../escape.u3d"},
         {"hall_ui.u3d=1\n/tmp/abs.u3d=2\n", "Release refused manifest key /tmp/abs.u3d"},
     };

@@ -88,17 +88,19 @@ TEST_F(SampleBoot, TheHallAsksTheDesktopActivityAndBuysThroughIt) {
     }
 }
 
-TEST_F(SampleBoot, ABrokenPackageIsReportedAndReleasedAgainNextTime) {
+TEST_F(SampleBoot, AnArchiveThePackageDoesNotShipIsPassedOverAndReportedByTheLoad) {
     fs::remove(root / "package/hall_ui.u3d");
-    const std::string cut = ReadFileText(root / "package/hall_lua.u3d");
-    HallFramework::WriteFileAtomically(root / "package/hall_lua.u3d", std::string_view(cut).substr(0, cut.size() / 2));
+    std::string log = Boot();
+    EXPECT_EQ(log.find("Release failed"), std::string::npos) << log;
+    EXPECT_NE(log.find("Load Multiple Bundles, file not exist, file = = " + Data("hall_ui.u3d").string()),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(ReadFileText(Data("buildtime.txt")), kBuildTime) << "a key not shipped counts as released";
 
-    const std::string log = Boot();
-    EXPECT_NE(log.find("Release failed"), std::string::npos) << log;
-    EXPECT_NE(log.find("hall_ui.u3d"), std::string::npos) << log;
-    EXPECT_NE(log.find("LoadMultipleABBundles, bundle = null, filePath = hall_lua.u3d"), std::string::npos) << log;
-    EXPECT_FALSE(fs::exists(Data("buildtime.txt"))) << "the next start must release again";
-    for (const auto& e : fs::recursive_directory_iterator(root / "data")) {
-        EXPECT_EQ(e.path().string().find(".partial"), std::string::npos) << e.path();
-    }
+    // The next start releases nothing: a newer archive in the data folder survives.
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    fs::last_write_time(Data("hall_lua.u3d"), old);
+    log = Boot();
+    EXPECT_EQ(fs::last_write_time(Data("hall_lua.u3d")), old);
+    EXPECT_NE(log.find("Sample hall: Main.GameInit"), std::string::npos) << log;
 }
