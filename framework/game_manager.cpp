@@ -112,7 +112,13 @@ void TALMOREX_GameManager::ResetForTests() {
     _startCallback = nullptr;
 }
 
-void TALMOREX_GameManager::Start() { Inst().CheckReleaseResource(); }
+void TALMOREX_GameManager::Start() {
+    TALMOREX_GameManager& gm = Inst();
+    // A second start would release and load the hall over the running one.
+    if (gm.started_) throw engine::ScriptError("GameManager.Start: the loader has already started");
+    gm.started_ = true;
+    gm.CheckReleaseResource();
+}
 
 engine::RoutineHandle TALMOREX_GameManager::StartRoutine(engine::Routine routine) {
     if (!routineHost) throw std::logic_error("the archive loader has no routine host");

@@ -19,7 +19,8 @@ public:
     using StatusCallback = std::function<void(const std::string& status)>;  // "ok" or "nofile"
 
     static TALMOREX_GameManager& Inst();
-    // Chooses the start-up road; called once when the host first runs.
+    // Chooses the start-up road; called once when the host first runs. A second call is refused
+    // with a ScriptError.
     static void Start();
     // Runs a routine on the host (Main).
     static engine::RoutineHandle StartRoutine(engine::Routine routine);
@@ -79,6 +80,7 @@ private:
     BuildTimeMarker Marker() const;
 
     bool releaseFailed_ = false;
+    bool started_ = false;
     std::string packageId_;  // the content of the package the marker is checked against
 };
 

@@ -126,3 +126,16 @@ TEST_F(TalmorexHall, AMalformedFirstSceneNamesTheFileAndField) {
 }
 
 }  // namespace
+
+// A script checks every class and member the registry promises (tests/app/script_surface).
+TEST_F(TalmorexHall, ScriptsFindEveryPromisedClassAndMember) {
+    const std::string scripts = std::string(HALL_SOURCE_DIR) + "/tests/app/script_surface";
+    RunResult r = RunHall(Args(60) + " --scripts " + scripts);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string log = Get(dir_ / "data" / "outLog.txt");
+    std::smatch summary;
+    ASSERT_TRUE(std::regex_search(log, summary, std::regex("script surface: (\\d+) checked, (\\d+) missing"))) << log;
+    EXPECT_GT(std::stoi(summary[1]), 250);
+    EXPECT_EQ(summary[2], "0") << log;
+    EXPECT_EQ(log.find("script surface missing"), std::string::npos) << log;
+}
