@@ -210,10 +210,51 @@ TEST_F(GameManagerTest, AFailedReleaseLeavesTheMarkerUnwritten) {
     EXPECT_NE(text.find("refused manifest key ../escape.u3d"), std::string::npos) << text;
     EXPECT_NE(text.find("build marker not written"), std::string::npos) << text;
     EXPECT_FALSE(fs::exists(tmp.path() / "persistent/escape.u3d"));
-    EXPECT_TRUE(RM::LoadAssetBundle("hall_ui")) << "what could be released still loads";
+    EXPECT_FALSE(fs::exists(Data("hall_ui.u3d"))) << "a failed release switches nothing";
 
     Restart();
     EXPECT_TRUE(GM::Inst()._needReleaseFile) << "the next start tries again";
+}
+
+TEST_F(GameManagerTest, ABadReReleaseLeavesThePreviousReleaseBooting) {
+    PackSet(Package(), {{"hall_ui", {{"Templates/Panel.prefab.json", "{\"v\":1}"}}}}, "", true);
+    GM::Start();
+    ASSERT_TRUE(RunUntil([&] { return scriptStarts == 1; })) << Log();
+    const std::string good = ReadFileText(Data("hall_ui.u3d"));
+
+    // A new build with a damaged archive (the manifest still names the good one's checksum).
+    const std::string manifest = ReadFileText(Package("Assets.ini"));
+    PackSet(Package(), {{"hall_ui", {{"Templates/Panel.prefab.json", "{\"v\":2}"}}}}, "", true);
+    Put(Package("Assets.ini"), manifest);
+    Put(Data("buildtime.txt"), "2020-01-01 00:00:00");
+    Restart();
+    GM::Start();
+    ASSERT_TRUE(RunUntil([&] { return scriptStarts == 1; })) << Log();
+    EXPECT_TRUE(GM::Inst().releaseFailed());
+    EXPECT_NE(Log().find("hall_ui.u3d does not match its manifest"), std::string::npos) << Log();
+    EXPECT_EQ(ReadFileText(Data("hall_ui.u3d")), good);
+    EXPECT_EQ(RM::LoadAsset<engine::ObjectTemplate>("hall_ui", "panel")->json(), "{\"v\":1}") << "the previous release boots";
+    EXPECT_FALSE(fs::exists(Data("buildtime.txt")));
+
+    // The good package put back repairs it.
+    PackSet(Package(), {{"hall_ui", {{"Templates/Panel.prefab.json", "{\"v\":3}"}}}}, "", true);
+    Restart();
+    GM::Start();
+    ASSERT_TRUE(RunUntil([&] { return scriptStarts == 1; })) << Log();
+    EXPECT_FALSE(GM::Inst().releaseFailed()) << Log();
+    EXPECT_EQ(RM::LoadAsset<engine::ObjectTemplate>("hall_ui", "panel")->json(), "{\"v\":3}");
+    EXPECT_EQ(ReadFileText(Data("buildtime.txt")), ResBuildTime::BuildTime);
+}
+
+TEST_F(GameManagerTest, AReleasedArchiveThatDoesNotLoadLeavesTheMarkerUnwritten) {
+    PackSet(Package(), {{"hall_ui", {{"a.txt", "a"}}}});
+    Put(Package("hall_ui.u3d"), "not a zip");  // a manifest without its checksum cannot tell
+    Put(Package("Assets.ini"), "hall_ui.u3d=1\n");
+    GM::Start();
+    ASSERT_TRUE(RunUntil([&] { return scriptStarts == 1; })) << Log();
+    EXPECT_NE(Log().find("LoadMultipleABBundles, bundle = null, filePath = hall_ui.u3d"), std::string::npos) << Log();
+    EXPECT_TRUE(GM::Inst().releaseFailed());
+    EXPECT_FALSE(fs::exists(Data("buildtime.txt")));
 }
 
 TEST_F(GameManagerTest, HallLoadsInBatchesOfFiveRegisteringEachBatchWhole) {
