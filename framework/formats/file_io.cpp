@@ -106,6 +106,24 @@ int RemoveStaleTemporaries(const fs::path& folder) {
     return removed;
 }
 
+int RemoveStaleTemporariesOf(const fs::path& target) {
+    int removed = 0;
+    std::error_code ec;
+    const std::string prefix = target.filename().string() + std::string(kTemporaryMark);
+    std::vector<fs::path> stale;
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0 || !it->is_regular_file(ec)) continue;
+        const long owner = TemporaryOwner(name);
+        if (owner >= 0 && owner != static_cast<long>(::getpid())) stale.push_back(it->path());
+    }
+    for (const auto& path : stale) {
+        if (fs::remove(path, ec)) ++removed;
+    }
+    return removed;
+}
+
 void SyncFileSystemOf(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {

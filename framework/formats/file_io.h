@@ -47,6 +47,8 @@ std::filesystem::path TemporaryPathFor(const std::filesystem::path& target);
 // Removes temporaries that writers of earlier processes left behind (a kill during a write),
 // in `folder` and below; this process's own are left alone. Answers how many went.
 int RemoveStaleTemporaries(const std::filesystem::path& folder);
+// The same for the temporaries of one file, beside it.
+int RemoveStaleTemporariesOf(const std::filesystem::path& target);
 
 // Flushes every written file of the file system that holds `path` to disk (one syncfs). Throws
 // FileError.

@@ -73,11 +73,12 @@ TEST_F(TalmorexHall, BootsHeadlessAndWritesTheLogFile) {
     EXPECT_EQ(std::regex_replace(rest, std::regex("[^\r]*\r\n"), ""), "") << log;
 }
 
-TEST_F(TalmorexHall, ASecondStartReplacesTheLogFile) {
+TEST_F(TalmorexHall, ASecondStartReplacesTheLogFileAndKeepsThePreviousRun) {
     ASSERT_EQ(RunHall(Args(1)).exitCode, 0);
-    std::ofstream(dir_ / "data" / "outLog.txt", std::ios::app) << "stale line from an earlier run\r\n";
+    std::ofstream(dir_ / "data" / "outLog.txt", std::ios::app) << "last line of an earlier run\r\n";
     ASSERT_EQ(RunHall(Args(1)).exitCode, 0);
-    EXPECT_EQ(Get(dir_ / "data" / "outLog.txt").find("stale line"), std::string::npos);
+    EXPECT_EQ(Get(dir_ / "data" / "outLog.txt").find("last line"), std::string::npos);
+    EXPECT_NE(Get(dir_ / "data" / "outLog.1.txt").find("last line of an earlier run\r\n"), std::string::npos);
 }
 
 TEST_F(TalmorexHall, BootsAsEveryPlatform) {

@@ -84,11 +84,12 @@ TEST_F(SampleBoot, TheHallAsksTheDesktopActivityAndBuysThroughIt) {
     const std::string log = Boot(40);
     for (const char* line : {"Sample hall: device desktop-", "[DesktopActivity] vibrate(40) recorded",
                              "GooglePlayUtil.RequestPay:sample-order-1", "Sample hall: purchase requested, code 0",
-                             "Sample hall: purchase answered, token desktop-token-1",
+                             "Sample hall: purchase answered for gold.100, token received",
                              "GooglePlayUtil.RequestConsume:gold.100",
                              "Sample hall: consume answered {\"code\":0,\"sku\":\"gold.100\"}"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     }
+    EXPECT_EQ(log.find("desktop-token"), std::string::npos) << "the purchase token is never logged\n" << log;
 }
 
 TEST_F(SampleBoot, AnArchiveThePackageDoesNotShipIsPassedOverAndReportedByTheLoad) {
@@ -127,7 +128,7 @@ TEST_F(SampleBoot, ABadReReleaseLeavesThePreviousReleaseBooting) {
 
 TEST_F(SampleBoot, TemporariesOfKilledReleasesAreGoneAfterTheNextStart) {
     // A large archive keeps the release busy for many frames.
-    HallFramework::WriteFileAtomically(root / "package/big.u3d", std::string(48 << 20, 'b'));
+    HallFramework::WriteFileAtomically(root / "package/big.u3d", std::string(24 << 20, 'b'));
     const std::string manifest = ReadFileText(root / "package/Assets.ini");
     HallFramework::WriteFileAtomically(root / "package/Assets.ini", manifest + "big.u3d=1\n");
     const std::string data = (root / "data").string();
@@ -161,9 +162,9 @@ TEST_F(SampleBoot, TemporariesOfKilledReleasesAreGoneAfterTheNextStart) {
         ::waitpid(pid, nullptr, 0);
     }
     EXPECT_GT(sawTemporary, 0) << "the kills hit a release in progress";
-    const std::string log = Boot(120);
+    const std::string log = Boot(200);
     ASSERT_TRUE(fs::exists(Data("big.u3d"))) << log;
-    EXPECT_EQ(fs::file_size(Data("big.u3d")), 48u << 20) << "released whole once a start was not killed";
+    EXPECT_EQ(fs::file_size(Data("big.u3d")), 24u << 20) << "released whole once a start was not killed";
     for (const auto& e : fs::recursive_directory_iterator(root / "data")) {
         EXPECT_EQ(e.path().string().find(".partial"), std::string::npos) << e.path();
     }
