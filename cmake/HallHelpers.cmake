@@ -1,5 +1,6 @@
 # hall_test(<name> SOURCES ... LIBS ... [LABELS ...])
-# One test executable per library; every test runs in its own process so singletons cannot leak.
+# One test executable per library; every test runs in its own process so singletons cannot leak,
+# and the executable also runs whole once, so a test that leaks state into the next fails.
 function(hall_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -26,6 +27,9 @@ function(hall_test name)
     set_property(DIRECTORY APPEND PROPERTY LABELS tsan)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS "${labels}")
+  # The whole executable once more as one process: state one test leaks into the next shows here.
+  add_test(NAME ${name}.whole COMMAND ${name})
+  set_tests_properties(${name}.whole PROPERTIES TIMEOUT 900 LABELS "${labels};whole")
 endfunction()
 
 # hall_bench(<name> SOURCES ... LIBS ...)
