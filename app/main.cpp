@@ -35,7 +35,10 @@
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int) {
+    g_stop = 1;
+    engine::Application::SignalStop();  // long drains end their frame early
+}
 
 std::string InstallFolder() {
     std::error_code ec;
