@@ -17,6 +17,15 @@ namespace {
 const Scheduler::Key kReconnectKey = "Client.Reconnect";
 const Scheduler::Key kKeepAliveKey = "Client.KeepAlive";
 
+std::mutex& DefaultResolverMutex() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+Client::Resolver& DefaultResolver() {
+    static auto* r = new Client::Resolver;
+    return *r;
+}
+
 std::vector<Client::Address> SystemResolve(const std::string& host) {
     asio::io_context context;
     tcp::resolver resolver(context);
@@ -85,6 +94,11 @@ Client::~Client() {
     if (session_) session_->Close(SessionCloseReason::Stop);
 }
 
+void Client::SetDefaultResolver(Resolver resolver) {
+    std::lock_guard lock(DefaultResolverMutex());
+    DefaultResolver() = std::move(resolver);
+}
+
 void Client::SetResolver(Resolver resolver) {
     std::lock_guard lock(mutex_);
     resolver_ = std::move(resolver);
@@ -124,6 +138,10 @@ bool Client::ParseAddress() {
         {
             std::lock_guard lock(mutex_);
             resolver = resolver_;
+        }
+        if (!resolver) {
+            std::lock_guard lock(DefaultResolverMutex());
+            resolver = DefaultResolver();
         }
         boost::system::error_code literalError;
         Address chosen = asio::ip::make_address(config_.Host, literalError);
