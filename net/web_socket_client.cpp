@@ -143,7 +143,9 @@ void TALMOREX_WebSocketClient::HandleOpen(WebSocket& webSocket) {
 void TALMOREX_WebSocketClient::HandleBytes(WebSocket& webSocket, const quarn::Bytes& bytes) {
     if (!Owns(webSocket)) return;
     core_.SetLastResponseTime(NowMs());
+    readHold_ = webSocket.HoldRead(bytes.size());
     Read(bytes);
+    readHold_.reset();
 }
 
 // Each WebSocket message is read on its own. A first frame marked 1 is one whole message whose data
@@ -152,7 +154,9 @@ void TALMOREX_WebSocketClient::HandleBytes(WebSocket& webSocket, const quarn::By
 void TALMOREX_WebSocketClient::Read(const quarn::Bytes& message) {
     slices_.Clear();
     if (message.size() < quarn::kFrameHeaderSize) {
-        quarn::Logger::Ins()->Error(FormatComposite("Malformed message: {0} bytes", {std::to_string(message.size())}));
+        core_.PeerLog().Write([&] {
+            quarn::Logger::Ins()->Error(FormatComposite("Malformed message: {0} bytes", {std::to_string(message.size())}));
+        });
         return;
     }
     std::uint8_t remaining = message[2];
@@ -179,7 +183,7 @@ void TALMOREX_WebSocketClient::Read(const quarn::Bytes& message) {
         if (slices_.Add(quarn::ByteView(message.data() + offset + 2, length)) != quarn::SliceAssembler::Outcome::Incomplete) break;
         offset += 2 + length;
     }
-    quarn::Logger::Ins()->Error("Malformed message: bad slices");
+    core_.PeerLog().Write([] { quarn::Logger::Ins()->Error("Malformed message: bad slices"); });
     slices_.Clear();
 }
 

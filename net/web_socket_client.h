@@ -59,7 +59,7 @@ private:
     // EndpointHost
     void SendMessage(quarn::Bytes message, quarn::SendCallback done) override { Send(std::move(message), std::move(done)); }
     std::int64_t NowMs() const override;
-    void OnPush(quarn::Bytes data) override { dispatcher_->OnPush(data); }
+    void OnPush(quarn::Bytes data) override { dispatcher_->OnPush(data, readHold_); }
     void OnRequest(quarn::Bytes data, quarn::AnswerCallback answer) override { dispatcher_->OnRequest(data, answer); }
 
     void Bind(const std::shared_ptr<WebSocket>& webSocket);
@@ -83,7 +83,9 @@ private:
     std::shared_ptr<TALMOREX_WebSocketDispatcher> dispatcher_;
     // Lives on the loop thread; the client only posts to it.
     std::shared_ptr<quarn::Scheduler> scheduler_;
-    quarn::Endpoint core_{*this};
+    quarn::Endpoint core_{*this, "WebSocketClient"};
+    // The socket's hold on the message being read: pushes handed on keep it until they are used.
+    std::shared_ptr<void> readHold_;
     quarn::SliceAssembler slices_{quarn::kMaxMessageSize};
     std::shared_ptr<WebSocket> webSocket_;
     std::shared_ptr<WebSocket> closing_;

@@ -14,7 +14,13 @@ namespace quarn {
 namespace asio = boost::asio;
 
 std::shared_ptr<Session> Session::Create(Socket socket, std::uint16_t id, std::shared_ptr<IDispatcher> dispatcher) {
-    return std::shared_ptr<Session>(new Session(std::move(socket), id, std::move(dispatcher)));
+    auto session = std::shared_ptr<Session>(new Session(std::move(socket), id, std::move(dispatcher)));
+    // The gate holds the session weakly: a hold let go after the session is gone resumes nothing.
+    std::weak_ptr<Session> weak = session;
+    session->readGate_ = std::make_shared<ReadGate>(ReadBacklogMax, [weak] {
+        if (auto self = weak.lock()) self->ReceiveNext();
+    });
+    return session;
 }
 
 Session::Session(Socket socket, std::uint16_t id, std::shared_ptr<IDispatcher> dispatcher)
@@ -23,19 +29,19 @@ Session::Session(Socket socket, std::uint16_t id, std::shared_ptr<IDispatcher> d
       strand_(asio::make_strand(socket_.get_executor())),
       id_(id),
       created_(std::chrono::steady_clock::now()),
-      core_(*this),
+      core_(*this, Name()),
       slices_(kMaxMessageSize) {}
-
-Session::~Session() = default;
-
-std::int64_t Session::NowMs() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - created_).count();
-}
 
 void Session::Start() {
     closed_ = false;
     ReceiveNext();
     dispatcher_->OnOpen(shared_from_this());
+}
+
+Session::~Session() = default;
+
+std::int64_t Session::NowMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - created_).count();
 }
 
 void Session::Close(SessionCloseReason reason) {
@@ -51,6 +57,7 @@ void Session::CloseSocket() {
     socket_.shutdown(Socket::shutdown_both, error);
     if (error) Logger::Ins()->Info("Close", {error.message()});
     socket_.close(error);
+    for (auto& send : sendQueue_) queuedSendBytes_ -= send.frames.size();
     sendQueue_.clear();
 }
 
@@ -78,8 +85,21 @@ void Session::Send(Bytes message, SendCallback done) {
         return;
     }
     PendingSend send{EncodeFrames(message), std::move(done)};
+    std::size_t size = send.frames.size();
+    std::size_t before = queuedSendBytes_.fetch_add(size);
+    if (before != 0 && before + size > SendQueueMax) {
+        // A peer that does not read while it makes us write (pings, requests) must not grow this.
+        queuedSendBytes_ -= size;
+        Logger::Ins()->Error(FormatComposite("{0} send queue over {1} bytes, closing!", {Name(), std::to_string(SendQueueMax)}));
+        if (send.done) send.done(false);
+        Close(SessionCloseReason::WriteError);
+        return;
+    }
     asio::post(strand_, [self = shared_from_this(), send = std::move(send)]() mutable {
-        if (self->closed_) return;
+        if (self->closed_) {
+            self->queuedSendBytes_ -= send.frames.size();
+            return;
+        }
         self->sendQueue_.push_back(std::move(send));
         if (!self->writing_) self->WriteNext();
     });
@@ -100,6 +120,7 @@ void Session::OnWritten(const boost::system::error_code& error) {
     if (sendQueue_.empty()) return;  // the queue was dropped by a close
     PendingSend sent = std::move(sendQueue_.front());
     sendQueue_.pop_front();
+    queuedSendBytes_ -= sent.frames.size();
     auto self = shared_from_this();
     if (!error) {
         if (sent.done) Loop::Ins().Perform([self, done = std::move(sent.done)] { done(true); });
@@ -156,7 +177,8 @@ void Session::DispatchFrames() {
             Close(SessionCloseReason::ReadError);
         }
     }
-    ReceiveNext();
+    // Pushes still waiting to be used pause receiving; the last one let go resumes it.
+    if (readGate_->MayRead()) ReceiveNext();
 }
 
 void Session::DispatchFrame(const Bytes& body) {

@@ -14,6 +14,7 @@
 #include "net/session/dispatcher.h"
 #include "net/session/endpoint.h"
 #include "net/session/frame_reader.h"
+#include "net/session/read_gate.h"
 
 namespace quarn {
 
@@ -21,6 +22,11 @@ class Session : public std::enable_shared_from_this<Session>, private EndpointHo
 public:
     using Socket = boost::asio::ip::tcp::socket;
     static constexpr std::uint16_t kReceiveBufferSize = 4096;
+    // Bytes waiting to be written above which a send closes the session with WriteError; a message
+    // on an empty queue always goes.
+    static inline std::size_t SendQueueMax = 16u << 20;
+    // Bytes of pushes handed on and not yet used above which receiving pauses until they drain.
+    static inline std::size_t ReadBacklogMax = 4u << 20;
 
     // The session starts closed; Start opens it. A null dispatcher means a DefaultDispatcher.
     static std::shared_ptr<Session> Create(Socket socket, std::uint16_t id, std::shared_ptr<IDispatcher> dispatcher);
@@ -47,6 +53,11 @@ public:
     void SetKeepAliveCounter(int value) { core_.SetKeepAliveCounter(value); }
     // Starts a receive, as after a dispatch.
     void WakeupReceive() { ReceiveNext(); }
+    // Keeps `bytes` counted against the read backlog until the handle is let go (any thread).
+    std::shared_ptr<void> HoldRead(std::size_t bytes) { return readGate_->Hold(bytes); }
+    // The queues' own counters (any thread).
+    std::size_t PendingReadBytes() const { return readGate_->Bytes(); }
+    std::size_t QueuedSendBytes() const { return queuedSendBytes_.load(); }
     Endpoint& Core() { return core_; }
 
 private:
@@ -85,6 +96,8 @@ private:
     // Send side: touched on the strand only.
     std::deque<PendingSend> sendQueue_;
     bool writing_ = false;
+    std::atomic<std::size_t> queuedSendBytes_{0};
+    std::shared_ptr<ReadGate> readGate_;
 };
 
 }  // namespace quarn
