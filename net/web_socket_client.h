@@ -45,6 +45,7 @@ public:
     void Reconnect();
 
     bool HasSocket() const { return webSocket_ != nullptr; }
+    WebSocket* Socket() const { return webSocket_.get(); }
     bool IsOpen() const { return closeFlag_ == 0; }
     bool Stopped() const { return stopped_; }
     const std::string& CloseReason() const { return closeReason_; }
