@@ -28,7 +28,8 @@ run: build
 test-unit: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Every suite labelled "sanitize" also runs under AddressSanitizer and UBSan.
+# Every suite labelled "sanitize" also runs under AddressSanitizer and UBSan; those labelled
+# "sanitize-leaks" (the network suites) with leak checking on.
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DHALL_SANITIZE=ON -DHALL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_BUILD) -j $(JOBS) --target sanitize_tests

@@ -7,10 +7,15 @@ function(hall_test name)
   target_compile_definitions(${name} PRIVATE HALL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              HALL_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set(labels ${T_LABELS})
-  if("sanitize" IN_LIST labels)
+  # "sanitize-leaks" is "sanitize" with leak checking on (ctest -L sanitize matches both).
+  if("sanitize" IN_LIST labels OR "sanitize-leaks" IN_LIST labels)
     add_dependencies(sanitize_tests ${name})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS "${labels}")
+  set(environment "")
+  if("sanitize-leaks" IN_LIST labels)
+    set(environment "ASAN_OPTIONS=detect_leaks=1")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS "${labels}" ENVIRONMENT "${environment}")
 endfunction()
 
 # hall_bench(<name> SOURCES ... LIBS ...)

@@ -49,7 +49,8 @@ protected:
 
 TEST_F(HostilePeer, TcpPushFloodKeepsTheReadBacklogUnderItsCapAndFramesRunning) {
     quarn::Session::ReadBacklogMax = 64u << 10;
-    IO::UiLoop::DispatchBudgetMs = 0;  // a slow game: one push a frame
+    IO::UiLoop::DispatchBudgetMs = 0;  // a slow game: one push a step, steps half a second apart
+    pump->DispatchInterval = 0.5f;
     Peer peer;
     Run("pushes = 0 IO.Launcher.Start('t', args('127.0.0.1:" + std::to_string(peer.Port()) +
         "'), function(event) if event == 'OnPush' then pushes = pushes + 1 end end)");
@@ -108,8 +109,10 @@ TEST_F(HostilePeer, TcpPingStormFromAPeerThatNeverReadsClosesAtTheSendCap) {
 }
 
 TEST_F(HostilePeer, WebSocketLargeMessageFloodKeepsTheReadBacklogUnderItsCap) {
-    httpws::WebSocket::ReadBacklogMax = 2u << 20;
+    // One message fills it, so the cap is reached however slowly the peer writes.
+    httpws::WebSocket::ReadBacklogMax = 1u << 20;
     IO::UiLoop::DispatchBudgetMs = 0;
+    pump->DispatchInterval = 0.5f;
     WsSessionPeer peer;
     Run("pushes = 0 IO.WebSocketLauncher.Start('w', args('" + peer.Url() +
         "'), function(event) if event == 'OnPush' then pushes = pushes + 1 end end)");
