@@ -363,7 +363,8 @@ TEST_F(WsLauncher, ChangedArgsApplyToTheNextReconnection) {
     ASSERT_TRUE(RunUntil("count('w', 'OnOpen') == 1"));
     Run("a.ConnectionStr = '" + second.Url() + "' IO.WebSocketLauncher.Reconnect('w')");
     ASSERT_TRUE(RunUntil("count('w', 'OnOpen') == 2"));
-    EXPECT_EQ(second.Raw().Upgraded(), 1u);
+    // The peer counts the upgrade once its side of the handshake is done, which may come later.
+    EXPECT_TRUE(RunUntilHost([&] { return second.Raw().Upgraded() == 1u; }));
     Run("IO.WebSocketLauncher.Request('w', 'moved', function(err, data) moved = data end)");
     ASSERT_TRUE(RunUntil("moved == 'moved'"));
     EXPECT_EQ(second.CountOf(1), 1u);
