@@ -1,6 +1,5 @@
 #include "net/session/session.h"
 
-#include <boost/asio/bind_executor.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
@@ -26,7 +25,6 @@ std::shared_ptr<Session> Session::Create(Socket socket, std::uint16_t id, std::s
 Session::Session(Socket socket, std::uint16_t id, std::shared_ptr<IDispatcher> dispatcher)
     : dispatcher_(dispatcher ? std::move(dispatcher) : std::make_shared<DefaultDispatcher>()),
       socket_(std::move(socket)),
-      strand_(asio::make_strand(socket_.get_executor())),
       id_(id),
       created_(std::chrono::steady_clock::now()),
       core_(*this, Name()),
@@ -48,7 +46,7 @@ void Session::Close(SessionCloseReason reason) {
     bool expected = false;
     if (!closed_.compare_exchange_strong(expected, true)) return;
     auto self = shared_from_this();
-    asio::post(strand_, [self] { self->CloseSocket(); });
+    asio::post(socket_.get_executor(), [self] { self->CloseSocket(); });
     Loop::Ins().Perform([self, reason] { self->dispatcher_->OnClose(self, reason); });
 }
 
@@ -95,14 +93,20 @@ void Session::Send(Bytes message, SendCallback done) {
         Close(SessionCloseReason::WriteError);
         return;
     }
-    asio::post(strand_, [self = shared_from_this(), send = std::move(send)]() mutable {
-        if (self->closed_) {
-            self->queuedSendBytes_ -= send.frames.size();
-            return;
-        }
-        self->sendQueue_.push_back(std::move(send));
-        if (!self->writing_) self->WriteNext();
-    });
+    if (Loop::Ins().IsLoopThread()) {
+        Enqueue(std::move(send));
+        return;
+    }
+    asio::post(socket_.get_executor(), [self = shared_from_this(), send = std::move(send)]() mutable { self->Enqueue(std::move(send)); });
+}
+
+void Session::Enqueue(PendingSend send) {
+    if (closed_) {
+        queuedSendBytes_ -= send.frames.size();
+        return;
+    }
+    sendQueue_.push_back(std::move(send));
+    if (!writing_) WriteNext();
 }
 
 void Session::WriteNext() {
@@ -112,8 +116,7 @@ void Session::WriteNext() {
     }
     writing_ = true;
     asio::async_write(socket_, asio::buffer(sendQueue_.front().frames),
-                      asio::bind_executor(strand_, [self = shared_from_this()](const boost::system::error_code& error,
-                                                                               std::size_t) { self->OnWritten(error); }));
+                      [self = shared_from_this()](const boost::system::error_code& error, std::size_t) { self->OnWritten(error); });
 }
 
 void Session::OnWritten(const boost::system::error_code& error) {
@@ -121,12 +124,12 @@ void Session::OnWritten(const boost::system::error_code& error) {
     PendingSend sent = std::move(sendQueue_.front());
     sendQueue_.pop_front();
     queuedSendBytes_ -= sent.frames.size();
-    auto self = shared_from_this();
+    // Already on the loop thread: the report needs no job of its own.
     if (!error) {
-        if (sent.done) Loop::Ins().Perform([self, done = std::move(sent.done)] { done(true); });
+        if (sent.done) sent.done(true);
     } else if (!closed_) {
         // A write that failed because we closed is not reported: nothing follows the close.
-        if (sent.done) Loop::Ins().Perform([self, done = std::move(sent.done)] { done(false); });
+        if (sent.done) sent.done(false);
         Logger::Ins()->Warn("{0}", {SocketErrorName(error)});
         Close(SessionCloseReason::WriteError);
     }
@@ -137,14 +140,19 @@ void Session::OnWritten(const boost::system::error_code& error) {
 
 void Session::ReceiveNext() {
     if (closed_) return;
-    asio::post(strand_, [self = shared_from_this()] {
-        if (self->closed_) return;
-        self->socket_.async_read_some(
-            asio::buffer(self->buffer_.WritePointer(), self->buffer_.WritableSize()),
-            asio::bind_executor(self->strand_, [self](const boost::system::error_code& error, std::size_t bytes) {
-                self->OnReceived(error, bytes);
-            }));
-    });
+    if (Loop::Ins().IsLoopThread()) {
+        StartReceive();
+        return;
+    }
+    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->StartReceive(); });
+}
+
+void Session::StartReceive() {
+    if (closed_) return;
+    socket_.async_read_some(asio::buffer(buffer_.WritePointer(), buffer_.WritableSize()),
+                            [self = shared_from_this()](const boost::system::error_code& error, std::size_t bytes) {
+                                self->OnReceived(error, bytes);
+                            });
 }
 
 void Session::OnReceived(const boost::system::error_code& error, std::size_t bytes) {
@@ -163,7 +171,8 @@ void Session::OnReceived(const boost::system::error_code& error, std::size_t byt
         return;
     }
     if (buffer_.Overload()) buffer_.Arrange();
-    Loop::Ins().Perform([self = shared_from_this()] { self->DispatchFrames(); });
+    // On the loop thread already: the frames are dispatched at once and the next receive follows.
+    DispatchFrames();
 }
 
 void Session::DispatchFrames() {
@@ -178,7 +187,7 @@ void Session::DispatchFrames() {
         }
     }
     // Pushes still waiting to be used pause receiving; the last one let go resumes it.
-    if (readGate_->MayRead()) ReceiveNext();
+    if (readGate_->MayRead()) StartReceive();
 }
 
 void Session::DispatchFrame(const Bytes& body) {
