@@ -1,6 +1,7 @@
 // talmorex-hall: boots the first scene headless and runs frames at the target frame rate.
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -30,13 +31,17 @@
 #include "scripting/lua_manager.h"
 #include "devtools/debugger_bindings.h"
 #include "mesh/mesh_simplify_binding.h"
+#include "net/launcher.h"
 #include "net/script_bindings.h"
 #include "scripting/lua_binder.h"
 
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int) {
+    g_stop = 1;
+    engine::Application::SignalStop();  // long drains end their frame early
+}
 
 std::string InstallFolder() {
     std::error_code ec;
@@ -118,6 +123,8 @@ int main(int argc, char** argv) {
         player.Step(pacer.WaitForNextFrame(fps));
         if (g_stop || Application::quitRequested()) break;
     }
+    // Sessions end before the engine does: nothing may post to a queue that is gone.
+    IO::ShutdownSessions(std::chrono::seconds(2));
     // Let go of the activity while the engine is whole: its answer thread stops here, not at exit.
     hall::AndroidSDKManager::m_JavaActivity.Dispose();
     engine::SetCurrentActivity(nullptr);
