@@ -68,9 +68,42 @@ CollapseAnalysis::CollapseAnalysis(const AnalysisInput& input) : input_(input) {
 }
 
 void CollapseAnalysis::BuildGraph() {
+    // Coincident vertices form one group, named by its lowest id.
     CoincidentLinks links = LinkCoincidentVertices(input_.positions, meshSize_);
+    group_.resize(At(n_));
+    for (std::int32_t i = 0; i < n_; ++i) group_[At(i)] = i;
+    auto root = [&](std::int32_t v) {
+        while (group_[At(v)] != v) v = group_[At(v)] = group_[At(group_[At(v)])];
+        return v;
+    };
     for (std::int32_t i = 0; i < n_; ++i)
-        for (std::int32_t j : links.Of(i)) neighbors_[At(i)].push_back(j);
+        for (std::int32_t j : links.Of(i)) {
+            std::int32_t a = root(i), b = root(j);
+            if (a != b) group_[At(std::max(a, b))] = std::min(a, b);
+        }
+    for (std::int32_t i = 0; i < n_; ++i) group_[At(i)] = root(i);
+
+    // A face takes part only when its corners lie at three positions. Vertices that such a
+    // face uses join their position's node; any other vertex is a node of its own.
+    auto attached = [&](std::int32_t a, std::int32_t b, std::int32_t c) {
+        std::int32_t ga = group_[At(a)], gb = group_[At(b)], gc = group_[At(c)];
+        return ga != gb && gb != gc && ga != gc;
+    };
+    std::vector<char> used(At(n_), 0);
+    for (const auto& list : input_.subMeshes)
+        for (std::size_t i = 0; i + 2 < list.size(); i += 3)
+            if (attached(list[i], list[i + 1], list[i + 2])) used[At(list[i])] = used[At(list[i + 1])] = used[At(list[i + 2])] = 1;
+    node_.assign(At(n_), -1);
+    members_.resize(At(n_));
+    memberFaces_.assign(At(n_), 0);
+    unitStart_.assign(At(n_), 0);
+    std::vector<std::int32_t> nodeOfGroup(At(n_), -1);
+    for (std::int32_t v = 0; v < n_; ++v) {
+        std::int32_t& first = nodeOfGroup[At(group_[At(v)])];
+        if (used[At(v)] && first == -1) first = v;
+        node_[At(v)] = used[At(v)] ? first : v;
+        members_[At(node_[At(v)])].push_back(v);
+    }
 
     std::size_t faceCount = 0;
     for (const auto& list : input_.subMeshes) faceCount += list.size() / 3;
@@ -78,24 +111,27 @@ void CollapseAnalysis::BuildGraph() {
     for (std::size_t s = 0; s < input_.subMeshes.size(); ++s) {
         const auto& list = input_.subMeshes[s];
         for (std::size_t i = 0; i + 2 < list.size(); i += 3)
-            AddFace(static_cast<std::int32_t>(s), list[i], list[i + 1], list[i + 2]);
+            AddFace(static_cast<std::int32_t>(s), list[i], list[i + 1], list[i + 2], attached(list[i], list[i + 1], list[i + 2]));
     }
 }
 
-void CollapseAnalysis::AddFace(std::int32_t subMesh, std::int32_t a, std::int32_t b, std::int32_t c) {
+void CollapseAnalysis::AddFace(std::int32_t subMesh, std::int32_t a, std::int32_t b, std::int32_t c, bool attach) {
     Triangle t;
-    t._indices[0] = a;
-    t._indices[1] = b;
-    t._indices[2] = c;
+    const std::int32_t corners[3] = {a, b, c};
+    for (int k = 0; k < 3; ++k) {
+        t._corners[k] = corners[k];
+        t._indices[k] = node_[At(corners[k])];
+    }
     t._subMeshIndex = subMesh;
     t._normal = FaceNormal(positions_[At(a)], positions_[At(b)], positions_[At(c)]);
     std::int32_t f = static_cast<std::int32_t>(triangles_.size());
-    t.attached = a != b && b != c && a != c;
+    t.attached = attach;
     if (t.attached) {
         for (int k = 0; k < 3; ++k) {
             std::int32_t corner = t._indices[k];
             t._faceIndex[k] = faces_[At(corner)].size();
             faces_[At(corner)].push_back(f);
+            ++memberFaces_[At(t._corners[k])];
             for (int o = 0; o < 3; ++o)
                 if (o != k) neighbors_[At(corner)].AddUnique(t._indices[o]);
         }
@@ -168,6 +204,9 @@ void CollapseAnalysis::ComputeInitialCosts() {
 
     result.CopyTo(cost_);
     collapse.CopyTo(target_);
+    // Nodes holding a seam add what crossing it costs, which the flat records do not carry.
+    for (std::int32_t v = 0; v < n_; ++v)
+        if (node_[At(v)] == v && members_[At(v)].size() > 1) ComputeEdgeCostAtVertex(v);
 }
 
 void CollapseAnalysis::GatherFaces(std::int32_t u) {
@@ -224,7 +263,42 @@ float CollapseAnalysis::GatheredEdgeCost(std::int32_t u, std::int32_t v, float r
 
 float CollapseAnalysis::ComputeEdgeCollapseCost(std::int32_t u, std::int32_t v, float relevanceBias) {
     GatherFaces(u);
-    return GatheredEdgeCost(u, v, relevanceBias, GatheredIsBorder(u));
+    float c = GatheredEdgeCost(u, v, relevanceBias, GatheredIsBorder(u));
+    if (members_[At(u)].size() > 1) c += SeamTerm(u, v);
+    return c;
+}
+
+std::int32_t CollapseAnalysis::TargetMember(std::int32_t p, std::int32_t u, std::int32_t q, float* seam) const {
+    *seam = 0.0f;
+    for (std::int32_t f : faces_[At(p)]) {
+        const Triangle& t = triangles_[At(f)];
+        const int k = t._indices[0] == p ? 0 : (t._indices[1] == p ? 1 : 2);
+        if (t._corners[k] != u) continue;
+        for (int j = 0; j < 3; ++j)
+            if (t._indices[j] == q) return t._corners[j];
+    }
+    // u's side of the seam does not reach q: its faces would take a member of another side.
+    std::int32_t best = -1;
+    float lowest = 0.0f;
+    for (std::int32_t v : members_[At(q)]) {
+        float c = SeamCost(u, v);
+        if (best == -1 || c < lowest) {
+            best = v;
+            lowest = c;
+        }
+    }
+    *seam = lowest;
+    return best;
+}
+
+float CollapseAnalysis::SeamTerm(std::int32_t p, std::int32_t q) const {
+    float sum = 0.0f;
+    for (std::int32_t u : members_[At(p)]) {
+        float seam;
+        TargetMember(p, u, q, &seam);
+        sum += seam;
+    }
+    return sum;
 }
 
 void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
@@ -261,6 +335,7 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
         scratchSideStart_[j + 1] = written;
     }
     const bool curvatureTerm = o.useCurvature && faceCount > 0;
+    const bool seamNode = members_[At(v)].size() > 1;
     if (curvatureTerm) {
         scratchPairs_.resize(faceCount * faceCount);
         for (std::size_t f = 0; f < faceCount; ++f)
@@ -300,12 +375,15 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
             if (border && o.borderCurvature > 1.0f) curvature = o.borderCurvature;
             c = length * (curvature + bias);
         }
+        if (seamNode) c += SeamTerm(v, m);
         if (target_[At(v)] == -1 || c < cost_[At(v)]) {
             target_[At(v)] = m;
             cost_[At(v)] = c;
         }
     }
 }
+
+void CollapseAnalysis::UpdateCostAtVertex(std::int32_t v) { ComputeEdgeCostAtVertex(v); }
 
 void CollapseAnalysis::RemoveIfNonNeighbor(std::int32_t a, std::int32_t b) {
     SmallIntList& nb = neighbors_[At(a)];
@@ -328,6 +406,7 @@ void CollapseAnalysis::DestroyTriangle(std::int32_t f) {
         list.pop_back();
     }
     t.attached = false;
+    for (int k = 0; k < 3; ++k) --memberFaces_[At(t._corners[k])];
     for (int k = 0; k < 3; ++k) {
         std::int32_t a = t._indices[k], b = t._indices[(k + 1) % 3];
         RemoveIfNonNeighbor(a, b);
@@ -339,6 +418,15 @@ void CollapseAnalysis::ReplaceVertex(std::int32_t f, std::int32_t u, std::int32_
     Triangle& t = triangles_[At(f)];
     int k = t._indices[0] == u ? 0 : (t._indices[1] == u ? 1 : 2);
     t._indices[k] = v;
+    // The corner's member moves onto the member its collapse chose.
+    std::int32_t& corner = t._corners[k];
+    for (std::size_t i = 0; i < scratchMembers_.size(); ++i)
+        if (scratchMembers_[i] == corner) {
+            --memberFaces_[At(corner)];
+            corner = scratchTargets_[i];
+            ++memberFaces_[At(corner)];
+            break;
+        }
     for (int j = 0; j < 3; ++j) {
         if (j == k) continue;
         std::int32_t w = t._indices[j];
@@ -351,8 +439,43 @@ void CollapseAnalysis::ReplaceVertex(std::int32_t f, std::int32_t u, std::int32_
     t._normal = FaceNormal(positions_[At(t._indices[0])], positions_[At(t._indices[1])], positions_[At(t._indices[2])]);
 }
 
+void CollapseAnalysis::AssignRanks(std::span<const std::int32_t> vertices, std::span<const std::int32_t> targets) {
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const std::int32_t rank = n_ - 1 - nextRank_++;
+        order_.vertexPermutation[At(vertices[i])] = rank;
+        order_.vertexMapping[At(vertices[i])] = targets[i];
+        if (i + 1 == vertices.size()) unitStart_[At(rank)] = 1;
+    }
+}
+
+// A member whose faces are all gone is used by nothing; it leaves at once, so that every
+// vertex a build keeps is used by a face.
+void CollapseAnalysis::DetachFacelessMembers(std::int32_t node) {
+    SmallIntList& members = members_[At(node)];
+    for (std::int32_t i = 0; i < members.size();) {
+        const std::int32_t x = members[i];
+        if (memberFaces_[At(x)] > 0) {
+            ++i;
+            continue;
+        }
+        const std::int32_t none = -1;
+        AssignRanks({&x, 1}, {&none, 1});
+        members.Remove(x);
+    }
+}
+
 void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     SmallIntList& nbU = neighbors_[At(u)];
+    scratchMembers_.assign(members_[At(u)].begin(), members_[At(u)].end());
+    scratchTargets_.assign(scratchMembers_.size(), -1);
+    if (v >= 0) {
+        for (std::size_t i = 0; i < scratchMembers_.size(); ++i) {
+            float seam;
+            scratchTargets_[i] = TargetMember(u, scratchMembers_[i], v, &seam);
+        }
+    }
+    AssignRanks(scratchMembers_, scratchTargets_);
+    members_[At(u)].clear();
     if (v < 0) {
         for (std::int32_t m : nbU) neighbors_[At(m)].Remove(u);
         nbU.clear();
@@ -377,27 +500,44 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     fu.clear();
     for (std::int32_t m : nbU) neighbors_[At(m)].Remove(u);
     nbU.clear();
+    for (std::int32_t w : tmpVertices_) DetachFacelessMembers(w);
     for (std::int32_t w : tmpVertices_) {
-        ComputeEdgeCostAtVertex(w);
+        if (fullRecompute_) {
+            ComputeEdgeCostAtVertex(w);
+        } else {
+            UpdateCostAtVertex(w);
+        }
         heap_.ModifyValue(heapIndex_[At(w)], {cost_[At(w)], w});
     }
 }
 
-void CollapseAnalysis::CollapseAll() { CollapseSteps(n_ - collapsed_); }
+void CollapseAnalysis::CollapseAll() { CollapseSteps(n_); }
 
 void CollapseAnalysis::CollapseSteps(std::int32_t count) {
     if (!heapFilled_) {
         heap_.Reserve(At(n_));
-        for (std::int32_t i = 0; i < n_; ++i) heap_.Insert({cost_[At(i)], i});
+        for (std::int32_t i = 0; i < n_; ++i)
+            if (node_[At(i)] == i) heap_.Insert({cost_[At(i)], i});
         heapFilled_ = true;
     }
-    for (; count > 0 && collapsed_ < n_; --count, ++collapsed_) {
-        const std::int32_t rank = n_ - 1 - collapsed_;
+    for (; count > 0 && heap_.Size() > 0; --count) {
         std::int32_t u = heap_.ExtractTop().id;
-        order_.vertexPermutation[At(u)] = rank;
-        order_.vertexMapping[At(u)] = target_[At(u)];
         Collapse(u, target_[At(u)]);
     }
+    if (heap_.Size() == 0 && order_.wholeCount.empty()) FinishOrder();
+}
+
+void CollapseAnalysis::FinishOrder() {
+    order_.positionGroup = group_;
+    order_.wholeCount.assign(At(n_) + 1, 0);
+    order_.wholeCount[At(n_)] = n_;
+    for (std::int32_t t = 1; t < n_; ++t) order_.wholeCount[At(t)] = unitStart_[At(t)] ? t : order_.wholeCount[At(t - 1)];
+}
+
+std::int32_t WholeVertexCount(const CollapseOrder& order, std::int32_t nVertices) {
+    if (order.wholeCount.empty() || nVertices < 0) return nVertices;
+    if (nVertices >= static_cast<std::int32_t>(order.wholeCount.size())) return nVertices;
+    return order.wholeCount[At(nVertices)];
 }
 
 CollapseOrder ComputeCollapseOrder(const AnalysisInput& input) {
