@@ -16,6 +16,8 @@
 namespace Sindrel {
 
 constexpr float MAX_VERTEX_COLLAPSE_COST = 10000000.0f;
+// Vertices with at least this many neighbours keep their candidates' measures between collapses.
+constexpr std::int32_t kKeptCandidatesFrom = 12;
 
 struct Triangle {
     std::int32_t _indices[3] = {0, 0, 0};  // corner nodes
@@ -79,6 +81,8 @@ private:
     struct FaceRecord {
         std::int32_t indices[3];
         Float3 normal;
+        std::int32_t id;
+        bool Has(std::int32_t v) const { return indices[0] == v || indices[1] == v || indices[2] == v; }
     };
     void GatherFaces(std::int32_t u);
     float SeamCost(std::int32_t u, std::int32_t v) const;
@@ -87,8 +91,19 @@ private:
     std::int32_t TargetMember(std::int32_t p, std::int32_t u, std::int32_t q, float* seam) const;
     float SeamTerm(std::int32_t p, std::int32_t q) const;
     void AssignRanks(std::span<const std::int32_t> vertices, std::span<const std::int32_t> targets);
-    void DetachFacelessMembers(std::int32_t node);
-    void UpdateCostAtVertex(std::int32_t v);
+    void DetachFacelessMembers();
+    // One neighbour as a collapse target: what its cost needs from v's faces.
+    struct Candidate {
+        std::int32_t id = -1;
+        std::int32_t sideCount = 0;       // v's faces that also use it
+        std::int32_t sides[2] = {-1, -1};  // the first two of them
+        float curvature = 0;               // largest face term before the 0.001 floor
+        std::int32_t steepest = -1;        // the face giving it
+    };
+    // Measures from the faces GatherFaces collected.
+    void MeasureCandidate(Candidate& e) const;
+    void ChooseTarget(std::int32_t v, std::span<const Candidate> candidates);
+    void UpdateCostAtVertex(std::int32_t v, std::span<const std::int32_t> destroyed, std::span<const std::int32_t> changed);
     bool GatheredIsBorder(std::int32_t u) const;
     float GatheredEdgeCost(std::int32_t u, std::int32_t v, float relevanceBias, bool border);
     void AddFace(std::int32_t subMesh, std::int32_t a, std::int32_t b, std::int32_t c, bool attach);
@@ -119,16 +134,21 @@ private:
     std::vector<std::int32_t> tmpTriangles_;
     std::vector<FaceRecord> scratchFaces_;
     std::vector<Float3> scratchSides_;
-    std::vector<std::int32_t> scratchSideStart_;
-    std::vector<std::int32_t> scratchSideFaces_;
-    std::vector<float> scratchPairs_;
 
     std::vector<std::int32_t> group_;        // per vertex: lowest id at its position
     std::vector<std::int32_t> node_;         // per vertex: its node
     std::vector<SmallIntList> members_;      // per node: members that have faces, ascending
     std::vector<std::int32_t> memberFaces_;  // per vertex: faces it is a corner of
+    std::vector<std::int32_t> memberCount_;  // per node: size of its member list
+    std::vector<std::int32_t> faceless_;     // members that lost their last face in this collapse
     std::vector<char> unitStart_;            // per rank: the lowest rank of a removal unit
     std::vector<std::int32_t> scratchMembers_, scratchTargets_;
+    std::vector<std::vector<Candidate>> candidates_;  // per node, in neighbour order
+    std::vector<char> candidatesValid_;
+    std::vector<std::int32_t> touchedFaces_, changedHere_, changedFaces_;
+    std::vector<Candidate> fresh_, scratchCandidates_;
+    std::vector<std::int32_t> scratchSideStart_, scratchSideFaces_;
+    std::vector<float> scratchPairs_;
 };
 
 // Relevance bias of a world position: the relevance of the last sphere containing it, else 0.

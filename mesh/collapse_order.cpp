@@ -58,6 +58,8 @@ CollapseAnalysis::CollapseAnalysis(const AnalysisInput& input) : input_(input) {
     heapIndex_.assign(At(n_), 0);
     neighbors_.resize(At(n_));
     faces_.resize(At(n_));
+    candidates_.resize(At(n_));
+    candidatesValid_.assign(At(n_), 0);
 
     bias_.assign(At(n_), 0.0f);
     if (!input.spheres.empty()) {
@@ -96,6 +98,7 @@ void CollapseAnalysis::BuildGraph() {
     node_.assign(At(n_), -1);
     members_.resize(At(n_));
     memberFaces_.assign(At(n_), 0);
+    memberCount_.assign(At(n_), 0);
     unitStart_.assign(At(n_), 0);
     std::vector<std::int32_t> nodeOfGroup(At(n_), -1);
     for (std::int32_t v = 0; v < n_; ++v) {
@@ -103,6 +106,7 @@ void CollapseAnalysis::BuildGraph() {
         if (used[At(v)] && first == -1) first = v;
         node_[At(v)] = used[At(v)] ? first : v;
         members_[At(node_[At(v)])].push_back(v);
+        ++memberCount_[At(node_[At(v)])];
     }
 
     std::size_t faceCount = 0;
@@ -206,7 +210,7 @@ void CollapseAnalysis::ComputeInitialCosts() {
     collapse.CopyTo(target_);
     // Nodes holding a seam add what crossing it costs, which the flat records do not carry.
     for (std::int32_t v = 0; v < n_; ++v)
-        if (node_[At(v)] == v && members_[At(v)].size() > 1) ComputeEdgeCostAtVertex(v);
+        if (node_[At(v)] == v && memberCount_[At(v)] > 1) ComputeEdgeCostAtVertex(v);
 }
 
 void CollapseAnalysis::GatherFaces(std::int32_t u) {
@@ -215,7 +219,7 @@ void CollapseAnalysis::GatherFaces(std::int32_t u) {
     for (std::int32_t m : neighbors_[At(u)]) __builtin_prefetch(&positions_[At(m)]);
     for (std::int32_t f : faces_[At(u)]) {
         const Triangle& t = triangles_[At(f)];
-        scratchFaces_.push_back({{t._indices[0], t._indices[1], t._indices[2]}, t._normal});
+        scratchFaces_.push_back({{t._indices[0], t._indices[1], t._indices[2]}, t._normal, f});
     }
 }
 
@@ -264,12 +268,13 @@ float CollapseAnalysis::GatheredEdgeCost(std::int32_t u, std::int32_t v, float r
 float CollapseAnalysis::ComputeEdgeCollapseCost(std::int32_t u, std::int32_t v, float relevanceBias) {
     GatherFaces(u);
     float c = GatheredEdgeCost(u, v, relevanceBias, GatheredIsBorder(u));
-    if (members_[At(u)].size() > 1) c += SeamTerm(u, v);
+    if (memberCount_[At(u)] > 1) c += SeamTerm(u, v);
     return c;
 }
 
 std::int32_t CollapseAnalysis::TargetMember(std::int32_t p, std::int32_t u, std::int32_t q, float* seam) const {
     *seam = 0.0f;
+    if (memberCount_[At(p)] == 1 && memberCount_[At(q)] == 1) return members_[At(q)][0];
     for (std::int32_t f : faces_[At(p)]) {
         const Triangle& t = triangles_[At(f)];
         const int k = t._indices[0] == p ? 0 : (t._indices[1] == p ? 1 : 2);
@@ -301,52 +306,55 @@ float CollapseAnalysis::SeamTerm(std::int32_t p, std::int32_t q) const {
     return sum;
 }
 
-void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
-    const SmallIntList& nb = neighbors_[At(v)];
-    if (nb.empty()) {
-        target_[At(v)] = -1;
-        cost_[At(v)] = -0.01f;
-        return;
+// Curvature input of one candidate from v's current faces: its side faces and, over all of
+// v's faces f, the largest min(1, min over sides s of (1 - n_f . n_s) / 2).
+void CollapseAnalysis::MeasureCandidate(Candidate& e) const {
+    e.sideCount = 0;
+    Float3 sideNormal[2];
+    for (const FaceRecord& f : scratchFaces_)
+        if (f.Has(e.id)) {
+            if (e.sideCount < 2) {
+                e.sides[e.sideCount] = f.id;
+                sideNormal[e.sideCount] = f.normal;
+            }
+            ++e.sideCount;
+        }
+    e.curvature = -INFINITY;
+    e.steepest = -1;
+    if (!input_.options.useCurvature) return;
+    for (const FaceRecord& f : scratchFaces_) {
+        float mf = 1.0f;
+        if (e.sideCount <= 2) {
+            for (std::int32_t k = 0; k < e.sideCount; ++k) {
+                float d = (1.0f - Dot(f.normal, sideNormal[k])) * 0.5f;
+                mf = mf < d ? mf : d;
+            }
+        } else {
+            for (const FaceRecord& g : scratchFaces_)
+                if (g.Has(e.id)) {
+                    float d = (1.0f - Dot(f.normal, g.normal)) * 0.5f;
+                    mf = mf < d ? mf : d;
+                }
+        }
+        if (mf > e.curvature) {
+            e.curvature = mf;
+            e.steepest = f.id;
+        }
     }
+}
+
+// Cost and target of v from its candidates, which follow v's neighbour order.
+void CollapseAnalysis::ChooseTarget(std::int32_t v, std::span<const Candidate> candidates) {
     target_[At(v)] = -1;
     cost_[At(v)] = MAX_VERTEX_COLLAPSE_COST;
     const float bias = bias_[At(v)];
     const SimplifierOptions& o = input_.options;
-    // Faces, border state and face-pair curvature do not change while one vertex is costed,
-    // so they are gathered once; the arithmetic per pair is the same as in the edge cost.
-    GatherFaces(v);
-    const std::size_t faceCount = scratchFaces_.size();
-    const std::size_t nbCount = At(nb.size());
-    if (scratchSideStart_.size() < nbCount + 1) scratchSideStart_.resize(nbCount + 1);
-    if (scratchSideFaces_.size() < nbCount * faceCount) scratchSideFaces_.resize(nbCount * faceCount);
-    scratchSideStart_[0] = 0;
-    std::int32_t* sideOut = scratchSideFaces_.data();
-    std::int32_t written = 0;
+    const bool curvatureTerm = o.useCurvature && !faces_[At(v)].empty();
+    const bool seamNode = memberCount_[At(v)] > 1;
     bool border = false;
-    for (std::size_t j = 0; j < nbCount; ++j) {
-        const std::int32_t m = nb[static_cast<std::int32_t>(j)];
-        const std::int32_t before = written;
-        for (std::size_t f = 0; f < faceCount; ++f) {
-            const FaceRecord& r = scratchFaces_[f];
-            sideOut[written] = static_cast<std::int32_t>(f);
-            written += (r.indices[0] == m) | (r.indices[1] == m) | (r.indices[2] == m);
-        }
-        if (written - before == 1) border = true;
-        scratchSideStart_[j + 1] = written;
-    }
-    const bool curvatureTerm = o.useCurvature && faceCount > 0;
-    const bool seamNode = members_[At(v)].size() > 1;
-    if (curvatureTerm) {
-        scratchPairs_.resize(faceCount * faceCount);
-        for (std::size_t f = 0; f < faceCount; ++f)
-            for (std::size_t g = f; g < faceCount; ++g) {
-                float d = (1.0f - Dot(scratchFaces_[f].normal, scratchFaces_[g].normal)) * 0.5f;
-                scratchPairs_[f * faceCount + g] = d;
-                scratchPairs_[g * faceCount + f] = d;
-            }
-    }
-    for (std::size_t j = 0; j < nbCount; ++j) {
-        std::int32_t m = nb[static_cast<std::int32_t>(j)];
+    for (const Candidate& e : candidates) border = border || e.sideCount == 1;
+    for (const Candidate& e : candidates) {
+        const std::int32_t m = e.id;
         float c;
         float length = 1.0f;
         bool seam = false;
@@ -357,21 +365,9 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
         if (seam) {
             c = SeamCost(v, m);
         } else {
-            const std::int32_t* sides = scratchSideFaces_.data() + scratchSideStart_[j];
-            const std::int32_t sideCount = scratchSideStart_[j + 1] - scratchSideStart_[j];
             float curvature = 0.001f;
-            if (curvatureTerm) {
-                for (std::size_t f = 0; f < faceCount; ++f) {
-                    const float* row = scratchPairs_.data() + f * faceCount;
-                    float mf = 1.0f;
-                    for (std::int32_t s = 0; s < sideCount; ++s) {
-                        float d = row[sides[s]];
-                        mf = mf < d ? mf : d;
-                    }
-                    curvature = curvature > mf ? curvature : mf;
-                }
-            }
-            if (border && sideCount >= 2) curvature = 1.0f;
+            if (curvatureTerm) curvature = curvature > e.curvature ? curvature : e.curvature;
+            if (border && e.sideCount >= 2) curvature = 1.0f;
             if (border && o.borderCurvature > 1.0f) curvature = o.borderCurvature;
             c = length * (curvature + bias);
         }
@@ -383,7 +379,145 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
     }
 }
 
-void CollapseAnalysis::UpdateCostAtVertex(std::int32_t v) { ComputeEdgeCostAtVertex(v); }
+void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
+    const SmallIntList& nb = neighbors_[At(v)];
+    std::vector<Candidate>& kept = candidates_[At(v)];
+    if (candidatesValid_[At(v)]) kept.clear();
+    candidatesValid_[At(v)] = 0;
+    if (nb.empty()) {
+        target_[At(v)] = -1;
+        cost_[At(v)] = -0.01f;
+        return;
+    }
+    // Faces and their pairwise curvature terms do not change while one vertex is costed, so
+    // they are gathered once; each candidate then reads its side faces' columns.
+    GatherFaces(v);
+    const std::size_t faceCount = scratchFaces_.size();
+    const std::size_t nbCount = At(nb.size());
+    if (scratchSideStart_.size() < nbCount + 1) scratchSideStart_.resize(nbCount + 1);
+    if (scratchSideFaces_.size() < nbCount * faceCount) scratchSideFaces_.resize(nbCount * faceCount);
+    scratchSideStart_[0] = 0;
+    std::int32_t* sideOut = scratchSideFaces_.data();
+    std::int32_t written = 0;
+    for (std::size_t j = 0; j < nbCount; ++j) {
+        const std::int32_t m = nb[static_cast<std::int32_t>(j)];
+        for (std::size_t f = 0; f < faceCount; ++f) {
+            const FaceRecord& r = scratchFaces_[f];
+            sideOut[written] = static_cast<std::int32_t>(f);
+            written += (r.indices[0] == m) | (r.indices[1] == m) | (r.indices[2] == m);
+        }
+        scratchSideStart_[j + 1] = written;
+    }
+    const bool curvatureTerm = input_.options.useCurvature && faceCount > 0;
+    if (curvatureTerm) {
+        scratchPairs_.resize(faceCount * faceCount);
+        for (std::size_t f = 0; f < faceCount; ++f)
+            for (std::size_t g = f; g < faceCount; ++g) {
+                float d = (1.0f - Dot(scratchFaces_[f].normal, scratchFaces_[g].normal)) * 0.5f;
+                scratchPairs_[f * faceCount + g] = d;
+                scratchPairs_[g * faceCount + f] = d;
+            }
+    }
+    scratchCandidates_.resize(nbCount);
+    for (std::size_t j = 0; j < nbCount; ++j) {
+        Candidate& e = scratchCandidates_[j];
+        e.id = nb[static_cast<std::int32_t>(j)];
+        const std::int32_t* sides = scratchSideFaces_.data() + scratchSideStart_[j];
+        e.sideCount = scratchSideStart_[j + 1] - scratchSideStart_[j];
+        for (std::int32_t k = 0; k < 2; ++k) e.sides[k] = k < e.sideCount ? scratchFaces_[At(sides[k])].id : -1;
+        e.curvature = -INFINITY;
+        e.steepest = -1;
+        if (!curvatureTerm) continue;
+        for (std::size_t f = 0; f < faceCount; ++f) {
+            const float* row = scratchPairs_.data() + f * faceCount;
+            float mf = 1.0f;
+            for (std::int32_t k = 0; k < e.sideCount; ++k) {
+                float d = row[sides[k]];
+                mf = mf < d ? mf : d;
+            }
+            if (mf > e.curvature) {
+                e.curvature = mf;
+                e.steepest = scratchFaces_[f].id;
+            }
+        }
+    }
+    ChooseTarget(v, scratchCandidates_);
+    // Only busy vertices keep what they measured: there a collapse changes few of many candidates.
+    if (nb.size() >= kKeptCandidatesFrom) {
+        kept.assign(scratchCandidates_.begin(), scratchCandidates_.end());
+        candidatesValid_[At(v)] = 1;
+    }
+}
+
+// What a collapse changed for v: the faces it lost (destroyed) and the faces whose corner moved
+// (changed, or new to v when v is the target). Only candidates that are corners of those faces,
+// or whose steepest face is among them, are measured again; every other candidate keeps its
+// curvature, raised by the changed faces' new normals. Maximum and minimum are exact, so the
+// result is the one a full recompute gives.
+void CollapseAnalysis::UpdateCostAtVertex(std::int32_t v, std::span<const std::int32_t> destroyed,
+                                          std::span<const std::int32_t> changed) {
+    const SmallIntList& nb = neighbors_[At(v)];
+    if (!candidatesValid_[At(v)] || nb.size() < kKeptCandidatesFrom || memberCount_[At(v)] > 1 ||
+        !input_.options.useCurvature) {
+        ComputeEdgeCostAtVertex(v);
+        return;
+    }
+    touchedFaces_.clear();
+    changedHere_.clear();
+    for (std::int32_t f : destroyed)
+        if (triangles_[At(f)].HasVertex(v)) touchedFaces_.push_back(f);
+    for (std::int32_t f : changed)
+        if (triangles_[At(f)].HasVertex(v)) {
+            touchedFaces_.push_back(f);
+            changedHere_.push_back(f);
+        }
+    std::vector<Candidate>& old = candidates_[At(v)];
+    // Lists are short: a scan finds a candidate faster than a table the size of the mesh.
+    auto find = [&](std::int32_t m) -> const Candidate* {
+        for (const Candidate& e : old)
+            if (e.id == m) return &e;
+        return nullptr;
+    };
+    auto onTouchedFace = [&](std::int32_t m) {
+        for (std::int32_t f : touchedFaces_)
+            if (triangles_[At(f)].HasVertex(m)) return true;
+        return false;
+    };
+    auto touched = [&](std::int32_t f) {
+        for (std::int32_t g : touchedFaces_)
+            if (g == f) return true;
+        return false;
+    };
+    fresh_.clear();
+    bool gathered = false;
+    for (std::int32_t m : nb) {
+        const Candidate* kept = find(m);
+        Candidate e;
+        if (!kept || kept->sideCount > 2 || onTouchedFace(m) || touched(kept->steepest)) {
+            e.id = m;
+            if (!gathered) GatherFaces(v);
+            gathered = true;
+            MeasureCandidate(e);
+        } else {
+            e = *kept;
+            for (std::int32_t f : changedHere_) {
+                const Float3 nf = triangles_[At(f)]._normal;
+                float mf = 1.0f;
+                for (std::int32_t k = 0; k < e.sideCount; ++k) {
+                    float d = (1.0f - Dot(nf, triangles_[At(e.sides[k])]._normal)) * 0.5f;
+                    mf = mf < d ? mf : d;
+                }
+                if (mf > e.curvature) {
+                    e.curvature = mf;
+                    e.steepest = f;
+                }
+            }
+        }
+        fresh_.push_back(e);
+    }
+    old.assign(fresh_.begin(), fresh_.end());
+    ChooseTarget(v, old);
+}
 
 void CollapseAnalysis::RemoveIfNonNeighbor(std::int32_t a, std::int32_t b) {
     SmallIntList& nb = neighbors_[At(a)];
@@ -406,7 +540,8 @@ void CollapseAnalysis::DestroyTriangle(std::int32_t f) {
         list.pop_back();
     }
     t.attached = false;
-    for (int k = 0; k < 3; ++k) --memberFaces_[At(t._corners[k])];
+    for (int k = 0; k < 3; ++k)
+        if (--memberFaces_[At(t._corners[k])] == 0) faceless_.push_back(t._corners[k]);
     for (int k = 0; k < 3; ++k) {
         std::int32_t a = t._indices[k], b = t._indices[(k + 1) % 3];
         RemoveIfNonNeighbor(a, b);
@@ -450,18 +585,15 @@ void CollapseAnalysis::AssignRanks(std::span<const std::int32_t> vertices, std::
 
 // A member whose faces are all gone is used by nothing; it leaves at once, so that every
 // vertex a build keeps is used by a face.
-void CollapseAnalysis::DetachFacelessMembers(std::int32_t node) {
-    SmallIntList& members = members_[At(node)];
-    for (std::int32_t i = 0; i < members.size();) {
-        const std::int32_t x = members[i];
-        if (memberFaces_[At(x)] > 0) {
-            ++i;
-            continue;
-        }
+void CollapseAnalysis::DetachFacelessMembers() {
+    for (std::int32_t x : faceless_) {
+        if (memberFaces_[At(x)] > 0 || order_.vertexPermutation[At(x)] != -1) continue;
         const std::int32_t none = -1;
         AssignRanks({&x, 1}, {&none, 1});
-        members.Remove(x);
+        members_[At(node_[At(x)])].Remove(x);
+        --memberCount_[At(node_[At(x)])];
     }
+    faceless_.clear();
 }
 
 void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
@@ -476,6 +608,7 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     }
     AssignRanks(scratchMembers_, scratchTargets_);
     members_[At(u)].clear();
+    memberCount_[At(u)] = 0;
     if (v < 0) {
         for (std::int32_t m : nbU) neighbors_[At(m)].Remove(u);
         nbU.clear();
@@ -490,22 +623,24 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
         __builtin_prefetch(&neighbors_[At(w)]);
         __builtin_prefetch(&faces_[At(w)]);
         __builtin_prefetch(&heapIndex_[At(w)]);
+        __builtin_prefetch(&candidates_[At(w)]);
     }
     tmpTriangles_.clear();
     for (std::int32_t f : faces_[At(u)])
         if (triangles_[At(f)].HasVertex(v)) tmpTriangles_.push_back(f);
     for (auto it = tmpTriangles_.rbegin(); it != tmpTriangles_.rend(); ++it) DestroyTriangle(*it);
     SmallIntList& fu = faces_[At(u)];
+    changedFaces_.assign(fu.begin(), fu.end());
     for (std::int32_t i = fu.size() - 1; i >= 0; --i) ReplaceVertex(fu[i], u, v);
     fu.clear();
     for (std::int32_t m : nbU) neighbors_[At(m)].Remove(u);
     nbU.clear();
-    for (std::int32_t w : tmpVertices_) DetachFacelessMembers(w);
+    DetachFacelessMembers();
     for (std::int32_t w : tmpVertices_) {
         if (fullRecompute_) {
             ComputeEdgeCostAtVertex(w);
         } else {
-            UpdateCostAtVertex(w);
+            UpdateCostAtVertex(w, tmpTriangles_, changedFaces_);
         }
         heap_.ModifyValue(heapIndex_[At(w)], {cost_[At(w)], w});
     }
