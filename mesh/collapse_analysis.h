@@ -141,6 +141,7 @@ private:
     std::vector<std::int32_t> memberFaces_;  // per vertex: faces it is a corner of
     std::vector<std::int32_t> memberCount_;  // per node: size of its member list
     std::vector<std::int32_t> faceless_;     // members that lost their last face in this collapse
+    mutable std::vector<std::int32_t> sharing_;
     std::vector<char> unitStart_;            // per rank: the lowest rank of a removal unit
     std::vector<std::int32_t> scratchMembers_, scratchTargets_;
     std::vector<std::vector<Candidate>> candidates_;  // per node, in neighbour order

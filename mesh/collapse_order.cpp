@@ -297,11 +297,25 @@ std::int32_t CollapseAnalysis::TargetMember(std::int32_t p, std::int32_t u, std:
 }
 
 float CollapseAnalysis::SeamTerm(std::int32_t p, std::int32_t q) const {
+    // Members whose faces reach q follow the seam; only the others pay, each for the closest
+    // member of q. One pass over p's faces finds the first kind.
+    sharing_.clear();
+    for (std::int32_t f : faces_[At(p)]) {
+        const Triangle& t = triangles_[At(f)];
+        if (!t.HasVertex(q)) continue;
+        sharing_.push_back(t._corners[t._indices[0] == p ? 0 : (t._indices[1] == p ? 1 : 2)]);
+    }
     float sum = 0.0f;
     for (std::int32_t u : members_[At(p)]) {
-        float seam;
-        TargetMember(p, u, q, &seam);
-        sum += seam;
+        if (std::find(sharing_.begin(), sharing_.end(), u) != sharing_.end()) continue;
+        float lowest = 0.0f;
+        bool first = true;
+        for (std::int32_t v : members_[At(q)]) {
+            float c = SeamCost(u, v);
+            if (first || c < lowest) lowest = c;
+            first = false;
+        }
+        sum += lowest;
     }
     return sum;
 }
