@@ -102,6 +102,14 @@ private:
     };
     // Measures from the faces GatherFaces collected.
     void MeasureCandidate(Candidate& e) const;
+    struct CostContext {
+        float bias = 0;
+        bool curvatureTerm = false;
+        bool border = false;
+        bool seamNode = false;
+    };
+    float CandidateCost(std::int32_t v, Float3 pv, std::int32_t m, float rawCurvature, std::int32_t sideCount,
+                        const CostContext& k) const;
     void ChooseTarget(std::int32_t v, std::span<const Candidate> candidates);
     void UpdateCostAtVertex(std::int32_t v, std::span<const std::int32_t> destroyed, std::span<const std::int32_t> changed);
     bool GatheredIsBorder(std::int32_t u) const;
@@ -147,7 +155,7 @@ private:
     std::vector<std::vector<Candidate>> candidates_;  // per node, in neighbour order
     std::vector<char> candidatesValid_;
     std::vector<std::int32_t> touchedFaces_, changedHere_, changedFaces_;
-    std::vector<Candidate> fresh_, scratchCandidates_;
+    std::vector<Candidate> fresh_;
     std::vector<std::int32_t> scratchSideStart_, scratchSideFaces_;
     std::vector<float> scratchPairs_;
 };

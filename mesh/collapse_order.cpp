@@ -358,39 +358,49 @@ void CollapseAnalysis::MeasureCandidate(Candidate& e) const {
 }
 
 // Cost and target of v from its candidates, which follow v's neighbour order.
-void CollapseAnalysis::ChooseTarget(std::int32_t v, std::span<const Candidate> candidates) {
-    target_[At(v)] = -1;
-    cost_[At(v)] = MAX_VERTEX_COLLAPSE_COST;
-    const float bias = bias_[At(v)];
+// The edge cost of v onto candidate m from its measures; both the full and the partial
+// recompute go through here, so they agree to the bit.
+inline float CollapseAnalysis::CandidateCost(std::int32_t v, Float3 pv, std::int32_t m, float rawCurvature,
+                                             std::int32_t sideCount, const CostContext& k) const {
     const SimplifierOptions& o = input_.options;
-    const bool curvatureTerm = o.useCurvature && !faces_[At(v)].empty();
-    const bool seamNode = memberCount_[At(v)] > 1;
-    bool border = false;
-    for (const Candidate& e : candidates) border = border || e.sideCount == 1;
+    float c;
+    float length = 1.0f;
+    bool seam = false;
+    if (o.useEdgeLength) {
+        length = Distance(positions_[At(m)], pv) / meshSize_;
+        seam = length < kSmallestPositive;
+    }
+    if (seam) {
+        c = SeamCost(v, m);
+    } else {
+        float curvature = 0.001f;
+        if (k.curvatureTerm) curvature = curvature > rawCurvature ? curvature : rawCurvature;
+        if (k.border && sideCount >= 2) curvature = 1.0f;
+        if (k.border && o.borderCurvature > 1.0f) curvature = o.borderCurvature;
+        c = length * (curvature + k.bias);
+    }
+    if (k.seamNode) c += SeamTerm(v, m);
+    return c;
+}
+
+void CollapseAnalysis::ChooseTarget(std::int32_t v, std::span<const Candidate> candidates) {
+    CostContext k;
+    k.bias = bias_[At(v)];
+    k.curvatureTerm = input_.options.useCurvature && !faces_[At(v)].empty();
+    k.seamNode = memberCount_[At(v)] > 1;
+    for (const Candidate& e : candidates) k.border = k.border || e.sideCount == 1;
+    const Float3 pv = positions_[At(v)];
+    std::int32_t target = -1;
+    float lowest = MAX_VERTEX_COLLAPSE_COST;
     for (const Candidate& e : candidates) {
-        const std::int32_t m = e.id;
-        float c;
-        float length = 1.0f;
-        bool seam = false;
-        if (o.useEdgeLength) {
-            length = Distance(positions_[At(m)], positions_[At(v)]) / meshSize_;
-            seam = length < kSmallestPositive;
-        }
-        if (seam) {
-            c = SeamCost(v, m);
-        } else {
-            float curvature = 0.001f;
-            if (curvatureTerm) curvature = curvature > e.curvature ? curvature : e.curvature;
-            if (border && e.sideCount >= 2) curvature = 1.0f;
-            if (border && o.borderCurvature > 1.0f) curvature = o.borderCurvature;
-            c = length * (curvature + bias);
-        }
-        if (seamNode) c += SeamTerm(v, m);
-        if (target_[At(v)] == -1 || c < cost_[At(v)]) {
-            target_[At(v)] = m;
-            cost_[At(v)] = c;
+        const float c = CandidateCost(v, pv, e.id, e.curvature, e.sideCount, k);
+        if (target == -1 || c < lowest) {
+            target = e.id;
+            lowest = c;
         }
     }
+    target_[At(v)] = target;
+    cost_[At(v)] = lowest;
 }
 
 void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
@@ -413,17 +423,22 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
     scratchSideStart_[0] = 0;
     std::int32_t* sideOut = scratchSideFaces_.data();
     std::int32_t written = 0;
+    CostContext k;
     for (std::size_t j = 0; j < nbCount; ++j) {
         const std::int32_t m = nb[static_cast<std::int32_t>(j)];
+        const std::int32_t before = written;
         for (std::size_t f = 0; f < faceCount; ++f) {
             const FaceRecord& r = scratchFaces_[f];
             sideOut[written] = static_cast<std::int32_t>(f);
             written += (r.indices[0] == m) | (r.indices[1] == m) | (r.indices[2] == m);
         }
+        if (written - before == 1) k.border = true;
         scratchSideStart_[j + 1] = written;
     }
-    const bool curvatureTerm = input_.options.useCurvature && faceCount > 0;
-    if (curvatureTerm) {
+    k.curvatureTerm = input_.options.useCurvature && faceCount > 0;
+    k.bias = bias_[At(v)];
+    k.seamNode = memberCount_[At(v)] > 1;
+    if (k.curvatureTerm) {
         scratchPairs_.resize(faceCount * faceCount);
         for (std::size_t f = 0; f < faceCount; ++f)
             for (std::size_t g = f; g < faceCount; ++g) {
@@ -432,35 +447,49 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
                 scratchPairs_[g * faceCount + f] = d;
             }
     }
-    scratchCandidates_.resize(nbCount);
+    // Only busy vertices keep what they measured: there a collapse changes few of many candidates.
+    const bool keep = nb.size() >= kKeptCandidatesFrom;
+    if (keep) kept.resize(nbCount);
+    const Float3 pv = positions_[At(v)];
+    std::int32_t target = -1;
+    float lowest = MAX_VERTEX_COLLAPSE_COST;
     for (std::size_t j = 0; j < nbCount; ++j) {
-        Candidate& e = scratchCandidates_[j];
-        e.id = nb[static_cast<std::int32_t>(j)];
+        const std::int32_t m = nb[static_cast<std::int32_t>(j)];
         const std::int32_t* sides = scratchSideFaces_.data() + scratchSideStart_[j];
-        e.sideCount = scratchSideStart_[j + 1] - scratchSideStart_[j];
-        for (std::int32_t k = 0; k < 2; ++k) e.sides[k] = k < e.sideCount ? scratchFaces_[At(sides[k])].id : -1;
-        e.curvature = -INFINITY;
-        e.steepest = -1;
-        if (!curvatureTerm) continue;
-        for (std::size_t f = 0; f < faceCount; ++f) {
-            const float* row = scratchPairs_.data() + f * faceCount;
-            float mf = 1.0f;
-            for (std::int32_t k = 0; k < e.sideCount; ++k) {
-                float d = row[sides[k]];
-                mf = mf < d ? mf : d;
-            }
-            if (mf > e.curvature) {
-                e.curvature = mf;
-                e.steepest = scratchFaces_[f].id;
+        const std::int32_t sideCount = scratchSideStart_[j + 1] - scratchSideStart_[j];
+        float raw = -INFINITY;
+        std::int32_t steepest = -1;
+        if (k.curvatureTerm) {
+            for (std::size_t f = 0; f < faceCount; ++f) {
+                const float* row = scratchPairs_.data() + f * faceCount;
+                float mf = 1.0f;
+                for (std::int32_t s = 0; s < sideCount; ++s) {
+                    float d = row[sides[s]];
+                    mf = mf < d ? mf : d;
+                }
+                if (mf > raw) {
+                    raw = mf;
+                    steepest = static_cast<std::int32_t>(f);
+                }
             }
         }
+        const float c = CandidateCost(v, pv, m, raw, sideCount, k);
+        if (target == -1 || c < lowest) {
+            target = m;
+            lowest = c;
+        }
+        if (keep) {
+            Candidate& e = kept[j];
+            e.id = m;
+            e.sideCount = sideCount;
+            for (std::int32_t s = 0; s < 2; ++s) e.sides[s] = s < sideCount ? scratchFaces_[At(sides[s])].id : -1;
+            e.curvature = raw;
+            e.steepest = steepest < 0 ? -1 : scratchFaces_[At(steepest)].id;
+        }
     }
-    ChooseTarget(v, scratchCandidates_);
-    // Only busy vertices keep what they measured: there a collapse changes few of many candidates.
-    if (nb.size() >= kKeptCandidatesFrom) {
-        kept.assign(scratchCandidates_.begin(), scratchCandidates_.end());
-        candidatesValid_[At(v)] = 1;
-    }
+    target_[At(v)] = target;
+    cost_[At(v)] = lowest;
+    candidatesValid_[At(v)] = keep ? 1 : 0;
 }
 
 // What a collapse changed for v: the faces it lost (destroyed) and the faces whose corner moved
