@@ -666,7 +666,6 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
         __builtin_prefetch(&neighbors_[At(w)]);
         __builtin_prefetch(&faces_[At(w)]);
         __builtin_prefetch(&heapIndex_[At(w)]);
-        __builtin_prefetch(&candidates_[At(w)]);
     }
     tmpTriangles_.clear();
     for (std::int32_t f : faces_[At(u)])

@@ -4,8 +4,9 @@
 // on indices merged by position so that it sees the surface whole.
 //
 // BM_MeshRatio prints mesh_ratio (time of our analysis plus five builds over five meshopt calls;
-// goal at most 1.0) and mesh_error_ratio (our Hausdorff distance over meshopt's at the matched
-// budgets, geometric mean over the levels; a figure to watch: the cost rule has no flip test).
+// its goal is in bench/goals.txt) and mesh_error_ratio (our Hausdorff distance over meshopt's at
+// the matched budgets, geometric mean over the levels; a figure to watch, with no goal: the cost
+// rule has no flip test).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,7 +25,6 @@ using namespace simplify_compare;
 namespace {
 
 constexpr double kLevels[5] = {0.5, 0.25, 0.125, 0.0625, 0.03125};
-constexpr double kTimeGoal = 1.0;
 const char* const kKinds[] = {"grid", "sphere"};
 
 struct Fixture {
@@ -93,7 +93,6 @@ void BM_MeshRatio(benchmark::State& state) {
     state.counters["meshopt_ms"] =
         std::chrono::duration<double, std::milli>(theirs).count() / static_cast<double>(state.iterations());
     state.counters["mesh_ratio"] = std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(theirs).count();
-    state.counters["mesh_ratio_goal"] = kTimeGoal;
     state.counters["mesh_error_ratio"] = f.errorRatio;
 }
 
