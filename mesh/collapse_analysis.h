@@ -5,8 +5,12 @@
 // Vertices at one position (UV and normal seams, files written per face or per corner) are one
 // node of the graph: borders, curvature and edges are judged by position, and a node's members
 // leave together, each onto the member of the target node that continues its side of the seam.
+// A member whose side does not reach the target takes the closest member there and adds the
+// seam cost B * ((1 - n.n) + 2 |duv|) to the edge, so sharp or textured seams hold while split
+// files with matching attributes simplify freely. Members left without faces leave at once.
 // A node is named by its lowest member id; the other members' own slots stay empty.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "mesh/collapse_order.h"
@@ -156,7 +160,7 @@ private:
     std::vector<char> candidatesValid_;
     std::vector<std::int32_t> touchedFaces_, changedHere_, changedFaces_;
     std::vector<Candidate> fresh_;
-    std::vector<std::int32_t> scratchSideStart_, scratchSideFaces_;
+    std::vector<std::int32_t> scratchSideCounts_, scratchSideFaces_;
     std::vector<float> scratchPairs_;
 };
 

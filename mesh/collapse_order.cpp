@@ -418,23 +418,26 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
     GatherFaces(v);
     const std::size_t faceCount = scratchFaces_.size();
     const std::size_t nbCount = At(nb.size());
-    if (scratchSideStart_.size() < nbCount + 1) scratchSideStart_.resize(nbCount + 1);
+    // Side faces of every candidate, in v's face order: each face files itself under its two
+    // other corners, which are always among v's neighbours.
+    if (scratchSideCounts_.size() < nbCount) scratchSideCounts_.resize(nbCount);
     if (scratchSideFaces_.size() < nbCount * faceCount) scratchSideFaces_.resize(nbCount * faceCount);
-    scratchSideStart_[0] = 0;
-    std::int32_t* sideOut = scratchSideFaces_.data();
-    std::int32_t written = 0;
-    CostContext k;
-    for (std::size_t j = 0; j < nbCount; ++j) {
-        const std::int32_t m = nb[static_cast<std::int32_t>(j)];
-        const std::int32_t before = written;
-        for (std::size_t f = 0; f < faceCount; ++f) {
-            const FaceRecord& r = scratchFaces_[f];
-            sideOut[written] = static_cast<std::int32_t>(f);
-            written += (r.indices[0] == m) | (r.indices[1] == m) | (r.indices[2] == m);
+    std::int32_t* sideCounts = scratchSideCounts_.data();
+    std::fill(sideCounts, sideCounts + nbCount, 0);
+    const std::int32_t* nbBegin = nb.begin();
+    for (std::size_t f = 0; f < faceCount; ++f) {
+        const FaceRecord& r = scratchFaces_[f];
+        for (int c = 0; c < 3; ++c) {
+            const std::int32_t corner = r.indices[c];
+            if (corner == v) continue;
+            std::size_t j = 0;
+            while (j < nbCount && nbBegin[j] != corner) ++j;
+            if (j == nbCount) continue;
+            scratchSideFaces_[j * faceCount + At(sideCounts[j]++)] = static_cast<std::int32_t>(f);
         }
-        if (written - before == 1) k.border = true;
-        scratchSideStart_[j + 1] = written;
     }
+    CostContext k;
+    for (std::size_t j = 0; j < nbCount; ++j) k.border = k.border || sideCounts[j] == 1;
     k.curvatureTerm = input_.options.useCurvature && faceCount > 0;
     k.bias = bias_[At(v)];
     k.seamNode = memberCount_[At(v)] > 1;
@@ -455,8 +458,8 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
     float lowest = MAX_VERTEX_COLLAPSE_COST;
     for (std::size_t j = 0; j < nbCount; ++j) {
         const std::int32_t m = nb[static_cast<std::int32_t>(j)];
-        const std::int32_t* sides = scratchSideFaces_.data() + scratchSideStart_[j];
-        const std::int32_t sideCount = scratchSideStart_[j + 1] - scratchSideStart_[j];
+        const std::int32_t* sides = scratchSideFaces_.data() + j * faceCount;
+        const std::int32_t sideCount = sideCounts[j];
         float raw = -INFINITY;
         std::int32_t steepest = -1;
         if (k.curvatureTerm) {
