@@ -214,12 +214,14 @@ void CollapseAnalysis::ComputeInitialCosts() {
 }
 
 void CollapseAnalysis::GatherFaces(std::int32_t u) {
-    scratchFaces_.clear();
-    for (std::int32_t f : faces_[At(u)]) __builtin_prefetch(&triangles_[At(f)]);
+    const SmallIntList& faces = faces_[At(u)];
+    for (std::int32_t f : faces) __builtin_prefetch(&triangles_[At(f)]);
     for (std::int32_t m : neighbors_[At(u)]) __builtin_prefetch(&positions_[At(m)]);
-    for (std::int32_t f : faces_[At(u)]) {
+    scratchFaces_.resize(At(faces.size()));
+    FaceRecord* out = scratchFaces_.data();
+    for (std::int32_t f : faces) {
         const Triangle& t = triangles_[At(f)];
-        scratchFaces_.push_back({{t._indices[0], t._indices[1], t._indices[2]}, t._normal, f});
+        *out++ = {{t._indices[0], t._indices[1], t._indices[2]}, t._normal, f};
     }
 }
 
@@ -462,7 +464,30 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
         const std::int32_t sideCount = sideCounts[j];
         float raw = -INFINITY;
         std::int32_t steepest = -1;
-        if (k.curvatureTerm) {
+        if (k.curvatureTerm && sideCount == 2) {
+            // An inner edge, by far the most common: the two side columns, read as rows (the
+            // table is symmetric), in the same order of operations as the general case.
+            const float* d0 = scratchPairs_.data() + At(sides[0]) * faceCount;
+            const float* d1 = scratchPairs_.data() + At(sides[1]) * faceCount;
+            if (keep) {
+                for (std::size_t f = 0; f < faceCount; ++f) {
+                    float mf = 1.0f;
+                    mf = mf < d0[f] ? mf : d0[f];
+                    mf = mf < d1[f] ? mf : d1[f];
+                    if (mf > raw) {
+                        raw = mf;
+                        steepest = static_cast<std::int32_t>(f);
+                    }
+                }
+            } else {
+                for (std::size_t f = 0; f < faceCount; ++f) {
+                    float mf = 1.0f;
+                    mf = mf < d0[f] ? mf : d0[f];
+                    mf = mf < d1[f] ? mf : d1[f];
+                    raw = mf > raw ? mf : raw;
+                }
+            }
+        } else if (k.curvatureTerm) {
             for (std::size_t f = 0; f < faceCount; ++f) {
                 const float* row = scratchPairs_.data() + f * faceCount;
                 float mf = 1.0f;
