@@ -7,6 +7,7 @@
 #include "engine/core/main_thread.h"
 #include "net/dispatchers.h"
 #include "net/engine_logger.h"
+#include "net/global_bindings.h"
 #include "net/launcher.h"
 #include "net/ui_loop.h"
 #include "net/web_socket_delegate.h"
@@ -219,6 +220,7 @@ void RegisterIO(lua::State& s) {
 
 void RegisterScriptClasses() {
     UiLoop::RegisterType();
+    hall::LuaBinder::Add(hall::BindStep::GlobalClasses, &hall::RegisterSocketClient);
     hall::LuaBinder::Add(hall::BindStep::IO, &RegisterIO);
 }
 

@@ -6,6 +6,7 @@
 #include "framework/app_const.h"
 #include "framework/app_info.h"
 #include "packages/httpws/lua/script_classes.h"
+#include "scripting/byte_buffer_binding.h"
 #include "scripting/delegate_types.h"
 #include "scripting/engine_ui_bindings.h"
 #include "scripting/game_bindings.h"
@@ -173,6 +174,7 @@ void RegisterBuiltinBindings(BindStep step, State& s) {
         case BindStep::LanguageDelegates: LanguageDelegates(s); break;
         case BindStep::HallFramework:
             RegisterUtil(s);
+            RegisterByteBuffer(s);
             HallFrameworkModule(s);
             break;
         case BindStep::HttpAndLists: httpws::RegisterScriptClasses(s); break;
