@@ -6,5 +6,6 @@
 namespace hall {
 
 void RegisterSocketClient(lua::State& state);
+void RegisterHttpTransfer(lua::State& state);
 
 }  // namespace hall

@@ -220,6 +220,7 @@ void RegisterIO(lua::State& s) {
 
 void RegisterScriptClasses() {
     UiLoop::RegisterType();
+    hall::LuaBinder::Add(hall::BindStep::GlobalClasses, &hall::RegisterHttpTransfer);
     hall::LuaBinder::Add(hall::BindStep::GlobalClasses, &hall::RegisterSocketClient);
     hall::LuaBinder::Add(hall::BindStep::IO, &RegisterIO);
 }

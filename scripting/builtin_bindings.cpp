@@ -8,6 +8,7 @@
 #include "packages/httpws/lua/script_classes.h"
 #include "scripting/byte_buffer_binding.h"
 #include "scripting/delegate_types.h"
+#include "scripting/download_bindings.h"
 #include "scripting/engine_ui_bindings.h"
 #include "scripting/game_bindings.h"
 #include "scripting/util_binding.h"
@@ -165,17 +166,22 @@ void HallFrameworkModule(State& s) {
 
 void RegisterBuiltinBindings(BindStep step, State& s) {
     switch (step) {
-        case BindStep::GlobalClasses: FrameworkGlobals(s); break;
+        case BindStep::GlobalClasses:
+            FrameworkGlobals(s);
+            RegisterResumableDownloads(s);
+            break;
         case BindStep::GlobalDelegates: GlobalDelegates(s); break;
         case BindStep::Engine:
             lua::RegisterEngineCore(s);
             RegisterEngineUiClasses(s);
+            RegisterEngineWebClasses(s);
             break;
         case BindStep::LanguageDelegates: LanguageDelegates(s); break;
         case BindStep::HallFramework:
             RegisterUtil(s);
             RegisterByteBuffer(s);
             HallFrameworkModule(s);
+            RegisterThreadDownloadFile(s);
             break;
         case BindStep::HttpAndLists: httpws::RegisterScriptClasses(s); break;
         case BindStep::Games: RegisterGameModules(s); break;

@@ -2,6 +2,7 @@
 
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <mutex>
 
@@ -50,7 +51,36 @@ CURLcode OnSslContext(CURL*, void* sslCtx, void* user) {
     return CURLE_OK;
 }
 
+X509* FromDer(const std::vector<std::uint8_t>& der) {
+    const unsigned char* p = der.data();
+    return d2i_X509(nullptr, &p, static_cast<long>(der.size()));
+}
+
 }  // namespace
+
+bool VerifyCertificateChain(const std::vector<std::vector<std::uint8_t>>& chain, const std::string& host) {
+    if (chain.empty()) return false;
+    X509* leaf = FromDer(chain.front());
+    if (!leaf) return false;
+    STACK_OF(X509)* untrusted = sk_X509_new_null();
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        if (X509* c = FromDer(chain[i])) sk_X509_push(untrusted, c);
+    X509_STORE* store = X509_STORE_new();
+    X509_STORE_set_default_paths(store);
+    std::string caFile = TlsTrust::ExtraCaFile();
+    if (!caFile.empty()) X509_STORE_load_file(store, caFile.c_str());
+    X509_STORE_CTX* ctx = X509_STORE_CTX_new();
+    bool ok = X509_STORE_CTX_init(ctx, store, leaf, untrusted) == 1 && X509_verify_cert(ctx) == 1;
+    if (ok && !host.empty()) {
+        bool isIp = host.find_first_not_of("0123456789.") == std::string::npos || host.find(':') != std::string::npos;
+        ok = isIp ? X509_check_ip_asc(leaf, host.c_str(), 0) == 1 : X509_check_host(leaf, host.c_str(), host.size(), 0, nullptr) == 1;
+    }
+    X509_STORE_CTX_free(ctx);
+    X509_STORE_free(store);
+    sk_X509_pop_free(untrusted, X509_free);
+    X509_free(leaf);
+    return ok;
+}
 
 void TlsTrust::SetExtraCaFile(std::string path) {
     std::lock_guard lock(g_mutex);

@@ -22,6 +22,11 @@ public:
 using CertificateCheck = std::function<bool(const std::vector<std::uint8_t>& certificate,
                                             const std::vector<std::vector<std::uint8_t>>& chain)>;
 
+// Normal validation of a certificate chain (DER, server first): it leads to a root the system's
+// store or the extra CA file trusts, every certificate is within its validity period, and, when
+// `host` is not empty, the server's certificate names that host (a DNS name or an IP address).
+bool VerifyCertificateChain(const std::vector<std::vector<std::uint8_t>>& chain, const std::string& host);
+
 // One transfer's certificate set-up; it must live as long as the curl handle.
 struct TlsSetup {
     std::string caFile;      // filled by ConfigureTls

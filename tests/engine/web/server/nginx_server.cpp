@@ -131,7 +131,7 @@ void NginxServer::Start() {
                        "  client_body_temp_path " + d + "/tmp/body;\n  proxy_temp_path " + d + "/tmp/proxy;\n"
                        "  fastcgi_temp_path " + d + "/tmp/fastcgi;\n  uwsgi_temp_path " + d + "/tmp/uwsgi;\n"
                        "  scgi_temp_path " + d + "/tmp/scgi;\n"
-                       "  log_format echo escape=json '$content_type\\n$request_body\\n';\n"
+                       "  log_format echo escape=json '$content_type\\n$request_body';\n"
                        "  keepalive_requests 100000;\n"
                        "  server {\n    listen 127.0.0.1:" + std::to_string(port_) + ";\n    root " + d + "/www;\n"
                        "    location /norange/ { alias " + d + "/www/; max_ranges 0; }\n"
