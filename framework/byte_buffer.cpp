@@ -13,6 +13,7 @@ TALMOREX_ByteBuffer::TALMOREX_ByteBuffer(std::optional<Bytes> data) {
     if (!data) return;
     mode_ = Mode::Reader;
     stream_ = std::move(*data);
+    size_ = stream_.size();
 }
 
 void TALMOREX_ByteBuffer::Misuse(const char* operation) const {
@@ -29,7 +30,7 @@ void TALMOREX_ByteBuffer::WriteString(const std::string& v) {
         throw ByteBufferError("A string field holds at most 65535 UTF-8 bytes; this one has " +
                               std::to_string(v.size()) + ".");
     WriteShort(static_cast<std::uint16_t>(v.size()));
-    stream_.insert(stream_.end(), v.begin(), v.end());
+    PutRaw(v.data(), v.size());
 }
 
 void TALMOREX_ByteBuffer::WriteBytes(const Bytes& v) {
@@ -37,11 +38,11 @@ void TALMOREX_ByteBuffer::WriteBytes(const Bytes& v) {
     if (v.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw ByteBufferError("A byte block holds at most 2147483647 bytes.");
     WriteInt(static_cast<std::int32_t>(v.size()));
-    stream_.insert(stream_.end(), v.begin(), v.end());
+    PutRaw(v.data(), v.size());
 }
 
 Bytes TALMOREX_ByteBuffer::TakeUpTo(std::size_t count) {
-    std::size_t n = std::min(count, stream_.size() - position_);
+    std::size_t n = std::min(count, size_ - position_);
     Bytes out(stream_.begin() + static_cast<std::ptrdiff_t>(position_),
               stream_.begin() + static_cast<std::ptrdiff_t>(position_ + n));
     position_ += n;
@@ -50,8 +51,11 @@ Bytes TALMOREX_ByteBuffer::TakeUpTo(std::size_t count) {
 
 std::string TALMOREX_ByteBuffer::ReadString() {
     std::uint16_t count = ReadShort();
-    Bytes raw = TakeUpTo(count);
-    return text::SanitizeUtf8(std::string(raw.begin(), raw.end()));
+    std::size_t n = std::min<std::size_t>(count, size_ - position_);
+    std::string raw(reinterpret_cast<const char*>(stream_.data() + position_), n);
+    position_ += n;
+    bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? raw : text::SanitizeUtf8(raw);
 }
 
 Bytes TALMOREX_ByteBuffer::ReadBytes() {
@@ -62,7 +66,7 @@ Bytes TALMOREX_ByteBuffer::ReadBytes() {
 
 Bytes TALMOREX_ByteBuffer::ToBytes() {
     NeedWriter("take the bytes of");
-    return stream_;
+    return Bytes(stream_.begin(), stream_.begin() + static_cast<std::ptrdiff_t>(size_));
 }
 
 void TALMOREX_ByteBuffer::Flush() { NeedWriter("flush"); }
@@ -70,7 +74,7 @@ void TALMOREX_ByteBuffer::Flush() { NeedWriter("flush"); }
 void TALMOREX_ByteBuffer::Close() {
     mode_ = Mode::Closed;
     Bytes().swap(stream_);
-    position_ = 0;
+    size_ = position_ = 0;
 }
 
 }  // namespace HallFramework

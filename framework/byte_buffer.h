@@ -2,6 +2,7 @@
 // A binary payload built or parsed field by field. Integers travel little-endian, floats and
 // doubles big-endian (most significant byte of the IEEE 754 form first); strings carry a 16-bit
 // UTF-8 byte count, byte blocks a 32-bit count.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -68,7 +69,7 @@ public:
     bool IsReader() const { return mode_ == Mode::Reader; }
     bool IsClosed() const { return mode_ == Mode::Closed; }
     // Bytes a reader has not read yet.
-    std::size_t Remaining() const { return mode_ == Mode::Reader ? stream_.size() - position_ : 0; }
+    std::size_t Remaining() const { return mode_ == Mode::Reader ? size_ - position_ : 0; }
 
 private:
     enum class Mode { Writer, Reader, Closed };
@@ -82,18 +83,26 @@ private:
     }
     [[noreturn]] static void EndOfStream();
 
+    // Room for n more bytes at size_; the stream grows by doubling, size_ is what was written.
+    std::uint8_t* Grow(std::size_t n) {
+        if (stream_.size() - size_ < n) stream_.resize(std::max<std::size_t>({2 * stream_.size(), size_ + n, 64}));
+        std::uint8_t* at = stream_.data() + size_;
+        size_ += n;
+        return at;
+    }
+    void PutRaw(const void* data, std::size_t n) {
+        if (n) std::memcpy(Grow(n), data, n);
+    }
     template <class T>
     void Put(T v) {
         NeedWriter("write to");
         if constexpr (std::endian::native == std::endian::big && sizeof(T) > 1) v = detail::SwapBytes(v);
-        std::size_t at = stream_.size();
-        stream_.resize(at + sizeof(T));
-        std::memcpy(stream_.data() + at, &v, sizeof(T));
+        std::memcpy(Grow(sizeof(T)), &v, sizeof(T));
     }
     template <class T>
     T Take() {
         NeedReader("read from");
-        if (stream_.size() - position_ < sizeof(T)) EndOfStream();
+        if (size_ - position_ < sizeof(T)) EndOfStream();
         T v;
         std::memcpy(&v, stream_.data() + position_, sizeof(T));
         position_ += sizeof(T);
@@ -105,6 +114,7 @@ private:
 
     Mode mode_ = Mode::Writer;
     Bytes stream_;
+    std::size_t size_ = 0;      // bytes of the stream in use
     std::size_t position_ = 0;  // the reader's
 };
 
