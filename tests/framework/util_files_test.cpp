@@ -166,8 +166,12 @@ TEST(UtilPaths, RootsFollowThePlatform) {
 TEST(UtilLog, LinesCarryTickAndTagAndObeyTheSwitch) {
     engine::Debug::ResetForTests();
     std::vector<std::pair<std::string, engine::LogType>> lines;
-    engine::Debug::AddMainThreadHandler(
-        [&](const std::string& m, const std::string&, engine::LogType t) { lines.emplace_back(m, t); });
+    // The handler points into this test's frame: it must not outlive it.
+    struct Removed {
+        std::uint64_t id;
+        ~Removed() { engine::Debug::RemoveHandler(id); }
+    } handler{engine::Debug::AddMainThreadHandler(
+        [&](const std::string& m, const std::string&, engine::LogType t) { lines.emplace_back(m, t); })};
     Util::Log("a");
     Util::LogWarning("b");
     Util::LogError("c");
