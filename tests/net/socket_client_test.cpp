@@ -140,8 +140,16 @@ TEST_F(SocketClientTest, ConnectThatNeverCompletesTimesOut) {
         fillers.push_back(fd);
     }
     std::this_thread::sleep_for(50ms);
+    auto started = std::chrono::steady_clock::now();
     Run("c:Connect('127.0.0.1', " + std::to_string(full.port()) + ")");
-    ASSERT_TRUE(RunUntil("#msgs >= 1", 3s));
+    // Another client's connect completing meanwhile does not cut this one's wait short.
+    LegacyPeer good;
+    Run("other = SocketClient.New() other:Connect('127.0.0.1', " + std::to_string(good.port()) + ")");
+    ASSERT_TRUE(good.WaitFor([&] { return good.Connections() == 1; }));
+    ASSERT_TRUE(RunUntil("#msgs >= 2", 3s));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 290ms);
+    EXPECT_EQ(Eval("msgs[1].code .. ' ' .. msgs[2].code .. ' ' .. tostring(msgs[2].same)"), "-1 -2 true");
+    Run("other:Close() msgs = { msgs[2] }");
     EXPECT_EQ(Eval("codes()"), "-2:nil");
     EXPECT_EQ(LogCount("Socket Connect Timeout."), 1);
     RunFor(100ms);
