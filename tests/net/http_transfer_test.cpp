@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/web/tls_trust.h"
+#include "legacy_peer.h"
 #include "legacy_script_fixture.h"
 #include "nginx_server.h"
 
@@ -105,6 +106,12 @@ TEST_F(HttpTransferTest, FormsSendFieldsBeforePartsAndRawBodies) {
 TEST_F(HttpTransferTest, TimeoutsAbortAndDispose) {
     Fetch(Q(server->Url("/slow/big.bin")), "t.timeout = 0.5");
     EXPECT_EQ(Eval("t.error"), "Processing the request Timed Out!");
+
+    // A listener whose queue is full never completes the handshake.
+    LegacyPeer full(/*accept=*/false);
+    full.FillQueue();
+    Fetch(Q("http://127.0.0.1:" + std::to_string(full.port()) + "/"), "t.ConnectTimeout = 0.3");
+    EXPECT_EQ(Eval("t.error"), "Connection Timed Out!");
 
     Run("t = HttpTransfer.New('" + server->Url("/slow/big.bin") + "') t:Send()");
     RunFor(50ms);

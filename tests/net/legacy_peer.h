@@ -46,6 +46,21 @@ public:
     }
 
     int port() const { return port_; }
+    // For a peer made with accept=false: fills its queue so that later handshakes are never
+    // answered (the connects are closed with the peer).
+    void FillQueue() {
+        for (int i = 0; i < 4; ++i) {
+            int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            sockaddr_in addr{};
+            addr.sin_family = AF_INET;
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            addr.sin_port = htons(static_cast<std::uint16_t>(port_));
+            connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+            std::lock_guard lock(mutex_);
+            clients_.push_back(fd);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     int Connections() {
         std::lock_guard lock(mutex_);
         return static_cast<int>(clients_.size());

@@ -128,18 +128,7 @@ TEST_F(SocketClientTest, ConnectionEventsAndTheirLogLines) {
 TEST_F(SocketClientTest, ConnectThatNeverCompletesTimesOut) {
     hall::TALMOREX_SocketClient::ConnectTimeoutMs = 300;
     LegacyPeer full(/*accept=*/false);
-    // Fill the listen queue so that the client's handshake is never answered.
-    std::vector<int> fillers;
-    for (int i = 0; i < 4; ++i) {
-        int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(static_cast<std::uint16_t>(full.port()));
-        connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        fillers.push_back(fd);
-    }
-    std::this_thread::sleep_for(50ms);
+    full.FillQueue();
     auto started = std::chrono::steady_clock::now();
     Run("c:Connect('127.0.0.1', " + std::to_string(full.port()) + ")");
     // Another client's connect completing meanwhile does not cut this one's wait short.
@@ -154,7 +143,6 @@ TEST_F(SocketClientTest, ConnectThatNeverCompletesTimesOut) {
     EXPECT_EQ(LogCount("Socket Connect Timeout."), 1);
     RunFor(100ms);
     EXPECT_EQ(Eval("#msgs"), "1");  // the abandoned attempt reports nothing later
-    for (int fd : fillers) close(fd);
 }
 
 TEST_F(SocketClientTest, ReconnectClosesThePreviousConnection) {
