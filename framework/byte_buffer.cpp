@@ -55,7 +55,8 @@ std::string TALMOREX_ByteBuffer::ReadString() {
     std::string raw(reinterpret_cast<const char*>(stream_.data() + position_), n);
     position_ += n;
     bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return ascii ? raw : text::SanitizeUtf8(raw);
+    if (ascii) return raw;  // nothing to repair
+    return text::SanitizeUtf8(raw);
 }
 
 Bytes TALMOREX_ByteBuffer::ReadBytes() {

@@ -172,6 +172,8 @@ void BM_ByteBufferMixedRecord(benchmark::State& state) {
         baseTotal += Seconds(start);
     }
     benchmark::DoNotOptimize(sink);
+    state.counters["ours_us"] = 1e6 * oursTotal / static_cast<double>(state.iterations());
+    state.counters["memcpy_us"] = 1e6 * baseTotal / static_cast<double>(state.iterations());
     state.counters["bytebuffer_ratio"] = oursTotal / baseTotal;
 }
 BENCHMARK(BM_ByteBufferMixedRecord)->Iterations(2000);
