@@ -80,7 +80,15 @@ void RegisterHttpTransfer(lua::State& s) {
         .staticFunc("EscapeURL", [](std::string v) { return T::EscapeURL(v); })
         .staticFunc("EscapeURL", [](std::string v, std::string e) { return T::EscapeURL(v, e); })
         .staticFunc("UnEscapeURL", [](std::string v) { return T::UnEscapeURL(v); })
-        .staticFunc("UnEscapeURL", [](std::string v, std::string e) { return T::UnEscapeURL(v, e); });
+        .staticFunc("UnEscapeURL", [](std::string v, std::string e) { return T::UnEscapeURL(v, e); })
+        .staticFunc("LoadFromCacheOrDownload", [](std::string url, int version) { return T::LoadFromCacheOrDownload(url, version); })
+        .staticFunc("LoadFromCacheOrDownload", [](std::string url, int version, std::uint32_t crc) {
+            return T::LoadFromCacheOrDownload(url, version, crc);
+        })
+        .staticFunc("LoadFromCacheOrDownload", [](std::string url, std::string hash) { return T::LoadFromCacheOrDownload(url, hash); })
+        .staticFunc("LoadFromCacheOrDownload", [](std::string url, std::string hash, std::uint32_t crc) {
+            return T::LoadFromCacheOrDownload(url, hash, crc);
+        });
 
     lua::ClassBuilder<WebRequestCertificate>(s, "WebRequestCertificate")
         .base<engine::CertificateHandler>()

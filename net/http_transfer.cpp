@@ -171,4 +171,15 @@ std::string HttpTransfer::UnEscapeURL(const std::string& s, const std::string&) 
     return text;
 }
 
+std::shared_ptr<engine::CachedArchiveDownload> HttpTransfer::LoadFromCacheOrDownload(const std::string& url, int version,
+                                                                                    std::uint32_t crc) {
+    return engine::CachedArchiveDownload::Start(url, "v" + std::to_string(version), crc);
+}
+
+std::shared_ptr<engine::CachedArchiveDownload> HttpTransfer::LoadFromCacheOrDownload(const std::string& url,
+                                                                                    const std::string& hash,
+                                                                                    std::uint32_t crc) {
+    return engine::CachedArchiveDownload::Start(url, "h" + hash, crc);
+}
+
 }  // namespace hall

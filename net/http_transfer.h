@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/texture2d.h"
+#include "engine/web/cached_archive_download.h"
 #include "engine/web/web_request.h"
 #include "packages/httpws/http_request.h"
 
@@ -85,6 +86,13 @@ public:
 
     static std::string EscapeURL(const std::string& s, const std::string& e = "utf-8");
     static std::string UnEscapeURL(const std::string& s, const std::string& e = "utf-8");
+    // The engine's cached archive download for a version number or a hash text; crc 0 skips
+    // the check.
+    static std::shared_ptr<engine::CachedArchiveDownload> LoadFromCacheOrDownload(const std::string& url, int version,
+                                                                                  std::uint32_t crc = 0);
+    static std::shared_ptr<engine::CachedArchiveDownload> LoadFromCacheOrDownload(const std::string& url,
+                                                                                  const std::string& hash,
+                                                                                  std::uint32_t crc = 0);
 
 private:
     httpws::HTTPRequest& Live() const;

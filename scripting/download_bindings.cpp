@@ -3,12 +3,27 @@
 #include "binding/any_stack.h"
 #include "binding/lua.h"
 #include "engine/core/component.h"
+#include "engine/web/cached_archive_download.h"
 #include "framework/download_file.h"
 #include "framework/thread_manager.h"
 
 namespace hall {
 
 using engine::WebRequest;
+
+namespace {
+
+void RegisterCachedArchiveDownload(lua::State& s) {
+    using C = engine::CachedArchiveDownload;
+    lua::ClassBuilder<C>(s, "Engine.Networking.CachedArchiveDownload")
+        .prop("isDone", [](C& c) { return c.isDone(); })
+        .prop("progress", [](C& c) { return c.progress(); })
+        .prop("error", [](C& c) { return c.error().empty() ? std::optional<std::string>() : c.error(); })
+        .prop("url", [](C& c) { return c.url(); })
+        .prop("assetBundle", [](C& c) { return c.assetBundle().get(); });
+}
+
+}  // namespace
 
 void RegisterEngineWebClasses(lua::State& s) {
     lua::ClassBuilder<engine::DownloadHandler>(s, "Engine.Networking.DownloadHandler")
@@ -45,6 +60,7 @@ void RegisterEngineWebClasses(lua::State& s) {
         .func("SendWebRequest", [](R& r) { r.SendWebRequest(); })
         .func("Abort", [](R& r) { r.Abort(); })
         .func("Dispose", [](R& r) { r.Dispose(); });
+    RegisterCachedArchiveDownload(s);
 }
 
 void RegisterResumableDownloads(lua::State& s) {

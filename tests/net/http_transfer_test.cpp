@@ -1,7 +1,12 @@
 // HttpTransfer, its form and the download classes from scripts, against nginx on loopback.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "engine/web/cached_archive_download.h"
 #include "engine/web/tls_trust.h"
+#include "tools/hallpack/pack.h"
 #include "legacy_peer.h"
 #include "legacy_script_fixture.h"
 #include "nginx_server.h"
@@ -167,6 +172,35 @@ TEST_F(HttpTransferTest, DownloadClassesReportProgressToScripts) {
     EXPECT_EQ(Eval("doneWith == bg and doneWith.error == nil and lastPercent == 100 and bg.isComplete"), "true");
     Run("DownloadFile.Dispose('" + server->Url("/big.bin") + "')");
     EXPECT_EQ(web_test::NginxServer::Md5File(save + ".temp"), web_test::NginxServer::Md5File(server->WwwFile("big.bin")));
+}
+
+TEST_F(HttpTransferTest, CachedArchiveDownloadsLoadOnceAndCheckTheirCrc) {
+    std::filesystem::create_directories(server->folder() + "/tmp/packsrc/ui");
+    std::ofstream(server->folder() + "/tmp/packsrc/ui/hello.txt") << "packed";
+    hallpack::PackFolder(server->folder() + "/tmp/packsrc", server->WwwFile("pack.ab"));
+    engine::CachedArchiveDownload::SetCacheFolder(server->folder() + "/cache");
+    const std::string url = server->Url("/pack.ab");
+    Run("a = HttpTransfer.LoadFromCacheOrDownload('" + url + "', 3)");
+    ASSERT_TRUE(RunUntil("a.isDone"));
+    EXPECT_EQ(Eval("a.error"), "nil");
+    EXPECT_EQ(Eval("a.assetBundle:Contains('ui/hello.txt')"), "true");
+    Run("a.assetBundle:Unload(true)");
+    // The same version again comes from the cache: the server no longer has the file.
+    std::filesystem::remove(server->WwwFile("pack.ab"));
+    Run("b = HttpTransfer.LoadFromCacheOrDownload('" + url + "', 3)");
+    ASSERT_TRUE(RunUntil("b.isDone"));
+    EXPECT_EQ(Eval("b.error"), "nil");
+    EXPECT_EQ(Eval("b.assetBundle:Contains('ui/hello.txt')"), "true");
+    Run("b.assetBundle:Unload(true)");
+    // A cached copy that fails the CRC given is refused and dropped.
+    Run("c = HttpTransfer.LoadFromCacheOrDownload('" + url + "', 3, 12345)");
+    ASSERT_TRUE(RunUntil("c.isDone"));
+    EXPECT_EQ(Eval("c.error:sub(1, 12)"), "CRC Mismatch");
+    EXPECT_EQ(Eval("c.assetBundle"), "nil");
+    Run("d = HttpTransfer.LoadFromCacheOrDownload('" + url + "', 'abc123')");
+    ASSERT_TRUE(RunUntil("d.isDone"));
+    EXPECT_EQ(Eval("d.error"), "The remote server returned an error: (404).");
+    engine::CachedArchiveDownload::SetCacheFolder("");
 }
 
 TEST_F(HttpTransferTest, ScriptNamesAndTheByteBuffer) {
