@@ -1,0 +1,187 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/ui/rect_transform.h"
+#if __has_include("engine/render/camera.h")
+#include "engine/render/camera.h"
+#define UI_HAS_CAMERA 1
+#endif
+
+namespace engine::ui {
+
+namespace {
+std::vector<Canvas*>& Registry() {
+    static auto* all = new std::vector<Canvas*>();  // used until exit
+    return *all;
+}
+
+void NotifyHierarchy(GameObject* go) {
+    go->VisitSubtree(true, [](Component* c) {
+        if (auto* b = dynamic_cast<UIBehaviour*>(c)) b->OnCanvasHierarchyChanged();
+        return true;
+    });
+}
+}  // namespace
+
+Canvas::Canvas() = default;
+Canvas::~Canvas() {
+    auto& all = Registry();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+const std::vector<Canvas*>& Canvas::All() { return Registry(); }
+
+void Canvas::OnEnable() {
+    auto& all = Registry();
+    if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
+    if (!AsRect(transform())) gameObject()->AddComponent<RectTransform>();
+    HierarchyChanged();
+}
+
+void Canvas::OnDisable() {
+    auto& all = Registry();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    HierarchyChanged();
+}
+
+void Canvas::OnTransformParentChanged() { HierarchyChanged(); }
+
+void Canvas::HierarchyChanged() {
+    batchDirty_ = true;
+    if (GameObject* go = gameObject()) NotifyHierarchy(go);
+    if (Canvas* p = ParentCanvas()) p->MarkBatchDirty();
+}
+
+Canvas* Canvas::Find(const Transform* t) {
+    for (const Transform* x = t; x; x = x->parent()) {
+        GameObject* go = x->gameObject();
+        if (!go) continue;
+        auto* c = go->GetComponent<Canvas>();
+        if (c && c->isActiveAndEnabled()) return c;
+    }
+    return nullptr;
+}
+
+Canvas* Canvas::ParentCanvas() const {
+    const Transform* t = transform();
+    return t && t->parent() ? Find(t->parent()) : nullptr;
+}
+
+bool Canvas::isRootCanvas() const { return ParentCanvas() == nullptr; }
+
+Canvas* Canvas::rootCanvas() const {
+    const Canvas* c = this;
+    while (Canvas* p = c->ParentCanvas()) c = p;
+    return const_cast<Canvas*>(c);
+}
+
+Canvas* Canvas::sortingCanvas() const {
+    const Canvas* c = this;
+    while (!c->overrideSorting_) {
+        Canvas* p = c->ParentCanvas();
+        if (!p) break;
+        c = p;
+    }
+    return const_cast<Canvas*>(c);
+}
+
+RenderMode Canvas::renderMode() const {
+    const Canvas* root = rootCanvas();
+    return root == this ? renderMode_ : root->renderMode();
+}
+
+void Canvas::set_renderMode(RenderMode m) {
+    if (m == renderMode_) return;
+    renderMode_ = m;
+    MarkBatchDirty();
+}
+
+#ifdef UI_HAS_CAMERA
+Camera* Canvas::worldCamera() const { return worldCamera_.get(); }
+void Canvas::set_worldCamera(Camera* camera) {
+    worldCamera_ = camera;
+    MarkBatchDirty();
+}
+#else
+Camera* Canvas::worldCamera() const { return nullptr; }
+void Canvas::set_worldCamera(Camera*) {}
+#endif
+
+Camera* Canvas::renderCamera() const {
+    const Canvas* root = rootCanvas();
+    if (root->renderMode_ == RenderMode::ScreenSpaceOverlay) return nullptr;
+    return root->worldCamera();
+}
+
+void Canvas::set_planeDistance(float d) {
+    if (d == planeDistance_) return;
+    planeDistance_ = d;
+    MarkBatchDirty();
+}
+
+int Canvas::sortingOrder() const { return sortingOrder_; }
+void Canvas::set_sortingOrder(int order) {
+    if (order == sortingOrder_) return;
+    sortingOrder_ = order;
+    MarkBatchDirty();
+}
+
+const std::string& Canvas::sortingLayerName() const { return sortingLayerName_; }
+void Canvas::set_sortingLayerName(std::string name) {
+    sortingLayerName_ = std::move(name);
+    MarkBatchDirty();
+}
+int Canvas::sortingLayerID() const { return 0; }
+
+void Canvas::set_overrideSorting(bool on) {
+    if (on == overrideSorting_) return;
+    overrideSorting_ = on;
+    batchDirty_ = true;
+    if (Canvas* p = ParentCanvas()) p->MarkBatchDirty();
+}
+
+float Canvas::scaleFactor() const {
+    const Canvas* root = rootCanvas();
+    return root == this ? scaleFactor_ : root->scaleFactor();
+}
+
+void Canvas::set_scaleFactor(float f) {
+    if (!(f > 0)) f = 1;
+    if (f == scaleFactor_) return;
+    scaleFactor_ = f;
+    MarkBatchDirty();
+}
+
+bool Canvas::pixelPerfect() const {
+    const Canvas* root = rootCanvas();
+    return root == this ? pixelPerfect_ : root->pixelPerfect();
+}
+void Canvas::set_pixelPerfect(bool on) {
+    if (on == pixelPerfect_) return;
+    pixelPerfect_ = on;
+    MarkBatchDirty();
+}
+
+Rect Canvas::pixelRect() const { return {}; }
+
+Vector2 Canvas::PixelAdjustPoint(Vector2 point, const Transform* element) const {
+    if (!element || renderCamera()) return point;  // camera canvases keep their points
+    // Overlay canvases are in screen pixels in world space.
+    Vector3 w = element->TransformPoint({point.x, point.y, 0});
+    Vector3 snapped{std::round(w.x), std::round(w.y), w.z};
+    Vector3 back = element->InverseTransformPoint(snapped);
+    return {back.x, back.y};
+}
+
+Rect Canvas::PixelAdjustRect(const Rect& rect, const Transform* element) const {
+    Vector2 lo = PixelAdjustPoint({rect.xMin(), rect.yMin()}, element);
+    Vector2 hi = PixelAdjustPoint({rect.xMax(), rect.yMax()}, element);
+    return Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y);
+}
+
+void Canvas::MarkBatchDirty() { sortingCanvas()->batchDirty_ = true; }
+
+}  // namespace engine::ui

@@ -1,0 +1,16 @@
+#pragma once
+// Layout rebuilds: a changed rect marks the nearest layout root above it; the UI layout phase
+// computes those roots' sizes (horizontal, then vertical) and places their children.
+namespace engine::ui {
+
+class RectTransform;
+
+class LayoutRebuilder {
+public:
+    // Marks the layout that `rect` takes part in for the next layout pass.
+    static void MarkLayoutForRebuild(RectTransform* rect);
+    // Lays out `rect`'s subtree now.
+    static void ForceRebuildLayoutImmediate(RectTransform* rect);
+};
+
+}  // namespace engine::ui
