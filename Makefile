@@ -7,7 +7,7 @@ FRAMES    ?= 300
 FUZZ_SECONDS ?= 60
 RUN_ARGS  ?=
 
-.PHONY: all deps configure build run test test-unit test-asan fuzz bench clean
+.PHONY: all deps configure build run test test-unit test-asan fuzz bench golden clean
 
 all: build
 
@@ -40,6 +40,11 @@ fuzz: deps
 	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 test: test-unit test-asan fuzz
+
+# Refreshes the golden pictures on purpose: the drawing tests write their pictures into
+# tests/fixtures/golden/ instead of comparing. Look at them before committing.
+golden: build
+	cd $(BUILD) && HALL_GOLDEN_UPDATE=1 ctest --output-on-failure -j $(JOBS) -L golden
 
 bench: build
 	scripts/run-benches $(BUILD)
