@@ -97,13 +97,14 @@ std::shared_ptr<Font> Font::MakeBuiltin() {
 }
 
 std::shared_ptr<Font> Font::GetBuiltin(std::string_view name) {
-    static std::shared_ptr<Font> builtin;
+    // Kept for the whole process (never destroyed at exit, when devices are already gone).
+    static auto* builtin = new std::shared_ptr<Font>();
     if (name != kBuiltinName && name != "Arial") {
         Debug::LogWarning("Font: no built-in font named \"" + std::string(name) + "\"; using " +
                           std::string(kBuiltinName));
     }
-    if (!builtin || !builtin->alive()) builtin = MakeBuiltin();
-    return builtin;
+    if (!*builtin || !(*builtin)->alive()) *builtin = MakeBuiltin();
+    return *builtin;
 }
 
 std::shared_ptr<Font> Font::FromMemory(std::string name, std::vector<std::uint8_t> bytes) {
