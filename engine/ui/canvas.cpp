@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/canvas_update_registry.h"
 #include "engine/ui/rect_transform.h"
 #if __has_include("engine/render/camera.h")
 #include "engine/render/camera.h"
@@ -38,6 +40,7 @@ void Canvas::OnEnable() {
     auto& all = Registry();
     if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
     if (!AsRect(transform())) gameObject()->AddComponent<RectTransform>();
+    CanvasUpdateRegistry::EnsureHooked();
     HierarchyChanged();
 }
 
@@ -165,7 +168,82 @@ void Canvas::set_pixelPerfect(bool on) {
     MarkBatchDirty();
 }
 
-Rect Canvas::pixelRect() const { return {}; }
+Rect Canvas::pixelRect() const {
+    const Canvas* root = rootCanvas();
+#ifdef UI_HAS_CAMERA
+    if (Camera* cam = root->renderCamera()) return cam->pixelRect();
+#endif
+    return root->screenRect_;
+}
+
+int Canvas::renderOrder() const { return sortingCanvas()->renderOrder_; }
+
+namespace {
+int drivenW = -1, drivenH = -1;
+}  // namespace
+
+int Canvas::drivenWidth() { return drivenW; }
+int Canvas::drivenHeight() { return drivenH; }
+
+void Canvas::UpdateRootCanvases(int w, int h, float dpi) {
+    drivenW = w;
+    drivenH = h;
+    Vector2 screen{static_cast<float>(w), static_cast<float>(h)};
+    for (Canvas* c : Registry()) {
+        if (!c->isRootCanvas()) continue;
+        if (auto* scaler = c->GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled()) {
+            Vector2 area = screen;
+#ifdef UI_HAS_CAMERA
+            if (Camera* cam = c->renderCamera()) area = cam->pixelRect().size();
+#endif
+            scaler->Handle(area, dpi);
+        }
+        c->DriveRoot(w, h);
+    }
+}
+
+void Canvas::DriveRoot(int w, int h) {
+    auto* rt = AsRect(transform());
+    if (!rt || renderMode_ == RenderMode::WorldSpace) return;
+    Rect area{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    Vector3 position{area.width / 2, area.height / 2, 0};
+    Quaternion rotation;
+    float s = scaleFactor_;
+    float unitScale = s;
+#ifdef UI_HAS_CAMERA
+    if (Camera* cam = renderCamera(); cam && cam->transform()) {
+        // The canvas fills the camera's view at the plane distance.
+        area = cam->pixelRect();
+        const Transform* ct = cam->transform();
+        float d = planeDistance_;
+        float worldHeight = cam->orthographic() ? 2 * cam->orthographicSize()
+                                                : 2 * d * std::tan(cam->fieldOfView() * 0.5f * Mathf::Deg2Rad);
+        position = ct->position() + ct->forward() * d;
+        rotation = ct->rotation();
+        unitScale = area.height > 0 ? worldHeight / area.height : 1;
+        unitScale *= s;
+    }
+#endif
+    screenRect_ = area;
+    Vector2 size{s > 0 ? area.width / s : area.width, s > 0 ? area.height / s : area.height};
+    rt->set_anchorMin({0, 0});
+    rt->set_anchorMax({0, 0});
+    rt->set_pivot({0.5f, 0.5f});
+    rt->set_sizeDelta(size);
+    Vector3 scale{unitScale, unitScale, unitScale};
+    if (Transform* p = rt->parent()) {
+        // Under a plain transform the world placement is what counts.
+        Vector3 ps = p->lossyScale();
+        auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+        scale = {div(unitScale, ps.x), div(unitScale, ps.y), div(unitScale, ps.z)};
+        if (!(rt->position() == position)) rt->set_position(position);
+        if (!(rt->rotation() == rotation)) rt->set_rotation(rotation);
+    } else {
+        if (!(rt->localPosition() == position)) rt->set_localPosition(position);
+        if (!(rt->localRotation() == rotation)) rt->set_localRotation(rotation);
+    }
+    if (!(rt->localScale() == scale)) rt->set_localScale(scale);
+}
 
 Vector2 Canvas::PixelAdjustPoint(Vector2 point, const Transform* element) const {
     if (!element || renderCamera()) return point;  // camera canvases keep their points

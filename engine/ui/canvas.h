@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/geometry.h"
+#include "engine/render/draw_list.h"
 
 #include "engine/core/object.h"
 #include "engine/ui/ui_behaviour.h"
@@ -64,8 +65,9 @@ public:
     Canvas* sortingCanvas() const;
     // The camera that draws the canvas's batch: null for overlay.
     Camera* renderCamera() const;
-    // Order the canvas was drawn in the last frame among all canvases (-1 when not drawn).
-    int renderOrder() const { return renderOrder_; }
+    // Order the canvas's batch was drawn in the last frame among all batches (-1 when not
+    // drawn); a nested canvas reports its sorting canvas's.
+    int renderOrder() const;
     // Screen-pixel rect of the canvas's render target area (camera viewport or the screen).
     Rect pixelRect() const;
 
@@ -75,6 +77,13 @@ public:
 
     // A graphic under this canvas changed: the sorting canvas rebatches before the next draw.
     void MarkBatchDirty();
+
+    // Sizes and places the root canvases for a screen of that size (scalers first), as the
+    // frame does before layout. Changes only what differs.
+    static void UpdateRootCanvases(int screenWidth, int screenHeight, float dpi);
+    // The screen size of the last UpdateRootCanvases (-1 before the first).
+    static int drivenWidth();
+    static int drivenHeight();
 
     // The enabled canvas nearest above `t` (itself included), or null.
     static Canvas* Find(const Transform* t);
@@ -89,6 +98,7 @@ private:
     friend class CanvasBatcher;
     Canvas* ParentCanvas() const;
     void HierarchyChanged();
+    void DriveRoot(int screenWidth, int screenHeight);
 
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
     Ref<Camera> worldCamera_;
@@ -101,6 +111,9 @@ private:
     bool pixelPerfect_ = false;
     int renderOrder_ = -1;
     bool batchDirty_ = true;
+    Rect screenRect_;          // the pixel area the root was last sized for
+    UIDrawList drawList_;      // this canvas's batch, when it is a sorting canvas
+    Matrix4x4 batchedMatrix_;  // the world matrix the batch was built under
 };
 
 }  // namespace engine::ui

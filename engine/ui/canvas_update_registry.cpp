@@ -1,10 +1,16 @@
 #include "engine/ui/canvas_update_registry.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/game_object.h"
 #include "engine/core/player_hook.h"
+#include "engine/core/screen.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_batcher.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout_rebuilder.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
@@ -12,6 +18,7 @@ namespace engine::ui {
 namespace {
 struct Queues {
     std::vector<Ref<RectTransform>> layouts;
+    std::vector<Ref<RectTransform>> layoutsSwap;
     std::vector<Ref<Graphic>> graphics;
     std::vector<Ref<Graphic>> graphicsSwap;
 };
@@ -33,6 +40,7 @@ PlayerHook& GraphicsHook() {
 }  // namespace
 
 void CanvasUpdateRegistry::EnsureHooked() {
+    CanvasBatcher::Register();
     // A new player: what was queued belonged to the old world.
     if (LayoutHook().Ensure()) Q().layouts.clear();
     if (GraphicsHook().Ensure()) Q().graphics.clear();
@@ -59,7 +67,28 @@ void CanvasUpdateRegistry::PerformUpdate() {
 }
 
 void CanvasUpdateRegistry::PerformLayout() {
-    // Filled in with the layout system.
+    auto& q = Q();
+    // Root canvases follow the screen (and their scalers) before anything is laid out in them.
+    int w = Screen::width(), h = Screen::height();
+    if (w > 0 && h > 0) Canvas::UpdateRootCanvases(w, h, Screen::dpi());
+    // Rects the pass itself moves mark their roots again; those roots are being laid out now,
+    // so the marks are dropped. Roots marked for other reasons wait for the next frame.
+    q.layoutsSwap.clear();
+    q.layoutsSwap.swap(q.layouts);
+    for (std::size_t i = 0; i < q.layoutsSwap.size(); ++i) {
+        RectTransform* root = q.layoutsSwap[i].get();
+        if (!root || !root->gameObject() || !root->gameObject()->activeInHierarchy()) continue;
+        LayoutRebuilder::Rebuild(*root);
+    }
+    auto& again = q.layouts;
+    again.erase(std::remove_if(again.begin(), again.end(),
+                               [&](const Ref<RectTransform>& r) {
+                                   for (const auto& done : q.layoutsSwap)
+                                       if (done.raw() == r.raw()) return true;
+                                   return false;
+                               }),
+                again.end());
+    q.layoutsSwap.clear();
 }
 
 void CanvasUpdateRegistry::PerformGraphics() {

@@ -102,11 +102,13 @@ Texture* Graphic::mainTexture() const { return whiteTexture(); }
 RectTransform* Graphic::rectTransform() const { return AsRect(transform()); }
 
 Canvas* Graphic::canvas() const {
-    if (!canvasKnown_) {
-        canvas_ = Canvas::Find(transform());
+    Canvas* c = canvas_.get();
+    if (!canvasKnown_ || (!c && canvas_.raw())) {
+        c = Canvas::Find(transform());
+        canvas_ = c;
         canvasKnown_ = true;
     }
-    return canvas_;
+    return c;
 }
 
 void Graphic::CacheCanvas() { canvasKnown_ = false; }
@@ -156,6 +158,7 @@ void Graphic::OnEnable() {
 
 void Graphic::OnDisable() {
     MarkBatch();
+    depth_ = -1;
     LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/delegate.h"
 #include "engine/core/geometry.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "engine/ui/ui_behaviour.h"
 #include "engine/ui/vertex_helper.h"
 
@@ -125,6 +126,7 @@ private:
     friend class GraphicFades;
     friend class CanvasUpdateRegistry;
     friend class CanvasBatcher;
+    friend class CanvasBatchBuilder;
     enum class FadeMode { All, Rgb, Alpha };
     struct Fade {
         Color start;
@@ -153,7 +155,7 @@ private:
     bool materialDirty_ = true;
     bool queued_ = false;  // in the rebuild registry's list
     int depth_ = -1;
-    mutable Canvas* canvas_ = nullptr;
+    mutable Ref<Canvas> canvas_;
     mutable bool canvasKnown_ = false;
     Delegate<void()> onDirtyLayout_, onDirtyVertices_, onDirtyMaterial_;
 };

@@ -11,6 +11,11 @@ public:
     static void MarkLayoutForRebuild(RectTransform* rect);
     // Lays out `rect`'s subtree now.
     static void ForceRebuildLayoutImmediate(RectTransform* rect);
+    // The rect whose rebuild covers `rect`: the outermost of the layout groups directly above
+    // it, or `rect` itself when it has a layout controller; null when no layout concerns it.
+    static RectTransform* LayoutRoot(RectTransform* rect);
+    // Sizes (horizontal, then vertical), placing children after each axis.
+    static void Rebuild(RectTransform& root);
 };
 
 }  // namespace engine::ui

@@ -60,10 +60,12 @@ void RectTransform::OnParentChanged() {
     // The local position already holds the new place; read the anchored position back from it.
     Vector2 ref = AnchorReference();
     anchoredPosition_ = {localPosition().x - ref.x, localPosition().y - ref.y};
-    GameObject* go = gameObject();
-    if (go) {
-        for (const auto& c : go->components())
-            if (auto* b = dynamic_cast<UIBehaviour*>(c.get())) b->OnTransformParentChanged();
+    // The whole subtree may now belong to another canvas, group or layout.
+    if (GameObject* go = gameObject()) {
+        go->VisitSubtree(true, [](Component* c) {
+            if (auto* b = dynamic_cast<UIBehaviour*>(c)) b->OnTransformParentChanged();
+            return true;
+        });
     }
     DimensionsChanged();
 }
