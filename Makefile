@@ -22,8 +22,10 @@ configure: $(BUILD)/build.ninja
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Headless by default (no display needed); the last frame lands in $(BUILD)/last-frame.png.
+# RUN_ARGS=--window opens the window instead.
 run: build
-	$(BUILD)/app/talmorex-hall --frames $(FRAMES) $(RUN_ARGS)
+	$(BUILD)/app/talmorex-hall --frames $(FRAMES) --snapshot $(BUILD)/last-frame.png $(RUN_ARGS)
 
 test-unit: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

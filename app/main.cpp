@@ -1,4 +1,5 @@
-// talmorex-hall: boots the first scene headless and runs frames at the target frame rate.
+// talmorex-hall: boots the first scene and runs frames at the target frame rate, drawing them
+// headless (the default) or into a window.
 #include <unistd.h>
 
 #include <csignal>
@@ -6,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/display.h"
 #include "app/first_scene.h"
 #include "app/frame_pacer.h"
 #include "app/options.h"
@@ -13,6 +15,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/player.h"
+#include "engine/core/time.h"
 #include "engine/device/activity.h"
 #include "engine/device/player_prefs.h"
 #include "framework/app_const.h"
@@ -99,6 +102,14 @@ int main(int argc, char** argv) {
         HallFramework::TALMOREX_AppConst::ClientLuaRoot =
             std::filesystem::absolute(HallFramework::HostOptions::scriptsFolder).string();
     }
+    // The drawing target first: the window decides the screen size the first scene sees.
+    app::Display display(*options);
+    long framesDone = 0;
+    if (options->fixedStep) {
+        // Repeatable runs: every clock the scripts can read advances by the fixed step per frame.
+        const double step = *options->fixedStep;
+        engine::Time::SetRealtimeClock([&framesDone, step] { return static_cast<double>(framesDone) * step; });
+    }
     try {
         app::LoadFirstScene(Application::dataPath());
     } catch (const std::exception& e) {
@@ -111,15 +122,30 @@ int main(int argc, char** argv) {
 
     app::FramePacer pacer;
     engine::Player& player = engine::Player::Current();
-    for (long frame = 0; !options->frames || frame < *options->frames; ++frame) {
+    std::optional<long> lastFrame = options->frames;
+    if (!lastFrame && options->snapshotFrame) lastFrame = options->snapshotFrame;
+    for (long frame = 0; !lastFrame || frame < *lastFrame; ++frame) {
+        if (!display.PumpEvents()) break;
         int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate()
                                                      : HallFramework::TALMOREX_AppConst::GameFrameRate;
-        player.Step(pacer.WaitForNextFrame(fps));
+        float delta = 0;
+        if (options->fixedStep) {
+            // A window still shows frames at their pace; headless runs go as fast as they draw.
+            if (options->window) pacer.WaitForNextFrame(fps);
+            delta = *options->fixedStep;
+        } else {
+            delta = pacer.WaitForNextFrame(fps);
+        }
+        player.Step(delta);
+        framesDone = frame + 1;
+        display.FrameDone(framesDone);
         if (g_stop || Application::quitRequested()) break;
     }
+    const bool snapshotWritten = display.Finish();
     // Let go of the activity while the engine is whole: its answer thread stops here, not at exit.
     hall::AndroidSDKManager::m_JavaActivity.Dispose();
     engine::SetCurrentActivity(nullptr);
     engine::PlayerPrefs::Close();
+    if (!snapshotWritten && Application::exitCode() == 0) return 1;
     return Application::exitCode();
 }

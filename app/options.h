@@ -11,6 +11,10 @@ struct Options {
     std::string scriptsDir;            // empty: scripts come from the archives
     std::optional<long> frames;        // none: run until quit
     std::string platform = "android";  // android | ios | linux
+    bool window = false;               // false: headless (EGL surfaceless, no display needed)
+    std::string snapshotPath;          // PNG of the last frame (or of snapshotFrame)
+    std::optional<long> snapshotFrame; // 1-based frame to take the snapshot of
+    std::optional<float> fixedStep;    // seconds per frame, replacing the real clock
 };
 
 // Parses argv; on a bad command line returns none and sets `error`.

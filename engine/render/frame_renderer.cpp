@@ -17,6 +17,7 @@
 #include "engine/render/mesh_components.h"
 #include "engine/render/render_device.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/screen_capture.h"
 
 namespace engine {
 namespace {
@@ -194,6 +195,7 @@ void FrameRenderer::Ensure() {
         if (!device) return;
         Render(*device, Screen::width(), Screen::height());
         RenderTexture::CollectTemporaries(static_cast<int>(g_frames));
+        ScreenCapture::AnswerPending(*device);
         if (Listener()) Listener()(*device);
     });
     hook.Ensure();

@@ -2,6 +2,12 @@
 // the device's handling of bad input.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -161,6 +167,37 @@ TEST_F(GlDeviceTest, ImageEffectsAndRenderTextureTargets) {
     // Temporaries are handed back to the pool every frame, not piled up.
     r.Step(3);
     EXPECT_EQ(RenderTexture::temporaryCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<char> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The same picture from separate processes, whatever number of threads the rasteriser uses.
+TEST(Determinism, SamePixelsAcrossProcessesAndRasteriserThreadCounts) {
+    golden::ForceSoftwareRendering();
+    const std::string dir = std::string(HALL_BINARY_DIR) + "/render-determinism";
+    std::filesystem::create_directories(dir);
+    std::vector<std::vector<char>> pictures;
+    for (const char* threads : {"1", "8", "8"}) {
+        const std::string out = dir + "/lp" + threads + "-" + std::to_string(pictures.size()) + ".rgba";
+        const std::string command = std::string("LP_NUM_THREADS=") + threads + " '" + RENDER_PROBE_PATH + "' '" + out + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        pictures.push_back(ReadAll(out));
+        ASSERT_EQ(pictures.back().size(), 320u * 240u * 4u);
+    }
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "LP_NUM_THREADS=1 and =8 differ";
+    EXPECT_TRUE(pictures[1] == pictures[2]) << "two processes with LP_NUM_THREADS=8 differ";
+    // And the same as the committed golden of this scene.
+    golden::Image image{320, 240, {}};
+    image.pixels.resize(320 * 240);
+    std::memcpy(image.pixels.data(), pictures[0].data(), pictures[0].size());
+    EXPECT_TRUE(golden::MatchesGolden(image, "render_lit_mesh_under_ui"));
 }
 
 }  // namespace
