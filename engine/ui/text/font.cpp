@@ -80,6 +80,16 @@ std::uint64_t CharKey(char32_t c, int size, FontStyle style) {
 
 int ClampSize(int size) { return std::clamp(size, 1, Font::kMaxPixelSize); }
 
+// Archive entries .ttf and .otf become fonts once this layer is linked in.
+const bool kFontAssetsRegistered = [] {
+    RegisterAssetMaker(AssetType::Font,
+                       {[](std::string name, std::vector<std::uint8_t> bytes) -> std::shared_ptr<Object> {
+                            return Font::FromMemory(std::move(name), std::move(bytes));
+                        },
+                        [](const Object* object) { return dynamic_cast<const Font*>(object) != nullptr; }});
+    return true;
+}();
+
 }  // namespace
 
 Font::Font(std::string name, std::shared_ptr<FontFace> regular)

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/assets/asset_factory.h"
 #include "engine/core/delegate.h"
 #include "engine/core/object.h"
 #include "engine/render/material.h"
@@ -26,6 +27,8 @@ public:
     // Pixel sizes are kept to this, so one glyph always fits the atlas.
     static constexpr int kMaxPixelSize = 1024;
     static constexpr int kDefaultSize = 16;
+    // Archives hand out .ttf and .otf entries as fonts.
+    static constexpr AssetType kAssetType = AssetType::Font;
 
     // The engine's built-in font. "Arial.ttf" (or "Arial") is Liberation Sans, metric-compatible;
     // any other name is logged and answered with it too.

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "engine/assets/asset_bundle.h"
+
 #include "engine/core/debug.h"
 #include "engine/ui/text/font.h"
+#include "tests/engine/assets/zip_fixture.h"
 
 namespace engine::ui {
 namespace {
@@ -120,6 +126,52 @@ TEST(Font, UnreadableBytesLogAndDrawWithTheBuiltinFace) {
     EXPECT_EQ(font->FaceFor('A', FontStyle::Normal).face->familyName(), "Liberation Sans");
     auto missing = Font::FromFile("/no/such/font.ttf");
     EXPECT_TRUE(missing->usesBuiltinFallback());
+}
+
+}  // namespace
+}  // namespace engine::ui
+
+namespace engine::ui {
+namespace {
+
+std::string ReadFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(FontAsset, ArchivesHandOutTtfEntriesAsFonts) {
+    const auto zip = testzip::Make({
+        {"fonts/Hall.ttf", ReadFile("/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf")},
+        {"fonts/Broken.otf", "not a font"},
+    });
+    auto bundle = AssetBundle::LoadFromMemory(zip, "fonts");
+    ASSERT_TRUE(bundle);
+    auto font = bundle->LoadAsset<Font>("fonts/Hall.ttf");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->name(), "Hall");
+    EXPECT_FALSE(font->usesBuiltinFallback());
+    EXPECT_EQ(bundle->LoadAsset("fonts/Hall.ttf").get(), font.get());  // the entry's own type is font
+    EXPECT_TRUE(IsAssetOfType(font.get(), AssetType::Font));
+    EXPECT_FALSE(IsAssetOfType(font->texture().get(), AssetType::Font));
+    // A broken font file still gives a font, drawn with the built-in face.
+    auto broken = bundle->LoadAsset<Font>("fonts/Broken.otf");
+    ASSERT_TRUE(broken);
+    EXPECT_TRUE(broken->usesBuiltinFallback());
+    EXPECT_EQ(bundle->LoadAsset<Font>("fonts/Missing.ttf"), nullptr);
+}
+
+TEST(Font, BlockAndUnderscoreForWiresArePresent) {
+    // Drawn underlines sample the inside of the block glyph: it must be solid there.
+    auto font = Font::GetBuiltin();
+    font->RequestCharactersInTexture("\xE2\x96\x87_", 28);
+    CharacterInfo block, underscore;
+    ASSERT_TRUE(font->GetCharacterInfo(0x2587, block, 28));
+    ASSERT_TRUE(font->GetCharacterInfo('_', underscore, 28));
+    EXPECT_GT(underscore.glyphHeight(), 0);
+    const auto& tex = *font->texture();
+    const Vector2 mid = (block.uvBottomLeft + block.uvTopRight) / 2;
+    const Color32 c = tex.pixelData()[static_cast<int>(mid.y * tex.height()) * tex.width() + static_cast<int>(mid.x * tex.width())];
+    EXPECT_EQ(c.a, 255);
 }
 
 }  // namespace
