@@ -412,8 +412,14 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
     return true;
 }
 
-float TextGenerator::GetPreferredWidth(std::string_view text, const TextGenerationSettings& s) {
-    if (!s.font) return 0;
+const TextGenerator::Measured& TextGenerator::Measure(std::string_view text, const TextGenerationSettings& s) {
+    for (const Measured& m : measured_)
+        if (m.valid && m.settings == s && m.text == text) return m;
+    Measured& m = measured_[nextMeasured_];
+    nextMeasured_ = 1 - nextMeasured_;
+    m.valid = true;
+    m.text.assign(text);
+    m.settings = s;
     TextGenerationSettings settings = s;
     if (settings.scaleFactor <= 0) settings.scaleFactor = 1;
     std::vector<StyledChar> chars;
@@ -423,21 +429,17 @@ float TextGenerator::GetPreferredWidth(std::string_view text, const TextGenerati
     const float w = std::max(0.0f, s.generationExtents.x) * settings.scaleFactor;
     const float h = std::max(0.0f, s.generationExtents.y) * settings.scaleFactor;
     ChooseSize(layout, settings, w, h, s.horizontalOverflow == HorizontalWrapMode::Wrap);
-    return layout.MaxWidth();
+    m.width = layout.MaxWidth();
+    m.height = layout.BlockHeight(layout.lines().size());
+    return m;
+}
+
+float TextGenerator::GetPreferredWidth(std::string_view text, const TextGenerationSettings& s) {
+    return s.font ? Measure(text, s).width : 0.0f;
 }
 
 float TextGenerator::GetPreferredHeight(std::string_view text, const TextGenerationSettings& s) {
-    if (!s.font) return 0;
-    TextGenerationSettings settings = s;
-    if (settings.scaleFactor <= 0) settings.scaleFactor = 1;
-    std::vector<StyledChar> chars;
-    std::int32_t len = 0;
-    Prepare(text, s.richText, chars, len);
-    Layout layout(chars, settings);
-    const float w = std::max(0.0f, s.generationExtents.x) * settings.scaleFactor;
-    const float h = std::max(0.0f, s.generationExtents.y) * settings.scaleFactor;
-    ChooseSize(layout, settings, w, h, s.horizontalOverflow == HorizontalWrapMode::Wrap);
-    return layout.BlockHeight(layout.lines().size());
+    return s.font ? Measure(text, s).height : 0.0f;
 }
 
 }  // namespace engine::ui

@@ -92,7 +92,7 @@ public:
     bool truncated() const { return truncated_; }
 
     // Width of the widest line and height of all lines, laid out with the settings (no glyphs
-    // are rasterised for these).
+    // are rasterised for these; the last two layouts asked for are remembered).
     float GetPreferredWidth(std::string_view text, const TextGenerationSettings& settings);
     float GetPreferredHeight(std::string_view text, const TextGenerationSettings& settings);
 
@@ -100,7 +100,13 @@ public:
     static Vector2 TextAnchorPivot(TextAnchor anchor);
 
 private:
-    struct Laid;
+    struct Measured {
+        bool valid = false;
+        std::string text;
+        TextGenerationSettings settings;
+        float width = 0, height = 0;
+    };
+    const Measured& Measure(std::string_view text, const TextGenerationSettings& settings);
     void Clear();
 
     std::vector<UIVertex> verts_;
@@ -115,6 +121,8 @@ private:
     std::string lastText_;
     TextGenerationSettings lastSettings_;
     std::uint64_t lastAtlasGeneration_ = 0;
+    Measured measured_[2];
+    int nextMeasured_ = 0;
 };
 
 }  // namespace engine::ui
