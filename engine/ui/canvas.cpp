@@ -7,10 +7,7 @@
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/canvas_update_registry.h"
 #include "engine/ui/rect_transform.h"
-#if __has_include("engine/render/camera.h")
 #include "engine/render/camera.h"
-#define UI_HAS_CAMERA 1
-#endif
 
 namespace engine::ui {
 
@@ -102,16 +99,11 @@ void Canvas::set_renderMode(RenderMode m) {
     MarkBatchDirty();
 }
 
-#ifdef UI_HAS_CAMERA
 Camera* Canvas::worldCamera() const { return worldCamera_.get(); }
 void Canvas::set_worldCamera(Camera* camera) {
     worldCamera_ = camera;
     MarkBatchDirty();
 }
-#else
-Camera* Canvas::worldCamera() const { return nullptr; }
-void Canvas::set_worldCamera(Camera*) {}
-#endif
 
 Camera* Canvas::renderCamera() const {
     const Canvas* root = rootCanvas();
@@ -170,9 +162,7 @@ void Canvas::set_pixelPerfect(bool on) {
 
 Rect Canvas::pixelRect() const {
     const Canvas* root = rootCanvas();
-#ifdef UI_HAS_CAMERA
     if (Camera* cam = root->renderCamera()) return cam->pixelRect();
-#endif
     return root->screenRect_;
 }
 
@@ -193,9 +183,7 @@ void Canvas::UpdateRootCanvases(int w, int h, float dpi) {
         if (!c->isRootCanvas()) continue;
         if (auto* scaler = c->GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled()) {
             Vector2 area = screen;
-#ifdef UI_HAS_CAMERA
             if (Camera* cam = c->renderCamera()) area = cam->pixelRect().size();
-#endif
             scaler->Handle(area, dpi);
         }
         c->DriveRoot(w, h);
@@ -210,7 +198,6 @@ void Canvas::DriveRoot(int w, int h) {
     Quaternion rotation;
     float s = scaleFactor_;
     float unitScale = s;
-#ifdef UI_HAS_CAMERA
     if (Camera* cam = renderCamera(); cam && cam->transform()) {
         // The canvas fills the camera's view at the plane distance.
         area = cam->pixelRect();
@@ -223,7 +210,6 @@ void Canvas::DriveRoot(int w, int h) {
         unitScale = area.height > 0 ? worldHeight / area.height : 1;
         unitScale *= s;
     }
-#endif
     screenRect_ = area;
     Vector2 size{s > 0 ? area.width / s : area.width, s > 0 ? area.height / s : area.height};
     rt->set_anchorMin({0, 0});

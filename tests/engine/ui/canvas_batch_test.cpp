@@ -1,0 +1,299 @@
+// Canvases on the null path: root canvases follow the screen and their scalers, batches merge
+// neighbours with equal state, masks nest through the stencil, group alpha and renderer colour
+// reach the vertices, canvases sort, and an unchanged frame rebuilds nothing.
+#include "engine/ui/canvas_batcher.h"
+
+#include "engine/assets/asset_types.h"
+#include "engine/render/material.h"
+#include "engine/render/texture2d.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/mesh_effect.h"
+#include "ui_core_support.h"
+
+namespace ui_test {
+namespace {
+
+using engine::Color;
+using engine::Color32;
+using engine::DrawCommand;
+using engine::StencilOp;
+
+class CountingImage : public ui::Image {
+public:
+    int populated = 0;
+
+protected:
+    void OnPopulateMesh(ui::VertexHelper& vh) override {
+        ++populated;
+        Image::OnPopulateMesh(vh);
+    }
+};
+
+std::shared_ptr<engine::Sprite> MakeSprite(const std::string& name, int w = 8, int h = 8) {
+    auto tex = std::make_shared<engine::Texture2D>(w, h);
+    tex->set_name(name);
+    return engine::Sprite::Create(tex, {0, 0, static_cast<float>(w), static_cast<float>(h)}, {0.5f, 0.5f});
+}
+
+class CanvasBatchTest : public UiCoreTest {
+protected:
+    // An image at (x, y) from the canvas's bottom-left, w x h canvas units.
+    CountingImage* Img(engine::Transform* parent, const std::string& name, float x, float y, float w, float h,
+                       std::shared_ptr<engine::Sprite> sprite = nullptr) {
+        GameObject* go = Child(parent, name);
+        auto* rt = Rt(go);
+        rt->set_anchorMin({0, 0});
+        rt->set_anchorMax({0, 0});
+        rt->set_pivot({0, 0});
+        rt->set_anchoredPosition({x, y});
+        rt->set_sizeDelta({w, h});
+        auto* img = go->AddComponent<CountingImage>();
+        img->set_sprite(std::move(sprite));
+        return img;
+    }
+
+    const engine::UIDrawList& OnlyList() {
+        const auto& b = Collect();
+        EXPECT_EQ(b.size(), 1u);
+        static engine::UIDrawList empty;
+        return b.empty() ? empty : *b[0].list;
+    }
+};
+
+TEST_F(CanvasBatchTest, ScalerAtThreeScreenSizes) {
+    ui::Canvas* canvas = MakeCanvas();
+    auto* scaler = canvas->gameObject()->AddComponent<ui::CanvasScaler>();
+    scaler->set_uiScaleMode(ui::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->set_referenceResolution({1280, 720});
+    struct Case {
+        int w, h;
+        float match;
+        float scale;
+    };
+    const Case cases[] = {
+        {1280, 720, 0, 1},      {640, 360, 0.5f, 0.5f},  {2560, 1440, 1, 2},
+        {1280, 1440, 0, 1},     {1280, 1440, 1, 2},      {1280, 1440, 0.5f, 1.41421356f},
+        {1920, 1080, 0.25f, 1.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " match " + std::to_string(c.match));
+        SetScreen(c.w, c.h);
+        scaler->set_matchWidthOrHeight(c.match);
+        Frame();
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-5f);
+        auto* rt = Rt(canvas);
+        EXPECT_NEAR(rt->rect().width * c.scale, static_cast<float>(c.w), 1e-3f);
+        EXPECT_NEAR(rt->rect().height * c.scale, static_cast<float>(c.h), 1e-3f);
+        // World space is screen pixels: the canvas's corners are the screen's.
+        std::array<Vector3, 4> corners;
+        rt->GetWorldCorners(corners);
+        EXPECT_NEAR(corners[0].x, 0, 1e-3f);
+        EXPECT_NEAR(corners[2].x, static_cast<float>(c.w), 1e-2f);
+        EXPECT_NEAR(corners[2].y, static_cast<float>(c.h), 1e-2f);
+    }
+    scaler->set_screenMatchMode(ui::CanvasScaler::ScreenMatchMode::Expand);
+    EXPECT_FLOAT_EQ(scaler->ComputeScaleFactor({1280, 1440}, 96), 1);
+    scaler->set_screenMatchMode(ui::CanvasScaler::ScreenMatchMode::Shrink);
+    EXPECT_FLOAT_EQ(scaler->ComputeScaleFactor({1280, 1440}, 96), 2);
+    scaler->set_uiScaleMode(ui::CanvasScaler::ScaleMode::ConstantPixelSize);
+    scaler->set_scaleFactor(3);
+    Frame();
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 3);
+}
+
+TEST_F(CanvasBatchTest, NeighboursWithEqualStateShareACommand) {
+    ui::Canvas* canvas = MakeCanvas();
+    auto atlas = MakeSprite("atlas");
+    auto other = MakeSprite("other");
+    Img(canvas->transform(), "A", 0, 0, 10, 10, atlas);
+    Img(canvas->transform(), "B", 20, 0, 10, 10, atlas);
+    Img(canvas->transform(), "C", 40, 0, 10, 10, other);
+    Img(canvas->transform(), "D", 60, 0, 10, 10, atlas);
+    Img(canvas->transform(), "E", 80, 0, 10, 10);  // no sprite: the white texture
+    auto* f = Img(canvas->transform(), "F", 100, 0, 10, 10);
+    Frame();
+    const auto& list = OnlyList();
+    ASSERT_EQ(list.commands.size(), 4u);
+    EXPECT_EQ(list.commands[0].texture.get(), atlas->texture());
+    EXPECT_EQ(list.commands[0].indexCount, 12u);
+    EXPECT_EQ(list.commands[1].texture.get(), other->texture());
+    EXPECT_EQ(list.commands[2].texture.get(), atlas->texture());
+    EXPECT_EQ(list.commands[3].texture, nullptr);
+    EXPECT_EQ(list.commands[3].firstIndex, 24u);
+    EXPECT_EQ(list.commands[3].indexCount, 12u);
+    EXPECT_EQ(list.vertices.size(), 24u);
+    // Overlay vertices are screen pixels.
+    EXPECT_EQ(list.vertices[4].position, Vector3(20, 0, 0));
+
+    // A material of its own breaks the run.
+    f->set_material(engine::Material::Create("special"));
+    Frame();
+    EXPECT_EQ(OnlyList().commands.size(), 5u);
+}
+
+TEST_F(CanvasBatchTest, NestedMasksPushTestAndPopStencilLevels) {
+    ui::Canvas* canvas = MakeCanvas();
+    auto* outer = Img(canvas->transform(), "Outer", 0, 0, 100, 100);
+    outer->gameObject()->AddComponent<ui::Mask>();
+    auto* inner = Img(outer->transform(), "Inner", 10, 10, 50, 50);
+    inner->gameObject()->AddComponent<ui::Mask>()->set_showMaskGraphic(false);
+    Img(inner->transform(), "Deep", 0, 0, 80, 80);
+    auto* free = Img(inner->transform(), "Free", 0, 0, 80, 80);
+    free->set_maskable(false);
+    Img(canvas->transform(), "After", 0, 0, 10, 10);
+    Frame();
+    const auto& list = OnlyList();
+    struct Expect {
+        StencilOp op;
+        int ref;
+        bool colorWrite;
+    };
+    const Expect expected[] = {
+        {StencilOp::Push, 1, true},   // outer mask, shown
+        {StencilOp::Push, 2, false},  // inner mask, hidden
+        {StencilOp::Test, 2, true},   // deep
+        {StencilOp::None, 0, true},   // not maskable
+        {StencilOp::Pop, 2, false},   {StencilOp::Pop, 1, false},
+        {StencilOp::None, 0, true},   // after the masks
+    };
+    ASSERT_EQ(list.commands.size(), std::size(expected));
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list.commands[i].stencilOp, expected[i].op);
+        EXPECT_EQ(list.commands[i].stencilRef, expected[i].ref);
+        EXPECT_EQ(list.commands[i].colorWrite, expected[i].colorWrite);
+    }
+    // A disabled mask clips nothing.
+    inner->GetComponent<ui::Mask>()->set_enabled(false);
+    Frame();
+    EXPECT_EQ(OnlyList().commands.size(), 5u);  // push 1, test 1 (inner, deep), none, pop 1, none
+}
+
+TEST_F(CanvasBatchTest, GroupAlphaAndRendererColourReachTheVertices) {
+    ui::Canvas* canvas = MakeCanvas();
+    GameObject* panel = Child(canvas->transform(), "Panel");
+    auto* group = panel->AddComponent<ui::CanvasGroup>();
+    group->set_alpha(0.5f);
+    auto* img = Img(panel->transform(), "A", 0, 0, 10, 10);
+    img->set_color(Color(1, 0.5f, 0, 1));
+    Frame();
+    EXPECT_EQ(OnlyList().vertices[0].color, Color32(255, 128, 0, 128));
+
+    img->set_canvasRendererColor(Color(1, 1, 1, 0.5f));
+    Frame();
+    EXPECT_EQ(OnlyList().vertices[0].color, Color32(255, 128, 0, 64));
+
+    // A group that ignores its parents starts again from its own alpha.
+    GameObject* inner = Child(panel->transform(), "Inner");
+    auto* own = inner->AddComponent<ui::CanvasGroup>();
+    own->set_ignoreParentGroups(true);
+    own->set_alpha(0.25f);
+    Img(inner->transform(), "B", 0, 0, 10, 10);
+    Frame();
+    EXPECT_EQ(OnlyList().vertices[4].color.a, 64);
+    // Fully transparent graphics draw nothing.
+    group->set_alpha(0);
+    Frame();
+    EXPECT_EQ(OnlyList().vertices.size(), 4u);
+}
+
+TEST_F(CanvasBatchTest, CanvasesSortByOrderAndOverrideSortingSplitsABatch) {
+    ui::Canvas* top = MakeCanvas("Top");
+    top->set_sortingOrder(5);
+    Img(top->transform(), "T", 0, 0, 10, 10);
+    ui::Canvas* bottom = MakeCanvas("Bottom");
+    bottom->set_sortingOrder(-1);
+    Img(bottom->transform(), "B", 0, 0, 10, 10);
+    GameObject* popupGo = Child(bottom->transform(), "Popup");
+    auto* popup = popupGo->AddComponent<ui::Canvas>();
+    Img(popupGo->transform(), "P", 0, 0, 10, 10);
+    Frame();
+    auto lists = Collect();
+    ASSERT_EQ(lists.size(), 2u);  // the nested canvas draws inside its parent's batch
+    EXPECT_EQ(lists[0].list->commands[0].indexCount, 12u);
+    EXPECT_EQ(lists[1].list->vertices.size(), 4u);
+
+    popup->set_overrideSorting(true);
+    popup->set_sortingOrder(10);
+    Frame();
+    lists = Collect();
+    ASSERT_EQ(lists.size(), 3u);
+    EXPECT_EQ(lists[0].list->vertices.size(), 4u);  // bottom without the popup
+    EXPECT_EQ(bottom->renderOrder(), 0);
+    EXPECT_EQ(top->renderOrder(), 1);
+    EXPECT_EQ(popup->renderOrder(), 2);
+    // The popup (100 x 100, centred on the screen) keeps its place in the world.
+    EXPECT_EQ(lists[2].list->vertices[0].position, Vector3(350, 250, 0));
+
+    // Unknown sorting layers sort as the default one, with one warning.
+    top->set_sortingLayerName("Nowhere");
+    Frame();
+    Collect();
+    Collect();
+    EXPECT_TRUE(Logged("unknown sorting layer 'Nowhere'"));
+}
+
+TEST_F(CanvasBatchTest, AnUnchangedFrameRebuildsNothing) {
+    ui::Canvas* canvas = MakeCanvas();
+    std::vector<CountingImage*> imgs;
+    for (int i = 0; i < 5; ++i)
+        imgs.push_back(Img(canvas->transform(), "I" + std::to_string(i), 10.0f * i, 0, 10, 10));
+    imgs[2]->gameObject()->AddComponent<ui::Shadow>();
+    Frame();
+    Collect();
+    for (auto* img : imgs) EXPECT_EQ(img->populated, 1);
+    long rebuilt = ui::CanvasBatcher::rebuildCount();
+    const auto* vertices = OnlyList().vertices.data();
+
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        Collect();
+    }
+    for (auto* img : imgs) EXPECT_EQ(img->populated, 1);
+    EXPECT_EQ(ui::CanvasBatcher::rebuildCount(), rebuilt);
+
+    // A colour change rebuilds that one mesh and the canvas's batch, in the same buffers.
+    imgs[1]->set_color(Color(1, 0, 0, 1));
+    Frame();
+    Collect();
+    EXPECT_EQ(imgs[1]->populated, 2);
+    EXPECT_EQ(imgs[0]->populated, 1);
+    EXPECT_EQ(ui::CanvasBatcher::rebuildCount(), rebuilt + 1);
+    EXPECT_EQ(OnlyList().vertices.data(), vertices);
+
+    // A move only rebatches; a fade only rebatches.
+    Rt(imgs[3])->set_anchoredPosition({200, 200});
+    Frame();
+    Collect();
+    EXPECT_EQ(imgs[3]->populated, 1);
+    EXPECT_EQ(ui::CanvasBatcher::rebuildCount(), rebuilt + 2);
+    imgs[4]->CrossFadeAlpha(0.5f, 1, true);
+    Frame();
+    Collect();
+    EXPECT_EQ(imgs[4]->populated, 1);
+    EXPECT_EQ(ui::CanvasBatcher::rebuildCount(), rebuilt + 3);
+}
+
+TEST_F(CanvasBatchTest, DestroyedAndDisabledGraphicsLeaveTheBatch) {
+    ui::Canvas* canvas = MakeCanvas();
+    auto* a = Img(canvas->transform(), "A", 0, 0, 10, 10);
+    auto* b = Img(canvas->transform(), "B", 20, 0, 10, 10);
+    Frame();
+    EXPECT_EQ(OnlyList().vertices.size(), 8u);
+    a->set_enabled(false);
+    Frame();
+    EXPECT_EQ(OnlyList().vertices.size(), 4u);
+    engine::Object::DestroyImmediate(b->gameObject());
+    Frame();
+    EXPECT_TRUE(Collect().empty());
+    canvas->set_enabled(false);
+    a->set_enabled(true);
+    Frame();
+    EXPECT_TRUE(Collect().empty());
+}
+
+}  // namespace
+}  // namespace ui_test
