@@ -1,6 +1,9 @@
 // Text drawn through the GL device on the software rasteriser, against golden pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/core/debug.h"
 #include "engine/core/main_thread.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -92,6 +95,35 @@ TEST_F(TextGoldenTest, RichTagsCjkAndEmoji) {
     emoji->set_fontSize(26);
     emoji->set_alignment(TextAnchor::MiddleRight);
     EXPECT_TRUE(golden::MatchesGolden(r.Step(3), "text_rich_cjk_emoji"));
+}
+
+TEST_F(TextGoldenTest, BadInputStillDrawsSensibly) {
+    std::vector<std::string> lines;
+    const auto logs = Debug::AddThreadedHandler(
+        [&](const std::string& message, const std::string&, LogType) { lines.push_back(message); });
+    auto logged = [&](std::string_view part) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
+    };
+    golden::HeadlessRenderer r(480, 200);
+    REQUIRE_GL(r);
+    text_test::UIScene scene;
+    // A font file that is not one draws with the built-in face; so does a text with no font.
+    Text* broken = Label(scene, "Broken font file", 8, 140, 228, 52);
+    broken->set_font(Font::FromMemory("Broken.ttf", {'n', 'o', 'p', 'e'}));
+    Text* none = Label(scene, "No font at all", 244, 140, 228, 52);
+    none->set_font(nullptr);
+    // A megabyte of text (with tags and bad UTF-8) in a small box: what fits is drawn.
+    std::string huge;
+    while (huge.size() < (1u << 20)) huge += "<b>1 MB</b> of text \xFF\xC3 <color=#80ff80>\xE4\xB8\xAD\xE6\x96\x87</color> ";
+    Text* big = Label(scene, huge, 8, 8, 464, 124);
+    big->set_fontSize(16);
+    const auto image = r.Step(3);
+    Debug::RemoveHandler(logs);
+    EXPECT_TRUE(golden::MatchesGolden(image, "text_bad_input"));
+    EXPECT_TRUE(logged("Broken.ttf is not a usable font"));
+    EXPECT_TRUE(logged("no font; drawing with Arial.ttf"));
+    EXPECT_TRUE(logged("more than 16383 visible characters"));
+    EXPECT_GT(big->mesh().currentVertCount(), 100);
 }
 
 }  // namespace
