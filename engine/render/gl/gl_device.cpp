@@ -432,27 +432,51 @@ void GlDevice::DrawUI(const UIDrawList& list) {
     gl_.Disable(GL_DEPTH_TEST);
     gl_.DepthMask(GL_FALSE);
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    // Commands are state changes already (the UI merged equal neighbours), so each sets its own.
+    // Commands are state changes already (the UI merged equal neighbours); only what differs
+    // from the previous command is set again, as a driver pays for every change.
+    const Program* lastProgram = nullptr;
+    const Material* lastMaterial = nullptr;
+    bool first = true;
+    DrawCommand last;
     for (const auto& cmd : list.commands) {
         if (cmd.indexCount == 0 || cmd.firstIndex + cmd.indexCount > list.indices.size()) continue;
         const Material* material = cmd.material ? cmd.material.get() : Material::DefaultUI().get();
         const Shader* shader = material->shader() ? material->shader().get() : uiShader_.get();
         Program& p = ProgramFor(shader);
-        ApplyMaterial(p, material, cmd.texture.get());
-        if (p.model >= 0) gl_.UniformMatrix4fv(p.model, 1, GL_FALSE, identity);
-        ApplyBlend(static_cast<int>(shader->source().blend));
-        ApplyStencil(cmd);
-        if (cmd.scissorEnabled) {
-            gl_.Enable(GL_SCISSOR_TEST);
-            gl_.Scissor(cmd.scissor.x, cmd.scissor.y, std::max(cmd.scissor.width, 0), std::max(cmd.scissor.height, 0));
-        } else {
-            gl_.Disable(GL_SCISSOR_TEST);
+        if (&p != lastProgram || material != lastMaterial) {
+            ApplyMaterial(p, material, cmd.texture.get());
+            if (p.model >= 0) gl_.UniformMatrix4fv(p.model, 1, GL_FALSE, identity);
+            ApplyBlend(static_cast<int>(shader->source().blend));
+            lastProgram = &p;
+            lastMaterial = material;
+        } else if (first || cmd.texture != last.texture) {
+            gl_.ActiveTexture(GL_TEXTURE0);
+            gl_.BindTexture(GL_TEXTURE_2D, TextureId(cmd.texture ? cmd.texture.get() : material->mainTexture().get()));
         }
-        GLboolean write = cmd.colorWrite ? GL_TRUE : GL_FALSE;
-        gl_.ColorMask(write, write, write, write);
+        if (first || cmd.stencilOp != last.stencilOp || cmd.stencilRef != last.stencilRef) ApplyStencil(cmd);
+        if (first || cmd.scissorEnabled != last.scissorEnabled || (cmd.scissorEnabled && !(cmd.scissor == last.scissor))) {
+            if (cmd.scissorEnabled) {
+                gl_.Enable(GL_SCISSOR_TEST);
+                gl_.Scissor(cmd.scissor.x, cmd.scissor.y, std::max(cmd.scissor.width, 0), std::max(cmd.scissor.height, 0));
+            } else {
+                gl_.Disable(GL_SCISSOR_TEST);
+            }
+        }
+        if (first || cmd.colorWrite != last.colorWrite) {
+            GLboolean write = cmd.colorWrite ? GL_TRUE : GL_FALSE;
+            gl_.ColorMask(write, write, write, write);
+        }
         gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
                          reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.firstIndex) * sizeof(std::uint32_t)));
         ++drawCalls_;
+        // Only the state fields are compared later; keep the texture without copying the rest.
+        last.texture = cmd.texture;
+        last.stencilOp = cmd.stencilOp;
+        last.stencilRef = cmd.stencilRef;
+        last.scissorEnabled = cmd.scissorEnabled;
+        last.scissor = cmd.scissor;
+        last.colorWrite = cmd.colorWrite;
+        first = false;
     }
     gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl_.Disable(GL_SCISSOR_TEST);

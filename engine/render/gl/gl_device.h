@@ -47,6 +47,9 @@ public:
     // Copies the frame buffer onto the window's default frame buffer (same size, no scaling
     // when the sizes agree).
     void PresentToWindow(int windowWidth, int windowHeight);
+    // Waits until the GPU has carried out everything issued (benchmarks time whole frames).
+    void Finish() { gl_.Finish(); }
+    const gl::Api& api() const { return gl_; }
 
 private:
     struct Target {
