@@ -33,7 +33,10 @@ void CanvasGroup::Changed() {
     });
     if (Canvas* c = Canvas::Find(transform())) c->MarkBatchDirty();
     // Nested canvases that override sorting batch on their own.
-    for (Canvas* c : go->GetComponentsInChildren<Canvas>()) c->MarkBatchDirty();
+    go->VisitSubtree(false, [](Component* c) {
+        if (auto* canvas = dynamic_cast<Canvas*>(c)) canvas->MarkBatchDirty();
+        return true;
+    });
 }
 
 void CanvasGroup::set_alpha(float a) {

@@ -56,6 +56,11 @@ void RectTransform::OnParentChanged() {
         MarkMoved();
         return;
     }
+    // The old parent's layout and batch lose this child.
+    if (auto* old = AsRect(parentSeen_); old && old->gameObject()) {
+        LayoutRebuilder::MarkLayoutForRebuild(old);
+        old->MarkMoved();
+    }
     parentSeen_ = parent();
     // The local position already holds the new place; read the anchored position back from it.
     Vector2 ref = AnchorReference();

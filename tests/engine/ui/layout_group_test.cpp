@@ -169,6 +169,21 @@ TEST_F(LayoutGroupTest, NestedGroupsReportTheirSizesUpward) {
     EXPECT_FLOAT_EQ(inner->rect().width, 36);
 }
 
+TEST_F(LayoutGroupTest, AChildLeavingTheGroupReLaysTheRest) {
+    auto* group = row->gameObject()->AddComponent<ui::HorizontalLayoutGroup>();
+    group->set_childForceExpandWidth(false);
+    Item("A", 10, 30, 0);
+    Item("B", 10, 30, 0);
+    Frame();
+    auto* a = Rt(row->GetChild(0));
+    auto* b = Rt(row->GetChild(1));
+    EXPECT_FLOAT_EQ(b->localPosition().x + b->rect().xMin(), -20);
+    a->SetParent(canvas->transform(), false);
+    Frame();
+    EXPECT_FLOAT_EQ(b->localPosition().x + b->rect().xMin(), -50);
+    EXPECT_FLOAT_EQ(group->preferredWidth(), 30);
+}
+
 TEST_F(LayoutGroupTest, PriorityPicksTheWinningLayoutElement) {
     GameObject* go = Child(row, "A");
     auto* low = go->AddComponent<ui::LayoutElement>();
