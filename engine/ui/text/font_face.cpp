@@ -129,8 +129,6 @@ FaceMetrics FontFace::MetricsAt(int pixelSize) const {
     return m;
 }
 
-int FontFace::SyntheticBoldWidth(int pixelSize) { return static_cast<int>(std::lround(pixelSize / 24.0)); }
-
 void FontFace::Shape(std::span<const char32_t> chars, int pixelSize, bool syntheticBold,
                      std::vector<ShapedGlyph>& out) {
     out.clear();

@@ -53,7 +53,6 @@ public:
     void Shape(std::span<const char32_t> chars, int pixelSize, bool syntheticBold, std::vector<ShapedGlyph>& out);
     // False when FreeType cannot render it (the bitmap is then empty).
     bool Render(std::uint32_t glyph, int pixelSize, bool syntheticBold, bool syntheticItalic, GlyphBitmap& out);
-    static int SyntheticBoldWidth(int pixelSize);
 
 private:
     FontFace() = default;
