@@ -136,10 +136,10 @@ std::shared_ptr<Font> Font::FromMemory(std::string name, std::vector<std::uint8_
 std::shared_ptr<Font> Font::FromFile(const std::string& path) {
     std::string error;
     auto face = FontFace::LoadFile(path, 0, error);
-    if (face && !face->colorBitmaps()) return std::make_shared<Font>(path, std::move(face));
+    if (face && !face->colorBitmaps()) return std::make_shared<Font>(AssetObjectName(path), std::move(face));
     Debug::LogError("Font: " + path + " is not a usable font (" + (face ? "colour bitmaps only" : error) +
                     "); drawing it with " + std::string(kBuiltinName));
-    auto font = std::make_shared<Font>(path, Liberation(0));
+    auto font = std::make_shared<Font>(AssetObjectName(path), Liberation(0));
     font->usesBuiltin_ = true;
     return font;
 }

@@ -36,6 +36,7 @@ public:
     // A font from a .ttf/.otf file's bytes. Bytes FreeType cannot read are logged, and the font
     // then draws with the built-in face, so text stays readable.
     static std::shared_ptr<Font> FromMemory(std::string name, std::vector<std::uint8_t> bytes);
+    // Named after the file, without its folder and extension.
     static std::shared_ptr<Font> FromFile(const std::string& path);
 
     // Raised after any font's atlas was cleared or resized: UVs handed out before are stale.

@@ -40,6 +40,13 @@ bool NoBreakBefore(char32_t c) {
            (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F) || (c >= 0x0300 && c <= 0x036F);
 }
 
+// Characters that attach to the one before: joiners, variation selectors, skin tones, tags,
+// combining marks. They are shaped with their base's face, so sequences stay one run.
+bool AttachesToPrevious(char32_t c) {
+    return c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+           (c >= 0xE0020 && c <= 0xE007F) || (c >= 0x0300 && c <= 0x036F) || c == 0x20E3;
+}
+
 bool NoBreakAfter(char32_t c) {
     static constexpr std::u32string_view kOpening = U"([{「『【〈《〔〖〘〚（";
     return c == 0x200D || kOpening.find(c) != std::u32string_view::npos;
@@ -77,6 +84,11 @@ public:
             const StyledChar& c = chars_[i];
             shaped_[i].px = PixelSize(c.size > 0 ? c.size : baseSize, s_.scaleFactor);
             faces_[i] = font.FaceFor(c.value, c.style);
+            if (i > 0 && AttachesToPrevious(c.value) && faces_[i - 1].face && !IsNewline(chars_[i - 1].value) &&
+                !IsWhiteSpace(chars_[i - 1].value)) {
+                faces_[i] = faces_[i - 1];
+                shaped_[i].px = shaped_[i - 1].px;
+            }
         }
         std::vector<char32_t> run;
         for (int i = 0; i < n;) {

@@ -88,6 +88,7 @@ TEST(Font, SyntheticBoldAndItalicWidenAndSlant) {
 TEST(Font, FullAtlasGrowsThenRebuildsAndSaysSo) {
     auto font = Font::FromFile("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
     ASSERT_FALSE(font->usesBuiltinFallback());
+    EXPECT_EQ(font->name(), "LiberationSans-Regular");
     int rebuilt = 0;
     Delegate<void(Font*)> onRebuilt([&](Font* f) {
         if (f == font.get()) ++rebuilt;

@@ -64,6 +64,20 @@ TEST_F(TextGeneratorTest, FourVerticesPerVisibleCharacterAndTheMapBack) {
     }
 }
 
+TEST_F(TextGeneratorTest, JoinedEmojiDrawOneGlyphAndKeepAQuadPerCharacter) {
+    // Man, ZWJ, woman, ZWJ, girl: one family glyph, then four zero-size quads.
+    ASSERT_TRUE(gen.Populate("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", Settings()));
+    ASSERT_EQ(gen.vertexCount(), 20);
+    EXPECT_EQ(gen.quadCharacterIndex(), (std::vector<std::int32_t>{0, 2, 3, 5, 6}));
+    const auto& v = gen.verts();
+    EXPECT_GT(v[1].position.x - v[0].position.x, 10);
+    for (int q = 1; q < 5; ++q) EXPECT_EQ(v[q * 4 + 1].position.x, v[q * 4].position.x) << q;
+    // The family is one glyph about as wide as one emoji.
+    TextGenerator single;
+    single.Populate("\xF0\x9F\x91\xA8", Settings());
+    EXPECT_NEAR(v[1].position.x - v[0].position.x, single.verts()[1].position.x - single.verts()[0].position.x, 3);
+}
+
 TEST_F(TextGeneratorTest, QuadCornersRunTopLeftClockwise) {
     ASSERT_TRUE(gen.Populate("H", Settings()));
     const auto& v = gen.verts();
