@@ -108,7 +108,10 @@ void Canvas::set_worldCamera(Camera* camera) {
 Camera* Canvas::renderCamera() const {
     const Canvas* root = rootCanvas();
     if (root->renderMode_ == RenderMode::ScreenSpaceOverlay) return nullptr;
-    return root->worldCamera();
+    Camera* cam = root->worldCamera();
+    // A world canvas without a camera of its own is seen by the main camera.
+    if (!cam && root->renderMode_ == RenderMode::WorldSpace) cam = Camera::main();
+    return cam;
 }
 
 void Canvas::set_planeDistance(float d) {

@@ -63,7 +63,8 @@ public:
     // The canvas whose batch this canvas draws into: itself when it is a root or overrides
     // sorting, else its parent canvas's.
     Canvas* sortingCanvas() const;
-    // The camera that draws the canvas's batch: null for overlay.
+    // The camera that draws the canvas's batch: null for overlay (and for camera mode without
+    // a camera); a world canvas without one is drawn by the main camera.
     Camera* renderCamera() const;
     // Order the canvas's batch was drawn in the last frame among all batches (-1 when not
     // drawn); a nested canvas reports its sorting canvas's.
