@@ -11,6 +11,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/mesh_effect.h"
+#include "alloc_counter.h"
+#include "engine/ui/canvas_update_registry.h"
 #include "ui_core_support.h"
 
 namespace ui_test {
@@ -275,6 +277,54 @@ TEST_F(CanvasBatchTest, AnUnchangedFrameRebuildsNothing) {
     Collect();
     EXPECT_EQ(imgs[4]->populated, 1);
     EXPECT_EQ(ui::CanvasBatcher::rebuildCount(), rebuilt + 3);
+}
+
+TEST_F(CanvasBatchTest, SteadyAndRebatchedFramesAllocateNothing) {
+    {
+        AllocationScope probe;
+        auto p = std::make_unique<int>(1);
+        ASSERT_EQ(probe.count(), 1u) << "the counter sees allocations";
+    }
+    ui::Canvas* canvas = MakeCanvas();
+    canvas->gameObject()->AddComponent<ui::CanvasScaler>()->set_uiScaleMode(
+        ui::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    auto atlas = MakeSprite("atlas");
+    GameObject* panel = Child(canvas->transform(), "Panel");
+    panel->AddComponent<ui::CanvasGroup>()->set_alpha(0.8f);
+    std::vector<CountingImage*> imgs;
+    for (int i = 0; i < 40; ++i) {
+        auto* img = Img(panel->transform(), "I" + std::to_string(i), 5.0f * i, 0, 10, 10, i % 3 ? atlas : nullptr);
+        if (i % 10 == 0) img->gameObject()->AddComponent<ui::Mask>();
+        imgs.push_back(img);
+    }
+    imgs[3]->set_type(ui::Image::Type::Filled);
+    imgs[5]->gameObject()->AddComponent<ui::Outline>();
+    auto step = [&] {
+        canvas->set_enabled(true);  // unchanged: no work
+        ui::Canvas::UpdateRootCanvases(width, height, 96);
+        ui::CanvasUpdateRegistry::PerformUpdate();
+        Collect();
+    };
+    // Warm up: meshes built, buffers at their sizes, a fill and a move seen once.
+    for (int i = 0; i < 2; ++i) {
+        imgs[3]->set_fillAmount(0.3f + 0.1f * i);
+        Rt(imgs[7])->set_anchoredPosition({1.0f * i, 0});
+        step();
+    }
+    {
+        AllocationScope scope;
+        step();
+        step();
+        EXPECT_EQ(scope.count(), 0u) << "steady frames";
+    }
+    {
+        AllocationScope scope;
+        imgs[3]->set_fillAmount(0.55f);
+        Rt(imgs[7])->set_anchoredPosition({2, 0});
+        imgs[9]->CrossFadeAlpha(0.5f, 0, true);
+        step();
+        EXPECT_EQ(scope.count(), 0u) << "a mesh rebuilt and the canvas rebatched";
+    }
 }
 
 TEST_F(CanvasBatchTest, DestroyedAndDisabledGraphicsLeaveTheBatch) {
