@@ -2,9 +2,10 @@
 
 namespace engine {
 namespace {
+// Never destroyed: textures held by other statics die at exit, after this would have.
 std::function<void(int)>& GoneListener() {
-    static std::function<void(int)> listener;
-    return listener;
+    static auto* listener = new std::function<void(int)>();
+    return *listener;
 }
 }  // namespace
 
