@@ -7,6 +7,7 @@
 #include "framework/app_info.h"
 #include "packages/httpws/lua/script_classes.h"
 #include "scripting/delegate_types.h"
+#include "scripting/engine_render_bindings.h"
 #include "scripting/engine_ui_bindings.h"
 #include "scripting/game_bindings.h"
 #include "scripting/util_binding.h"
@@ -168,6 +169,7 @@ void RegisterBuiltinBindings(BindStep step, State& s) {
         case BindStep::GlobalDelegates: GlobalDelegates(s); break;
         case BindStep::Engine:
             lua::RegisterEngineCore(s);
+            RegisterEngineRenderClasses(s);
             RegisterEngineUiClasses(s);
             break;
         case BindStep::LanguageDelegates: LanguageDelegates(s); break;

@@ -1,6 +1,7 @@
 #pragma once
 // What the event system hands to handlers: the base record (used flag, the selection), pointer
 // records kept per pointer across frames by the input module, and the axis record of a move.
+#include <memory>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -36,7 +37,8 @@ struct RaycastResult {
     void Clear() { *this = RaycastResult{}; }
 };
 
-class BaseEventData {
+// Records live in shared ownership so scripts can hold one past the call that handed it over.
+class BaseEventData : public std::enable_shared_from_this<BaseEventData> {
 public:
     explicit BaseEventData(EventSystem* eventSystem);
     virtual ~BaseEventData() = default;

@@ -93,13 +93,13 @@ void BaseInputModule::HandlePointerExitAndEnter(PointerEventData& data, GameObje
 }
 
 BaseEventData& BaseInputModule::GetBaseEventData() {
-    if (!baseEventData_) baseEventData_ = std::make_unique<BaseEventData>(eventSystem());
+    if (!baseEventData_) baseEventData_ = std::make_shared<BaseEventData>(eventSystem());
     baseEventData_->Reset();
     return *baseEventData_;
 }
 
 AxisEventData& BaseInputModule::GetAxisEventData(float x, float y, float deadZone) {
-    if (!axisEventData_) axisEventData_ = std::make_unique<AxisEventData>(eventSystem());
+    if (!axisEventData_) axisEventData_ = std::make_shared<AxisEventData>(eventSystem());
     axisEventData_->Reset();
     axisEventData_->moveVector = {x, y};
     axisEventData_->moveDir = DetermineMoveDirection(x, y, deadZone);
@@ -142,7 +142,7 @@ PointerEventData& StandaloneInputModule::GetPointerData(int id, bool& created) {
     auto& slot = pointerData_[id];
     created = !slot;
     if (created) {
-        slot = std::make_unique<PointerEventData>(eventSystem());
+        slot = std::make_shared<PointerEventData>(eventSystem());
         slot->pointerId = id;
     }
     return *slot;

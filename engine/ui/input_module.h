@@ -49,8 +49,8 @@ protected:
     std::vector<RaycastResult> raycastResultCache_;
 
 private:
-    std::unique_ptr<BaseEventData> baseEventData_;
-    std::unique_ptr<AxisEventData> axisEventData_;
+    std::shared_ptr<BaseEventData> baseEventData_;
+    std::shared_ptr<AxisEventData> axisEventData_;
 };
 
 class StandaloneInputModule : public BaseInputModule {
@@ -100,8 +100,8 @@ private:
     bool SendSubmitEventToSelectedObject();
     static FramePressState StateForMouseButton(int button);
 
-    std::map<int, std::unique_ptr<PointerEventData>> pointerData_;
-    std::vector<std::unique_ptr<PointerEventData>> retired_;  // removed while a frame may still use them
+    std::map<int, std::shared_ptr<PointerEventData>> pointerData_;
+    std::vector<std::shared_ptr<PointerEventData>> retired_;  // removed while a frame may still use them
     Vector2 lastMousePosition_;
     bool mouseKnown_ = false;
     float inputActionsPerSecond_ = 10;

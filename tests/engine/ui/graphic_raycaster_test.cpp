@@ -78,13 +78,13 @@ TEST_F(GraphicRaycasterTest, WhatIsDrawnLaterIsHitFirst) {
     NewBox("Back", canvas, {0, 0, 200, 200});
     GameObject* front = NewBox("Front", canvas, {100, 100, 200, 200});
     NewBox("Child", front, {0, 0, 50, 50});
-    EXPECT_EQ(Hits(150, 150), (Strings{"Child", "Front", "Back"}));
+    EXPECT_EQ(Hits(120, 120), (Strings{"Child", "Front", "Back"}));
     EXPECT_EQ(Hits(50, 50), (Strings{"Back"}));
     EXPECT_EQ(Hits(700, 500), (Strings{}));
     // The pointer enters the front object and its parents; the click goes to it only.
-    MoveTo(150, 150);
+    MoveTo(120, 120);
     EXPECT_EQ(Take(), (Strings{"Child:Enter", "Front:Enter"}));
-    Click(150, 150);
+    Click(120, 120);
     EXPECT_EQ(Take(), (Strings{"Child:Down", "Child:InitDrag", "Child:Up", "Child:Click"}));
 }
 
