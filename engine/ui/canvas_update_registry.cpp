@@ -29,7 +29,12 @@ Queues& Q() {
 }
 
 PlayerHook& LayoutHook() {
-    static auto* h = new PlayerHook(FramePhase::UILayout, 0, [] { CanvasUpdateRegistry::PerformLayout(); });
+    static auto* h = new PlayerHook(FramePhase::UILayout, 0, [] {
+        // Root canvases follow the screen (and their scalers) before anything is laid out in them.
+        int w = Screen::width(), h = Screen::height();
+        if (w > 0 && h > 0) Canvas::UpdateRootCanvases(w, h, Screen::dpi());
+        CanvasUpdateRegistry::PerformLayout();
+    });
     return *h;
 }
 
@@ -68,9 +73,6 @@ void CanvasUpdateRegistry::PerformUpdate() {
 
 void CanvasUpdateRegistry::PerformLayout() {
     auto& q = Q();
-    // Root canvases follow the screen (and their scalers) before anything is laid out in them.
-    int w = Screen::width(), h = Screen::height();
-    if (w > 0 && h > 0) Canvas::UpdateRootCanvases(w, h, Screen::dpi());
     // Rects the pass itself moves mark their roots again; those roots are being laid out now,
     // so the marks are dropped. Roots marked for other reasons wait for the next frame.
     q.layoutsSwap.clear();

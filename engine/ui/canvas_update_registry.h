@@ -10,7 +10,8 @@ class CanvasUpdateRegistry {
 public:
     static void RegisterLayout(RectTransform* root);
     static void RegisterGraphic(Graphic* g);
-    // Both phases at once (tests; the frame runs them from its UI phases).
+    // Both phases at once (tests; the frame runs them from its UI phases, sizing the root
+    // canvases by the screen first).
     static void PerformUpdate();
     static void PerformLayout();
     static void PerformGraphics();
