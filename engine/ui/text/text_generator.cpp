@@ -293,6 +293,10 @@ Vector2 TextGenerator::TextAnchorPivot(TextAnchor anchor) {
     return {static_cast<float>(a % 3) * 0.5f, 1.0f - static_cast<float>(a / 3) * 0.5f};
 }
 
+int TextGenerator::QuadAtOrAfter(std::int32_t utf16Index) const {
+    return static_cast<int>(std::lower_bound(quadChar_.begin(), quadChar_.end(), utf16Index) - quadChar_.begin());
+}
+
 void TextGenerator::Clear() {
     verts_.clear();
     lines_.clear();

@@ -81,6 +81,9 @@ public:
     const std::vector<UILineInfo>& lines() const { return lines_; }
     const std::vector<UICharInfo>& characters() const { return characters_; }
     const std::vector<std::int32_t>& quadCharacterIndex() const { return quadChar_; }
+    // The first quad whose character starts at or after a UTF-16 offset of the text as set
+    // (characterCountVisible() when none does): UTF-16 ranges of the text become quad ranges.
+    int QuadAtOrAfter(std::int32_t utf16Index) const;
     int vertexCount() const { return static_cast<int>(verts_.size()); }
     int characterCount() const { return static_cast<int>(characters_.size()); }
     int characterCountVisible() const { return static_cast<int>(quadChar_.size()); }

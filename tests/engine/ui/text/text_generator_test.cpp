@@ -64,6 +64,16 @@ TEST_F(TextGeneratorTest, FourVerticesPerVisibleCharacterAndTheMapBack) {
     }
 }
 
+TEST_F(TextGeneratorTest, Utf16RangesBecomeQuadRanges) {
+    // "go <color=blue>Shop</color> \xF0\x9F\x98\x80 end": the link text "Shop" is units 15..18.
+    ASSERT_TRUE(gen.Populate("go <color=blue>Shop</color> \xF0\x9F\x98\x80 end", Settings()));
+    EXPECT_EQ(gen.QuadAtOrAfter(15), 2);
+    EXPECT_EQ(gen.QuadAtOrAfter(19), 6);  // after "Shop": the emoji, past the closing tag and blank
+    EXPECT_EQ(gen.quadCharacterIndex()[6], 28);
+    EXPECT_EQ(gen.QuadAtOrAfter(30), 7);  // after the emoji's two units
+    EXPECT_EQ(gen.QuadAtOrAfter(1000), gen.characterCountVisible());
+}
+
 TEST_F(TextGeneratorTest, JoinedEmojiDrawOneGlyphAndKeepAQuadPerCharacter) {
     // Man, ZWJ, woman, ZWJ, girl: one family glyph, then four zero-size quads.
     ASSERT_TRUE(gen.Populate("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", Settings()));
