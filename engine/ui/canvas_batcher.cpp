@@ -120,7 +120,6 @@ private:
         const Texture* tex = g.mainTexture();
         if (tex == Graphic::whiteTexture()) tex = nullptr;
         const Material* mat = g.materialForRendering();
-        if (mat == Graphic::defaultGraphicMaterial().get()) mat = nullptr;
         auto& cmds = list_.commands;
         bool merge = !cmds.empty() && cmds.back().texture.get() == tex && cmds.back().material.get() == mat &&
                      cmds.back().stencilOp == op && cmds.back().stencilRef == ref &&

@@ -76,10 +76,7 @@ Texture2D* Graphic::whiteTexture() {
     return white;
 }
 
-const std::shared_ptr<Material>& Graphic::defaultGraphicMaterial() {
-    static auto* m = new std::shared_ptr<Material>(Material::Create("Default UI Material"));  // used until exit
-    return *m;
-}
+const std::shared_ptr<Material>& Graphic::defaultGraphicMaterial() { return Material::DefaultUI(); }
 
 void Graphic::set_color(const Color& c) {
     if (c == color_) return;
