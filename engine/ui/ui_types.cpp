@@ -198,7 +198,8 @@ void RegisterGraphicTypes(TypeRegistry& r) {
         .base<MaskableGraphic>()
         .field({"sprite", [](const Object& o) { return Variant::From(static_cast<const Image&>(o).sprite()); },
                 [](Object& o, const Variant& v) { static_cast<Image&>(o).set_sprite(v.To<std::shared_ptr<Sprite>>()); }})
-        .property("type", &Image::type, &Image::set_type)
+        // "type" names the component in scene files.
+        .property("imageType", &Image::type, &Image::set_type)
         .property("preserveAspect", &Image::preserveAspect, &Image::set_preserveAspect)
         .property("fillCenter", &Image::fillCenter, &Image::set_fillCenter)
         .property("fillMethod", &Image::fillMethod, &Image::set_fillMethod)
