@@ -138,8 +138,15 @@ void DrawCamera(RenderDevice& device, Camera& camera, Scratch& s) {
     CollectRenderers(camera, s.drawables, s.stack);
     for (const auto& d : s.drawables)
         for (int sub = 0; sub < d.mesh->subMeshCount(); ++sub) device.DrawMesh({d.mesh, sub, d.model, d.material});
-    for (const auto& batch : s.canvases)
-        if (batch.camera == &camera && batch.list) device.DrawUI(*batch.list);
+    bool cameraCanvases = false;
+    for (const auto& batch : s.canvases) cameraCanvases = cameraCanvases || (batch.camera == &camera && batch.list);
+    if (cameraCanvases) {
+        ViewState uiView = ViewOf(camera);
+        uiView.depthTestUI = true;
+        device.SetView(uiView);
+        for (const auto& batch : s.canvases)
+            if (batch.camera == &camera && batch.list) device.DrawUI(*batch.list);
+    }
 
     if (s.effects.empty()) return;
     RenderTexture* source = drawTarget;

@@ -30,6 +30,9 @@ struct ViewState {
     Vector3 lightDirection{0.0f, 0.0f, -1.0f};  // towards the light, world space
     Color lightColor{1, 1, 1, 1};
     Color ambient{0.2f, 0.2f, 0.2f, 1};
+    // Canvases seen by a camera are hidden by scene geometry in front of them (depth tested,
+    // never written); overlay canvases are not.
+    bool depthTestUI = false;
 };
 
 struct MeshDraw {

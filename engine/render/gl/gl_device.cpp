@@ -429,7 +429,12 @@ void GlDevice::DrawUI(const UIDrawList& list) {
     gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)),
                    list.indices.data(), GL_STREAM_DRAW);
     SetVertexLayoutUI();
-    gl_.Disable(GL_DEPTH_TEST);
+    if (view_.depthTestUI) {
+        gl_.Enable(GL_DEPTH_TEST);
+        gl_.DepthFunc(GL_LEQUAL);
+    } else {
+        gl_.Disable(GL_DEPTH_TEST);
+    }
     gl_.DepthMask(GL_FALSE);
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     // Commands are state changes already (the UI merged equal neighbours); only what differs
@@ -481,7 +486,9 @@ void GlDevice::DrawUI(const UIDrawList& list) {
     gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl_.Disable(GL_SCISSOR_TEST);
     gl_.Disable(GL_STENCIL_TEST);
+    gl_.Disable(GL_DEPTH_TEST);
     gl_.StencilMask(0xFF);
+    gl_.DepthMask(GL_TRUE);
 }
 
 void GlDevice::DrawMesh(const MeshDraw& draw) {
