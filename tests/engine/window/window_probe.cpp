@@ -1,6 +1,7 @@
 // Draws the lit test scene at 1280x720 headless or in a window at the screen's origin and writes
 // the frame's RGBA to OUT/frame.rgba, then OUT/ready. In a window it keeps running, recording
-// left-button presses (engine coordinates) to OUT/clicks, until OUT/done appears.
+// what reaches the engine (left-button presses in engine coordinates, the A key, typed text and
+// screen size changes) to OUT/events, until OUT/done appears.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -70,12 +71,21 @@ int main(int argc, char** argv) {
     std::ofstream(out + "/ready") << w << "x" << h << "\n";
     if (!sdl) return 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    std::ofstream clicks(out + "/clicks");
+    std::ofstream events(out + "/events");
+    int width = Screen::width(), height = Screen::height();
     while (std::chrono::steady_clock::now() < deadline && !std::filesystem::exists(out + "/done")) {
         frame();
         if (Input::GetMouseButtonDown(0)) {
             Vector3 p = Input::mousePosition();
-            clicks << "down " << p.x << " " << p.y << std::endl;
+            events << "down " << p.x << " " << p.y << std::endl;
+        }
+        if (Input::GetKeyDown(KeyCode::A)) events << "key a" << std::endl;
+        if (!Input::inputString().empty()) events << "text " << Input::inputString() << std::endl;
+        if (Screen::width() != width || Screen::height() != height) {
+            width = Screen::width();
+            height = Screen::height();
+            int fw = RenderDevice::current()->frameWidth(), fh = RenderDevice::current()->frameHeight();
+            events << "size " << width << "x" << height << " frame " << fw << "x" << fh << std::endl;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

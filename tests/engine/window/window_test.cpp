@@ -31,6 +31,18 @@ bool WaitForFile(const std::string& path, double seconds, pid_t pid) {
     return false;
 }
 
+// Waits for a line the probe wrote to its event log.
+bool WaitForEvent(const std::string& dir, const std::string& line) {
+    for (int i = 0; i < 200; ++i) {
+        std::ifstream events(dir + "/window/events");
+        std::stringstream text;
+        text << events.rdbuf();
+        if (text.str().find(line) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 golden::Image ReadRgba(const std::string& path, int w, int h) {
     golden::Image image{w, h, {}};
     std::ifstream in(path, std::ios::binary);
@@ -45,7 +57,7 @@ std::vector<std::string> SoftwareGl() {
             "MESA_SHADER_CACHE_DIR=" + std::string(HALL_BINARY_DIR) + "/mesa-shader-cache"};
 }
 
-TEST(Window, ShowsTheHeadlessPictureAndDeliversClicks) {
+TEST(Window, ShowsTheHeadlessPictureAndDeliversInput) {
     const std::string dir = std::string(HALL_BINARY_DIR) + "/window-test";
     std::filesystem::remove_all(dir);
     // Headless first: the reference picture.
@@ -80,17 +92,17 @@ TEST(Window, ShowsTheHeadlessPictureAndDeliversClicks) {
     }
     EXPECT_EQ(differing, 0u) << "window and headless pictures differ; see " << dir;
 
-    // A click 200 px right of and 100 px below the window's top-left corner: (200, 620) with y up.
+    // A click 200 px right of and 100 px below the window's top-left corner: (200, 620) with y up;
+    // then a key, typed text and a resize.
     EXPECT_TRUE(display.Xdotool({"mousemove", "200", "100", "click", "1"}));
-    bool seen = false;
-    for (int i = 0; i < 100 && !seen; ++i) {
-        std::ifstream clicks(dir + "/window/clicks");
-        std::stringstream text;
-        text << clicks.rdbuf();
-        seen = text.str().find("down 200 620") != std::string::npos;
-        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(seen) << "the click did not reach Input at (200, 620)";
+    EXPECT_TRUE(WaitForEvent(dir, "down 200 620")) << "the click did not reach Input at (200, 620)";
+    EXPECT_TRUE(display.Xdotool({"key", "a"}));
+    EXPECT_TRUE(WaitForEvent(dir, "key a"));
+    EXPECT_TRUE(display.Xdotool({"type", "hi"}));
+    EXPECT_TRUE(WaitForEvent(dir, "text h"));
+    EXPECT_TRUE(display.Xdotool({"search", "--name", "talmorex-hall", "windowsize", "640", "360"}));
+    // The next frame is drawn at the new size.
+    EXPECT_TRUE(WaitForEvent(dir, "size 640x360 frame 640x360"));
     std::ofstream(dir + "/window/done") << "\n";
     EXPECT_EQ(WaitFor(probe, 30), 0);
 }
