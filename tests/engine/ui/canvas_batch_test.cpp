@@ -4,6 +4,7 @@
 #include "engine/ui/canvas_batcher.h"
 
 #include "engine/assets/asset_types.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/texture2d.h"
 #include "engine/ui/canvas_group.h"
@@ -11,6 +12,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/mesh_effect.h"
+#include <cmath>
+
 #include "alloc_counter.h"
 #include "engine/ui/canvas_update_registry.h"
 #include "ui_core_support.h"
@@ -104,6 +107,44 @@ TEST_F(CanvasBatchTest, ScalerAtThreeScreenSizes) {
     scaler->set_scaleFactor(3);
     Frame();
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 3);
+}
+
+TEST_F(CanvasBatchTest, CameraCanvasFillsTheViewAtThePlaneDistance) {
+    auto camGo = GameObject::Create("Camera");
+    roots.push_back(camGo);
+    auto* cam = camGo->AddComponent<engine::Camera>();
+    cam->set_fieldOfView(60);
+    ui::Canvas* canvas = MakeCanvas();
+    canvas->set_renderMode(ui::RenderMode::ScreenSpaceCamera);
+    canvas->set_worldCamera(cam);
+    canvas->set_planeDistance(10);
+    Img(canvas->transform(), "A", 0, 0, 10, 10);
+    Frame();
+    std::array<Vector3, 4> c;
+    Rt(canvas)->GetWorldCorners(c);
+    float halfHeight = 10 * std::tan(30 * engine::Mathf::Deg2Rad);
+    EXPECT_NEAR(c[0].x, -halfHeight * 800 / 600, 1e-4f);
+    EXPECT_NEAR(c[0].y, -halfHeight, 1e-4f);
+    EXPECT_NEAR(c[2].x, halfHeight * 800 / 600, 1e-4f);
+    EXPECT_NEAR(c[2].z, 10, 1e-4f);
+    EXPECT_EQ(Rt(canvas)->rect().size(), Vector2(800, 600));
+    const auto& batches = Collect();
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0].camera, cam);
+    EXPECT_NEAR(batches[0].list->vertices[0].position.x, c[0].x, 1e-4f);
+
+    // The canvas follows its camera.
+    camGo->transform()->set_position({5, 0, 0});
+    Frame();
+    Rt(canvas)->GetWorldCorners(c);
+    EXPECT_NEAR(c[0].x, 5 - halfHeight * 800 / 600, 1e-4f);
+    EXPECT_NEAR(Collect()[0].list->vertices[0].position.x, c[0].x, 1e-4f);
+
+    // Without its camera it draws as an overlay.
+    engine::Object::DestroyImmediate(camGo.get());
+    Frame();
+    EXPECT_EQ(Collect()[0].camera, nullptr);
+    EXPECT_EQ(Collect()[0].list->vertices[0].position, Vector3(0, 0, 0));
 }
 
 TEST_F(CanvasBatchTest, NeighboursWithEqualStateShareACommand) {
