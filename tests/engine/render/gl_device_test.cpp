@@ -124,6 +124,46 @@ TEST_F(GlDeviceTest, ChangedTexturePixelsAreUploadedAgainOnlyAfterApply) {
     EXPECT_TRUE(Near(r.Step(1).at(8, 8), {0, 255, 0, 255}));
 }
 
+TEST_F(GlDeviceTest, CamerasDrawTheirViewportsAndWorldUpIsScreenUp) {
+    golden::HeadlessRenderer r(64, 64);
+    REQUIRE_GL(r);
+    // Left half red, right half through an orthographic camera two units high.
+    auto left = GameObject::Create("Left");
+    auto* camL = left->AddComponent<Camera>();
+    camL->set_rect({0, 0, 0.5f, 1});
+    camL->set_clearFlags(CameraClearFlags::SolidColor);
+    camL->set_backgroundColor({1, 0, 0, 1});
+    auto right = GameObject::Create("Right");
+    right->transform()->set_position({0, 0, -5});
+    auto* camR = right->AddComponent<Camera>();
+    camR->set_rect({0.5f, 0, 0.5f, 1});
+    camR->set_orthographic(true);
+    camR->set_orthographicSize(1);
+    camR->set_clearFlags(CameraClearFlags::SolidColor);
+    camR->set_backgroundColor({0, 0, 1, 1});
+    // A white unit square in the view's upper right quarter, seen only by the right camera.
+    auto quad = Mesh::Create("Quad");
+    quad->SetVertices(std::vector<Vector3>{{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}});
+    quad->set_triangles(std::vector<int>{0, 1, 2, 2, 3, 0});
+    auto go = GameObject::Create("Square");
+    go->set_layer(4);
+    camL->set_cullingMask(~(1 << 4));
+    go->AddComponent<MeshFilter>()->set_sharedMesh(quad);
+    go->AddComponent<MeshRenderer>()->set_sharedMaterial(Material::Create(Shader::Find(Shader::kUnlitColor)));
+    auto image = r.Step(1);
+    EXPECT_TRUE(Near(image.at(5, 5), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(image.at(5, 60), {255, 0, 0, 255}));
+    // The right viewport is 32 wide and 64 high, one unit 32 pixels: the view runs x -0.5..0.5
+    // and y -1..1, so the square covers its x 16..32 and y 32..64 (the top half).
+    EXPECT_TRUE(Near(image.at(32 + 20, 50), {255, 255, 255, 255}));
+    EXPECT_TRUE(Near(image.at(32 + 10, 50), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(image.at(32 + 20, 20), {0, 0, 255, 255}));
+    // The view's top right corner in the world is the screen's top right corner.
+    Vector3 corner = camR->WorldToScreenPoint({0.5f, 1, 0});
+    EXPECT_NEAR(corner.x, 64, 1e-3);
+    EXPECT_NEAR(corner.y, 64, 1e-3);
+}
+
 // Inverts the camera's picture through a material.
 class InvertEffect final : public ImageEffect {
 public:
