@@ -106,6 +106,9 @@ void GlDevice::OnTextureGone(int instanceId) {
 // --- targets -----------------------------------------------------------------------------------
 
 void GlDevice::MakeTarget(Target& t, int width, int height, bool depth) {
+    // Made in the middle of drawing (a render texture sampled before it was drawn into): the
+    // draws that follow must still reach the target that was bound.
+    const Target* previous = bound_;
     FreeTarget(t);
     t.width = width;
     t.height = height;
@@ -129,7 +132,8 @@ void GlDevice::MakeTarget(Target& t, int width, int height, bool depth) {
     if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         Debug::LogError("GL device: frame buffer of " + std::to_string(width) + "x" + std::to_string(height) +
                         " is incomplete");
-    bound_ = nullptr;
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, previous ? previous->fbo : 0);
+    bound_ = previous;
 }
 
 void GlDevice::FreeTarget(Target& t) {

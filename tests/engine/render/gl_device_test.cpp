@@ -164,6 +164,20 @@ TEST_F(GlDeviceTest, CamerasDrawTheirViewportsAndWorldUpIsScreenUp) {
     EXPECT_NEAR(corner.y, 64, 1e-3);
 }
 
+TEST_F(GlDeviceTest, SamplingAFreshRenderTextureLeavesTheFrameAsTarget) {
+    golden::HeadlessRenderer r(32, 32);
+    REQUIRE_GL(r);
+    auto fresh = RenderTexture::Create(8, 8, 0);
+    UIDrawList list;
+    AddQuad(list, 0, 0, 8, 8, {255, 255, 255, 255});
+    list.commands[0].texture = fresh;  // its target is made here, mid-draw
+    AddQuad(list, 16, 16, 16, 16, {0, 255, 0, 255});
+    const UIDrawList* l = &list;
+    SetCanvasSource([l](int, int, std::vector<CanvasBatch>& out) { out.push_back({l, nullptr}); });
+    auto image = r.Step(1);
+    EXPECT_TRUE(Near(image.at(24, 24), {0, 255, 0, 255}));
+}
+
 // Inverts the camera's picture through a material.
 class InvertEffect final : public ImageEffect {
 public:
