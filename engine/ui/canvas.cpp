@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/render/camera.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/canvas_update_registry.h"
+#include "engine/ui/component_cast.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/render/camera.h"
 
 namespace engine::ui {
 
@@ -19,7 +20,7 @@ std::vector<Canvas*>& Registry() {
 
 void NotifyHierarchy(GameObject* go) {
     go->VisitSubtree(true, [](Component* c) {
-        if (auto* b = dynamic_cast<UIBehaviour*>(c)) b->OnCanvasHierarchyChanged();
+        if (auto* b = ComponentCast<UIBehaviour>(c)) b->OnCanvasHierarchyChanged();
         return true;
     });
 }
@@ -59,8 +60,8 @@ Canvas* Canvas::Find(const Transform* t) {
     for (const Transform* x = t; x; x = x->parent()) {
         GameObject* go = x->gameObject();
         if (!go) continue;
-        auto* c = go->GetComponent<Canvas>();
-        if (c && c->isActiveAndEnabled()) return c;
+        for (const auto& comp : go->components())
+            if (auto* c = ComponentCast<Canvas>(comp.get()); c && c->isActiveAndEnabled()) return c;
     }
     return nullptr;
 }

@@ -14,6 +14,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/canvas_update_registry.h"
+#include "engine/ui/component_cast.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/maskable_graphic.h"
@@ -70,15 +71,15 @@ private:
         Mask* mask = nullptr;
         for (const auto& c : go.components()) {
             Component* comp = c.get();
-            if (auto* nested = dynamic_cast<Canvas*>(comp); nested && nested != &canvas_ && nested->isActiveAndEnabled() &&
+            if (auto* nested = ComponentCast<Canvas>(comp); nested && nested != &canvas_ && nested->isActiveAndEnabled() &&
                                                          nested->overrideSorting())
                 return;  // batches on its own
-            if (auto* g = dynamic_cast<CanvasGroup*>(comp); g && g->isActiveAndEnabled())
+            if (auto* g = ComponentCast<CanvasGroup>(comp); g && g->isActiveAndEnabled())
                 alpha = g->ignoreParentGroups() ? g->alpha() : alpha * g->alpha();
             if (!graphic)
-                if (auto* g = dynamic_cast<Graphic*>(comp); g && g->isActiveAndEnabled()) graphic = g;
+                if (auto* g = ComponentCast<Graphic>(comp); g && g->isActiveAndEnabled()) graphic = g;
             if (!mask)
-                if (auto* m = dynamic_cast<Mask*>(comp); m && m->isActiveAndEnabled()) mask = m;
+                if (auto* m = ComponentCast<Mask>(comp); m && m->isActiveAndEnabled()) mask = m;
         }
         Matrix4x4 world = parentMatrix * Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
         bool masking = mask && graphic;
@@ -104,7 +105,7 @@ private:
     }
 
     static bool IsMaskable(const Graphic& g) {
-        auto* m = dynamic_cast<const MaskableGraphic*>(&g);
+        auto* m = ComponentCast<MaskableGraphic>(static_cast<const Component*>(&g));
         return m && m->maskable();
     }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/component_cast.h"
 
 namespace engine::ui {
 
@@ -12,7 +13,7 @@ CanvasGroup::Effect CanvasGroup::Resolve(const Transform* t) {
         if (!go) continue;
         bool stop = false;
         for (const auto& c : go->components()) {
-            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+            auto* g = ComponentCast<CanvasGroup>(c.get());
             if (!g || !g->isActiveAndEnabled()) continue;
             e.alpha *= g->alpha_;
             e.interactable = e.interactable && g->interactable_;
@@ -28,13 +29,13 @@ void CanvasGroup::Changed() {
     GameObject* go = gameObject();
     if (!go) return;
     go->VisitSubtree(true, [](Component* c) {
-        if (auto* b = dynamic_cast<UIBehaviour*>(c)) b->OnCanvasGroupChanged();
+        if (auto* b = ComponentCast<UIBehaviour>(c)) b->OnCanvasGroupChanged();
         return true;
     });
     if (Canvas* c = Canvas::Find(transform())) c->MarkBatchDirty();
     // Nested canvases that override sorting batch on their own.
     go->VisitSubtree(false, [](Component* c) {
-        if (auto* canvas = dynamic_cast<Canvas*>(c)) canvas->MarkBatchDirty();
+        if (auto* canvas = ComponentCast<Canvas>(c)) canvas->MarkBatchDirty();
         return true;
     });
 }

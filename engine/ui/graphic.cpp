@@ -12,6 +12,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/canvas_update_registry.h"
+#include "engine/ui/component_cast.h"
 #include "engine/ui/layout_rebuilder.h"
 #include "engine/ui/mesh_effect.h"
 #include "engine/ui/rect_transform.h"
@@ -185,7 +186,7 @@ void Graphic::UpdateGeometry() {
         OnPopulateMesh(mesh_);
         if (GameObject* go = gameObject()) {
             for (const auto& c : go->components())
-                if (auto* m = dynamic_cast<IMeshModifier*>(c.get())) m->ModifyMesh(mesh_);
+                if (auto* m = ComponentCast<IMeshModifier>(c.get())) m->ModifyMesh(mesh_);
         }
     }
     verticesDirty_ = false;
@@ -212,12 +213,12 @@ bool Graphic::Raycast(Vector2 screenPoint, Camera* eventCamera) const {
         if (!go) continue;
         bool atCanvas = false;
         for (const auto& c : go->components()) {
-            auto* b = dynamic_cast<Behaviour*>(c.get());
+            auto* b = ComponentCast<Behaviour>(c.get());
             if (b && !b->isActiveAndEnabled()) continue;
-            if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->overrideSorting()) atCanvas = true;
-            if (auto* f = dynamic_cast<ICanvasRaycastFilter*>(c.get())) {
+            if (auto* canvas = ComponentCast<Canvas>(c.get()); canvas && canvas->overrideSorting()) atCanvas = true;
+            if (auto* f = ComponentCast<ICanvasRaycastFilter>(c.get())) {
                 // Canvas groups above one that ignores its parents have no say.
-                if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) {
+                if (auto* g = ComponentCast<CanvasGroup>(c.get())) {
                     if (ignoreGroups) continue;
                     if (g->ignoreParentGroups()) ignoreGroups = true;
                 }

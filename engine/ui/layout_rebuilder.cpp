@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas_update_registry.h"
+#include "engine/ui/component_cast.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
@@ -11,7 +12,7 @@ namespace engine::ui {
 namespace {
 
 bool Active(Component* c) {
-    auto* b = dynamic_cast<Behaviour*>(c);
+    auto* b = ComponentCast<Behaviour>(c);
     return !b || b->isActiveAndEnabled();
 }
 
@@ -19,7 +20,7 @@ bool HasActiveGroup(const RectTransform& rt) {
     GameObject* go = rt.gameObject();
     if (!go || !go->activeInHierarchy()) return false;
     for (const auto& c : go->components())
-        if (dynamic_cast<LayoutGroup*>(c.get()) && Active(c.get())) return true;
+        if (ComponentCast<LayoutGroup>(c.get()) && Active(c.get())) return true;
     return false;
 }
 
@@ -27,7 +28,7 @@ bool HasActiveController(const RectTransform& rt) {
     GameObject* go = rt.gameObject();
     if (!go || !go->activeInHierarchy()) return false;
     for (const auto& c : go->components())
-        if (dynamic_cast<ILayoutController*>(c.get()) && Active(c.get())) return true;
+        if (ComponentCast<ILayoutController>(c.get()) && Active(c.get())) return true;
     return false;
 }
 
@@ -38,7 +39,7 @@ void CalculateInputs(RectTransform& rt, bool horizontal) {
     for (const auto& kid : rt.childObjects())
         if (auto* k = AsRect(kid->transform())) CalculateInputs(*k, horizontal);
     for (const auto& c : go->components()) {
-        auto* e = dynamic_cast<ILayoutElement*>(c.get());
+        auto* e = ComponentCast<ILayoutElement>(c.get());
         if (!e || !Active(c.get())) continue;
         if (horizontal)
             e->CalculateLayoutInputHorizontal();
@@ -52,7 +53,7 @@ void SetLayout(RectTransform& rt, bool horizontal) {
     GameObject* go = rt.gameObject();
     if (!go || !go->activeInHierarchy()) return;
     for (const auto& c : go->components()) {
-        auto* l = dynamic_cast<ILayoutController*>(c.get());
+        auto* l = ComponentCast<ILayoutController>(c.get());
         if (!l || !Active(c.get())) continue;
         if (horizontal)
             l->SetLayoutHorizontal();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/ui/component_cast.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/rect_transform.h"
 
@@ -16,9 +17,9 @@ float Property(const RectTransform& rect, Get get, float fallback) {
     float value = fallback;
     int best = -2147483647;
     for (const auto& c : go->components()) {
-        auto* e = dynamic_cast<ILayoutElement*>(c.get());
+        auto* e = ComponentCast<ILayoutElement>(c.get());
         if (!e) continue;
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->isActiveAndEnabled()) continue;
+        if (auto* b = ComponentCast<Behaviour>(c.get()); b && !b->isActiveAndEnabled()) continue;
         float v = get(*e);
         if (v < 0) continue;
         int p = e->layoutPriority();
@@ -53,9 +54,9 @@ bool LayoutUtility::IgnoresLayout(const RectTransform& rect) {
     GameObject* go = rect.gameObject();
     if (!go) return false;
     for (const auto& c : go->components()) {
-        auto* i = dynamic_cast<ILayoutIgnorer*>(c.get());
+        auto* i = ComponentCast<ILayoutIgnorer>(c.get());
         if (!i) continue;
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->isActiveAndEnabled()) continue;
+        if (auto* b = ComponentCast<Behaviour>(c.get()); b && !b->isActiveAndEnabled()) continue;
         if (i->ignoreLayout()) return true;
     }
     return false;

@@ -2,19 +2,20 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/component_cast.h"
 #include "engine/ui/layout_rebuilder.h"
 #include "engine/ui/ui_behaviour.h"
 
 namespace engine::ui {
 
-RectTransform* AsRect(Transform* t) { return dynamic_cast<RectTransform*>(t); }
+RectTransform* AsRect(Transform* t) { return ComponentCast<RectTransform>(t); }
 
 namespace {
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 }  // namespace
 
 Rect RectTransform::parentRect() const {
-    auto* p = dynamic_cast<const RectTransform*>(parent());
+    auto* p = ComponentCast<RectTransform>(parent());
     return p ? p->rect() : Rect{};
 }
 
@@ -68,7 +69,7 @@ void RectTransform::OnParentChanged() {
     // The whole subtree may now belong to another canvas, group or layout.
     if (GameObject* go = gameObject()) {
         go->VisitSubtree(true, [](Component* c) {
-            if (auto* b = dynamic_cast<UIBehaviour*>(c)) b->OnTransformParentChanged();
+            if (auto* b = ComponentCast<UIBehaviour>(c)) b->OnTransformParentChanged();
             return true;
         });
     }
@@ -90,7 +91,7 @@ void RectTransform::MarkMoved() {
 void RectTransform::DimensionsChanged() {
     if (GameObject* go = gameObject()) {
         for (const auto& c : go->components())
-            if (auto* b = dynamic_cast<UIBehaviour*>(c.get())) b->OnRectTransformDimensionsChange();
+            if (auto* b = ComponentCast<UIBehaviour>(c.get())) b->OnRectTransformDimensionsChange();
     }
     for (const auto& kid : childObjects())
         if (auto* rt = AsRect(kid->transform())) rt->ParentRectChanged(true);
