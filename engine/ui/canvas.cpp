@@ -8,6 +8,7 @@
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/canvas_update_registry.h"
 #include "engine/ui/component_cast.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
@@ -152,6 +153,13 @@ void Canvas::set_scaleFactor(float f) {
     if (f == scaleFactor_) return;
     scaleFactor_ = f;
     MarkBatchDirty();
+    // Meshes sized in screen pixels (text, pixel-snapped rects) are built anew at the new scale.
+    if (GameObject* go = gameObject()) {
+        go->VisitSubtree(false, [](Component* c) {
+            if (auto* g = ComponentCast<Graphic>(c)) g->SetVerticesDirty();
+            return true;
+        });
+    }
 }
 
 bool Canvas::pixelPerfect() const {

@@ -103,10 +103,15 @@ TEST_F(CanvasBatchTest, ScalerAtThreeScreenSizes) {
     EXPECT_FLOAT_EQ(scaler->ComputeScaleFactor({1280, 1440}, 96), 1);
     scaler->set_screenMatchMode(ui::CanvasScaler::ScreenMatchMode::Shrink);
     EXPECT_FLOAT_EQ(scaler->ComputeScaleFactor({1280, 1440}, 96), 2);
+    // A new scale rebuilds the meshes (text and pixel-snapped rects depend on it).
+    auto* img = Img(canvas->transform(), "Fixed", 0, 0, 10, 10);
+    Frame();
+    int built = img->populated;
     scaler->set_uiScaleMode(ui::CanvasScaler::ScaleMode::ConstantPixelSize);
     scaler->set_scaleFactor(3);
     Frame();
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 3);
+    EXPECT_EQ(img->populated, built + 1);
 }
 
 TEST_F(CanvasBatchTest, CameraCanvasFillsTheViewAtThePlaneDistance) {
