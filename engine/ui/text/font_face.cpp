@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -56,18 +54,43 @@ std::vector<float> ScaleBox(const std::vector<float>& src, int sw, int sh, int d
 
 std::shared_ptr<FontFace> FontFace::Load(std::shared_ptr<const std::vector<std::uint8_t>> bytes, int faceIndex,
                                          std::string& error) {
-    if (!Library()) {
-        error = "FreeType did not start";
-        return nullptr;
-    }
     if (!bytes || bytes->empty()) {
         error = "no bytes";
         return nullptr;
     }
+    // The blob keeps the bytes alive for as long as FreeType and HarfBuzz read them.
+    auto* holder = new std::shared_ptr<const std::vector<std::uint8_t>>(std::move(bytes));
+    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>((*holder)->data()),
+                                     static_cast<unsigned>((*holder)->size()), HB_MEMORY_MODE_READONLY, holder,
+                                     [](void* p) { delete static_cast<std::shared_ptr<const std::vector<std::uint8_t>>*>(p); });
+    return FromBlob(blob, faceIndex, error);
+}
+
+std::shared_ptr<FontFace> FontFace::LoadFile(const std::string& path, int faceIndex, std::string& error) {
+    // Mapped, not read: the fallback fonts are tens of megabytes and only a few glyphs are used.
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(path.c_str());
+    if (!blob) {
+        error = "cannot open " + path;
+        return nullptr;
+    }
+    return FromBlob(blob, faceIndex, error);
+}
+
+std::shared_ptr<FontFace> FontFace::FromBlob(hb_blob_t* blob, int faceIndex, std::string& error) {
     std::shared_ptr<FontFace> face(new FontFace());
-    face->bytes_ = std::move(bytes);
-    const auto& data = *face->bytes_;
-    if (FT_New_Memory_Face(Library(), data.data(), static_cast<FT_Long>(data.size()), faceIndex, &face->face_) != 0) {
+    face->blob_ = blob;
+    if (!Library()) {
+        error = "FreeType did not start";
+        return nullptr;
+    }
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(blob, &length);
+    if (!data || length == 0) {
+        error = "no bytes";
+        return nullptr;
+    }
+    if (FT_New_Memory_Face(Library(), reinterpret_cast<const FT_Byte*>(data), static_cast<FT_Long>(length), faceIndex,
+                           &face->face_) != 0) {
         face->face_ = nullptr;
         error = "not a font FreeType can read";
         return nullptr;
@@ -89,32 +112,18 @@ std::shared_ptr<FontFace> FontFace::Load(std::shared_ptr<const std::vector<std::
         FT_Select_Size(f, best);
         face->strikePpem_ = std::max(1, static_cast<int>(f->available_sizes[best].y_ppem >> 6));
     }
-
-    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(data.data()), static_cast<unsigned>(data.size()),
-                                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
     hb_face_t* hbFace = hb_face_create(blob, static_cast<unsigned>(faceIndex));
     face->hbFont_ = hb_font_create(hbFace);
     hb_face_destroy(hbFace);
-    hb_blob_destroy(blob);
     face->hbBuffer_ = hb_buffer_create();
     return face;
-}
-
-std::shared_ptr<FontFace> FontFace::LoadFile(const std::string& path, int faceIndex, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return nullptr;
-    }
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>((std::istreambuf_iterator<char>(in)),
-                                                             std::istreambuf_iterator<char>());
-    return Load(std::move(bytes), faceIndex, error);
 }
 
 FontFace::~FontFace() {
     if (hbBuffer_) hb_buffer_destroy(hbBuffer_);
     if (hbFont_) hb_font_destroy(hbFont_);
     if (face_) FT_Done_Face(face_);
+    if (blob_) hb_blob_destroy(blob_);
 }
 
 std::uint32_t FontFace::GlyphIndex(char32_t c) const { return FT_Get_Char_Index(face_, c); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct FT_FaceRec_;
+struct hb_blob_t;
 struct hb_font_t;
 struct hb_buffer_t;
 
@@ -56,9 +57,11 @@ public:
 
 private:
     FontFace() = default;
+    // Takes the blob (the font file's bytes) over.
+    static std::shared_ptr<FontFace> FromBlob(hb_blob_t* blob, int faceIndex, std::string& error);
     bool RenderColor(std::uint32_t glyph, int pixelSize, GlyphBitmap& out);
 
-    std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
+    hb_blob_t* blob_ = nullptr;
     FT_FaceRec_* face_ = nullptr;
     hb_font_t* hbFont_ = nullptr;
     hb_buffer_t* hbBuffer_ = nullptr;
