@@ -278,6 +278,7 @@ void BM_UiFrame(benchmark::State& state) {
     Bench& b = Setup();
     RenderDevice::SetCurrent(b.device);
     Clock::duration ours{}, hand{};
+    const long uploadsBefore = b.device->textureUploads();
     for (auto _ : state) {
         auto t0 = Clock::now();
         DirtyEverything(b);
@@ -292,6 +293,8 @@ void BM_UiFrame(benchmark::State& state) {
     state.counters["ui_frame_ratio"] = std::chrono::duration<double>(ours) / std::chrono::duration<double>(hand);
     state.counters["ui_draw_calls"] = b.device->drawCalls();
     state.counters["ui_elements"] = b.elements;
+    state.counters["texture_uploads"] =
+        static_cast<double>(b.device->textureUploads() - uploadsBefore) / static_cast<double>(state.iterations());
     state.counters["ours_ms"] = std::chrono::duration<double, std::milli>(ours).count() / static_cast<double>(state.iterations());
     state.counters["hand_ms"] = std::chrono::duration<double, std::milli>(hand).count() / static_cast<double>(state.iterations());
 }

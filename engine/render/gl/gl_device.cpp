@@ -330,6 +330,7 @@ GLuint GlDevice::TextureId(const Texture* texture) {
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     gpu.version = t2d->contentVersion();
+    ++textureUploads_;
     return gpu.id;
 }
 

@@ -43,6 +43,8 @@ public:
     bool ReadPixels(std::vector<Color32>& out, int& width, int& height) override;
     bool ReadPixels(const RenderTexture& texture, std::vector<Color32>& out) override;
     int drawCalls() const override { return drawCalls_; }
+    // Texture uploads since the device was made (a steady frame adds none).
+    long textureUploads() const { return textureUploads_; }
 
     // Copies the frame buffer onto the window's default frame buffer (same size, no scaling
     // when the sizes agree).
@@ -107,6 +109,7 @@ private:
     std::vector<std::uint32_t> indexScratch_;
     std::vector<int> goneTextures_;
     int drawCalls_ = 0;
+    long textureUploads_ = 0;
     int currentBlend_ = -1;
 };
 
