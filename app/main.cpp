@@ -11,13 +11,16 @@
 #include "app/first_scene.h"
 #include "app/frame_pacer.h"
 #include "app/options.h"
+#include "app/scripted_input.h"
 #include "engine/core/application.h"
+#include "engine/core/background_work.h"
 #include "engine/core/debug.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/player.h"
 #include "engine/core/time.h"
 #include "engine/device/activity.h"
 #include "engine/device/player_prefs.h"
+#include "engine/ui/ui_types.h"
 #include "framework/app_const.h"
 #include "framework/host_options.h"
 #include "framework/launch.h"
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
     engine::PlayerPrefs::SetDefaultFolder(Application::persistentDataPath());
 
     hall::RegisterBootTypes();
+    engine::ui::RegisterUiTypes();
     hall::RegisterPlatformTypes();
     hall::RegisterPlatformSeams();
     HallFramework::RegisterLoaderSeams();
@@ -133,9 +137,13 @@ int main(int argc, char** argv) {
             // A window still shows frames at their pace; headless runs go as fast as they draw.
             if (options->window) pacer.WaitForNextFrame(fps);
             delta = *options->fixedStep;
+            // Repeatable: work started on other threads is done before the next frame looks.
+            if (!engine::BackgroundWork::WaitIdle(30))
+                engine::Debug::LogWarning("background work still running after 30 s; the frame goes on");
         } else {
             delta = pacer.WaitForNextFrame(fps);
         }
+        app::InjectScriptedInput(*options, frame + 1);
         player.Step(delta);
         framesDone = frame + 1;
         display.FrameDone(framesDone);

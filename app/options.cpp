@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace app {
@@ -16,7 +17,7 @@ std::string DefaultDataDir() {
 std::string Usage() {
     return "usage: talmorex-hall [--package DIR] [--data DIR] [--scripts DIR] [--frames N] "
            "[--platform android|ios|linux] [--window] [--snapshot FILE.png] [--snapshot-frame N] "
-           "[--fixed-step SECONDS]";
+           "[--fixed-step SECONDS] [--click X,Y@FRAME ...]";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -77,6 +78,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.fixedStep = step;
+        } else if (arg == "--click") {
+            if (!value(v)) return std::nullopt;
+            ScriptedClick c;
+            int used = 0;
+            if (std::sscanf(v.c_str(), "%f,%f@%ld%n", &c.x, &c.y, &c.frame, &used) != 3 ||
+                used != static_cast<int>(v.size()) || c.frame < 1 || !(c.x >= 0) || !(c.y >= 0)) {
+                error = "--click needs X,Y@FRAME (pixels from the bottom-left, frame from 1), got '" + v + "'";
+                return std::nullopt;
+            }
+            o.clicks.push_back(c);
         } else if (arg == "--help" || arg == "-h") {
             error = "";
             return std::nullopt;

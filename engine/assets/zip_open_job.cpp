@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "engine/core/background_work.h"
+
 namespace engine {
 
 namespace {
@@ -10,10 +12,12 @@ std::future<std::unique_ptr<ZipReader>> Launch(std::shared_ptr<std::atomic<bool>
                                                std::function<void()> onDone) {
     auto task = std::make_shared<std::packaged_task<std::unique_ptr<ZipReader>()>>(std::move(open));
     auto result = task->get_future();
+    BackgroundWork::Begin();
     std::thread([task, done, onDone = std::move(onDone)] {
         (*task)();  // the result, or the error, now waits in the future
         done->store(true, std::memory_order_release);
         if (onDone) onDone();
+        BackgroundWork::End();
     }).detach();
     return result;
 }

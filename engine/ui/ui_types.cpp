@@ -1,5 +1,7 @@
 #include "engine/ui/ui_types.h"
 
+#include "engine/assets/asset_factory.h"
+#include "engine/assets/asset_types.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -180,6 +182,16 @@ void RegisterLayoutTypes(TypeRegistry& r) {
     r.Register<VerticalLayoutGroup>("VerticalLayoutGroup").base<HV>();
 }
 
+// Archives hand out pictures as textures; a texture where a sprite is wanted stands for a sprite
+// of the whole texture.
+std::shared_ptr<Sprite> SpriteFrom(const Variant& v) {
+    if (auto* texture = dynamic_cast<Texture2D*>(v.AsObject())) {
+        auto owner = texture->shared_from_this();
+        return MakeSpriteOf(std::shared_ptr<Texture2D>(owner, texture));
+    }
+    return v.To<std::shared_ptr<Sprite>>();
+}
+
 void RegisterGraphicTypes(TypeRegistry& r) {
     // Graphic registers itself with its colour; these are the rest of its fields.
     r.Register<Graphic>("Graphic")
@@ -197,7 +209,7 @@ void RegisterGraphicTypes(TypeRegistry& r) {
     r.Register<Image>("Image")
         .base<MaskableGraphic>()
         .field({"sprite", [](const Object& o) { return Variant::From(static_cast<const Image&>(o).sprite()); },
-                [](Object& o, const Variant& v) { static_cast<Image&>(o).set_sprite(v.To<std::shared_ptr<Sprite>>()); }})
+                [](Object& o, const Variant& v) { static_cast<Image&>(o).set_sprite(SpriteFrom(v)); }})
         // "type" names the component in scene files.
         .property("imageType", &Image::type, &Image::set_type)
         .property("preserveAspect", &Image::preserveAspect, &Image::set_preserveAspect)

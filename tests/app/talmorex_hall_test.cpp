@@ -103,6 +103,9 @@ TEST_F(TalmorexHall, BadCommandLineIsAClearError) {
         {"--snapshot-frame 3", "needs --snapshot"},
         {"--fixed-step fast", "--fixed-step"},
         {"--fixed-step 0", "--fixed-step"},
+        {"--click 640,300", "--click needs X,Y@FRAME"},
+        {"--click 640,300@0", "--click needs X,Y@FRAME"},
+        {"--click 640,300@5x", "--click needs X,Y@FRAME"},
     };
     for (const auto& c : cases) {
         RunResult r = RunHall(c.args);
