@@ -360,6 +360,8 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
     std::vector<char> known(characters_.size(), 0);
     const Color32 base = Color32::FromColor(s.color);
     float lineTop = blockTop;
+    // Where the caret goes after the last drawn character (the text's end, or the cut).
+    Vector2 endCursor{Round(anchor % 3 == 0 ? left : anchor % 3 == 1 ? left + w / 2 : left + w), blockTop};
     verts_.reserve(keys.size() * 4);
     quadChar_.reserve(keys.size());
     for (std::size_t li = 0; li < kept; ++li) {
@@ -412,10 +414,11 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
             }
             pen += sh.advance;
         }
+        endCursor = {x0 + pen, lineTop};
         lineTop -= line.height * s.lineSpacing;
     }
     // Units no character covers (tags, cut lines) take the position of what follows them.
-    UICharInfo next{{kept > 0 ? characters_.back().cursorPos : Vector2{left, top}}, 0};
+    UICharInfo next{endCursor, 0};
     for (std::size_t u = characters_.size(); u-- > 0;) {
         if (known[u]) next = {characters_[u].cursorPos, 0};
         else characters_[u] = next;

@@ -88,6 +88,25 @@ TEST_F(TextGeneratorTest, JoinedEmojiDrawOneGlyphAndKeepAQuadPerCharacter) {
     EXPECT_NEAR(v[1].position.x - v[0].position.x, single.verts()[1].position.x - single.verts()[0].position.x, 3);
 }
 
+TEST_F(TextGeneratorTest, CharactersGiveCaretPositionsPerUtf16Unit) {
+    auto s = Settings();
+    s.textAnchor = TextAnchor::UpperLeft;
+    ASSERT_TRUE(gen.Populate("a<b>\xF0\x9F\x98\x80</b>\nxy", s));
+    const auto& c = gen.characters();
+    ASSERT_EQ(c.size(), 14u);  // 13 units and the end
+    const float lineTop = gen.lines()[0].topY;
+    EXPECT_EQ(c[0].cursorPos.y, lineTop);
+    EXPECT_GT(c[0].charWidth, 0);
+    // The tag's units and the emoji's first unit share the pen after 'a'; its second unit has no width.
+    EXPECT_EQ(c[1].cursorPos.x, c[4].cursorPos.x);
+    EXPECT_EQ(c[4].cursorPos.x, c[0].cursorPos.x + c[0].charWidth);
+    EXPECT_EQ(c[5].charWidth, 0);
+    // Second line, then the end of the text after 'y'.
+    EXPECT_EQ(c[11].cursorPos.y, gen.lines()[1].topY);
+    EXPECT_EQ(c[13].cursorPos.x, c[12].cursorPos.x + c[12].charWidth);
+    EXPECT_EQ(gen.lines()[1].startCharIdx, 11);
+}
+
 TEST_F(TextGeneratorTest, QuadCornersRunTopLeftClockwise) {
     ASSERT_TRUE(gen.Populate("H", Settings()));
     const auto& v = gen.verts();
