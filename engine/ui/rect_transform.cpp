@@ -82,6 +82,9 @@ void RectTransform::TakeOver(Transform& old) {
     // A plain transform's place becomes the anchored position against the parent's rect.
     Vector2 ref = AnchorReference();
     anchoredPosition_ = {localPosition().x - ref.x, localPosition().y - ref.y};
+    // Children measured against a zero rect until now: their parent has a size.
+    for (const auto& kid : childObjects())
+        if (auto* rt = AsRect(kid->transform())) rt->ParentRectChanged(true);
 }
 
 void RectTransform::MarkMoved() {

@@ -139,6 +139,23 @@ public:
     int calls = 0;
 };
 
+TEST_F(RectTransformTest, APlainParentBecomingARectGivesStretchedChildrenItsSize) {
+    auto plainGo = GameObject::Create("Plain");
+    auto* kid = Rt(Child(plainGo->transform(), "Kid"));
+    kid->set_anchorMin({0, 0});
+    kid->set_anchorMax({1, 1});
+    kid->set_sizeDelta({-10, -10});
+    kid->set_pivot({0, 0});
+    auto* listener = kid->gameObject()->AddComponent<DimensionsListener>();
+    EXPECT_EQ(kid->rect().size(), Vector2(-10, -10));
+    plainGo->AddComponent<ui::RectTransform>();  // 100 x 100 by default
+    EXPECT_EQ(kid->rect().size(), Vector2(90, 90));
+    EXPECT_EQ(kid->parent(), plainGo->transform());
+    EXPECT_EQ(listener->calls, 1);
+    // The anchored position holds; the local position follows the new reference point.
+    EXPECT_EQ(kid->localPosition(), Vector3(-50, -50, 0));
+}
+
 TEST_F(RectTransformTest, DimensionsCallbackOnSizeChangesOnly) {
     auto* listener = child->gameObject()->AddComponent<DimensionsListener>();
     listener->calls = 0;
