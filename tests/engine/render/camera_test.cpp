@@ -5,7 +5,10 @@
 #include "engine/core/quaternion.h"
 #include "engine/core/screen.h"
 #include "engine/core/transform.h"
+#include "engine/data/scene_io.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_components.h"
 
 using namespace engine;
 
@@ -72,6 +75,39 @@ TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
     b->SetActive(false);
     EXPECT_EQ(Camera::main(), nullptr);
     EXPECT_EQ(Camera::allCamerasCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CameraTest, SceneFilesHoldCamerasLightsAndRenderers) {
+    auto roots = LoadSceneFromString(R"({"name": "Root", "children": [
+        {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera", "fieldOfView": 45, "orthographic": true,
+          "orthographicSize": 3, "depth": 2, "clearFlags": 2, "backgroundColor": [0.1, 0.2, 0.3, 1],
+          "cullingMask": 5, "rect": [0, 0, 0.5, 1]}]},
+        {"name": "Sun", "components": [{"type": "Light", "intensity": 0.5, "color": [1, 0.9, 0.8, 1]}]},
+        {"name": "Thing", "components": [{"type": "MeshFilter"}, {"type": "MeshRenderer", "sortingOrder": 7}]}]})",
+                                     "render.scene.json");
+    ASSERT_EQ(roots.size(), 1u);
+    auto* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_FLOAT_EQ(cam->fieldOfView(), 45);
+    EXPECT_TRUE(cam->orthographic());
+    EXPECT_FLOAT_EQ(cam->orthographicSize(), 3);
+    EXPECT_FLOAT_EQ(cam->depth(), 2);
+    EXPECT_EQ(cam->clearFlags(), CameraClearFlags::SolidColor);
+    EXPECT_FLOAT_EQ(cam->backgroundColor().b, 0.3f);
+    EXPECT_EQ(cam->cullingMask(), 5);
+    EXPECT_FLOAT_EQ(cam->rect().width, 0.5f);
+    ASSERT_EQ(Light::enabledLights().size(), 1u);
+    EXPECT_FLOAT_EQ(Light::enabledLights()[0]->intensity(), 0.5f);
+    auto* renderer = GameObject::Find("Root/Thing")->GetComponent<MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->sortingOrder(), 7);
+    // And back out again.
+    const std::string saved = SaveSubtreeToString(roots[0]);
+    EXPECT_NE(saved.find("\"orthographicSize\": 3"), std::string::npos) << saved;
 }
 
 }  // namespace
