@@ -185,8 +185,9 @@ void Graphic::UpdateGeometry() {
     if (rt) {
         OnPopulateMesh(mesh_);
         if (GameObject* go = gameObject()) {
-            for (const auto& c : go->components())
-                if (auto* m = ComponentCast<IMeshModifier>(c.get())) m->ModifyMesh(mesh_);
+            const auto& comps = go->components();
+            for (std::size_t i = 0; i < comps.size(); ++i)
+                if (auto* m = ComponentCast<IMeshModifier>(comps[i].get())) m->ModifyMesh(mesh_);
         }
     }
     verticesDirty_ = false;

@@ -36,11 +36,15 @@ bool HasActiveController(const RectTransform& rt) {
 void CalculateInputs(RectTransform& rt, bool horizontal) {
     GameObject* go = rt.gameObject();
     if (!go || !go->activeInHierarchy()) return;
-    for (const auto& kid : rt.childObjects())
-        if (auto* k = AsRect(kid->transform())) CalculateInputs(*k, horizontal);
-    for (const auto& c : go->components()) {
-        auto* e = ComponentCast<ILayoutElement>(c.get());
-        if (!e || !Active(c.get())) continue;
+    // By index: element and controller code may change the hierarchy as it runs.
+    const auto& kids = rt.childObjects();
+    for (std::size_t i = 0; i < kids.size(); ++i)
+        if (auto* k = AsRect(kids[i]->transform())) CalculateInputs(*k, horizontal);
+    const auto& comps = go->components();
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        auto* e = ComponentCast<ILayoutElement>(c);
+        if (!e || !Active(c)) continue;
         if (horizontal)
             e->CalculateLayoutInputHorizontal();
         else
@@ -52,16 +56,19 @@ void CalculateInputs(RectTransform& rt, bool horizontal) {
 void SetLayout(RectTransform& rt, bool horizontal) {
     GameObject* go = rt.gameObject();
     if (!go || !go->activeInHierarchy()) return;
-    for (const auto& c : go->components()) {
-        auto* l = ComponentCast<ILayoutController>(c.get());
-        if (!l || !Active(c.get())) continue;
+    const auto& comps = go->components();
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        auto* l = ComponentCast<ILayoutController>(c);
+        if (!l || !Active(c)) continue;
         if (horizontal)
             l->SetLayoutHorizontal();
         else
             l->SetLayoutVertical();
     }
-    for (const auto& kid : rt.childObjects())
-        if (auto* k = AsRect(kid->transform())) SetLayout(*k, horizontal);
+    const auto& kids = rt.childObjects();
+    for (std::size_t i = 0; i < kids.size(); ++i)
+        if (auto* k = AsRect(kids[i]->transform())) SetLayout(*k, horizontal);
 }
 
 }  // namespace

@@ -92,12 +92,15 @@ void RectTransform::MarkMoved() {
 }
 
 void RectTransform::DimensionsChanged() {
+    // By index: the callbacks are free to add components or children.
     if (GameObject* go = gameObject()) {
-        for (const auto& c : go->components())
-            if (auto* b = ComponentCast<UIBehaviour>(c.get())) b->OnRectTransformDimensionsChange();
+        const auto& comps = go->components();
+        for (std::size_t i = 0; i < comps.size(); ++i)
+            if (auto* b = ComponentCast<UIBehaviour>(comps[i].get())) b->OnRectTransformDimensionsChange();
     }
-    for (const auto& kid : childObjects())
-        if (auto* rt = AsRect(kid->transform())) rt->ParentRectChanged(true);
+    const auto& kids = childObjects();
+    for (std::size_t i = 0; i < kids.size(); ++i)
+        if (auto* rt = AsRect(kids[i]->transform())) rt->ParentRectChanged(true);
     LayoutRebuilder::MarkLayoutForRebuild(this);
     MarkMoved();
 }
