@@ -1,5 +1,6 @@
 // The sample hall in a window under a private Xvfb: the window shows what the headless run draws
-// for the same frame.
+// for the same frame, and a real (synthetic X) click on the lobby's Fish button opens the Fish
+// panel.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -30,7 +32,8 @@ protected:
     }
     void TearDown() override {
         if (hall_ > 0) Stop(hall_);
-        if (!::testing::Test::HasFailure()) fs::remove_all(dir_);
+        // Pictures stay for a look after a failure, or when HALL_WINDOW_TEST_KEEP is set.
+        if (!::testing::Test::HasFailure() && !std::getenv("HALL_WINDOW_TEST_KEEP")) fs::remove_all(dir_);
     }
     std::vector<std::string> Env() const {
         return {"LIBGL_ALWAYS_SOFTWARE=1", "GALLIUM_DRIVER=llvmpipe",
@@ -52,7 +55,12 @@ protected:
     pid_t hall_ = -1;
 };
 
-TEST_F(HallWindow, TheWindowShowsTheHeadlessSnapshotOfTheSameFrame) {
+std::string Get(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(HallWindow, ShowsTheHeadlessSnapshotAndOpensFishOnAClick) {
     // The headless picture of the frame.
     auto args = Args("headless");
     args.insert(args.end(), {"--snapshot", (dir_ / "headless.png").string()});
@@ -95,6 +103,32 @@ TEST_F(HallWindow, TheWindowShowsTheHeadlessSnapshotOfTheSameFrame) {
     }
     if (differing) golden::WritePng((dir_ / "screen.png").string(), shot);
     EXPECT_EQ(differing, 0u) << "the screen differs from the headless snapshot; see " << dir_;
+
+    // The Fish button sits in the middle of the lobby, 420 px from the window's top.
+    ASSERT_TRUE(display.Xdotool({"mousemove", "640", "420", "click", "1"}));
+    const fs::path log = dir_ / "window" / "outLog.txt";
+    bool opened = false;
+    for (int i = 0; i < 400 && !opened; ++i) {
+        opened = Get(log).find("Sample game Fish: started, panel built") != std::string::npos;
+        if (!opened) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(opened) << "the click did not open the Fish panel:\n" << Get(log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a few frames with the panel up
+    golden::Image after{1280, 720, {}};
+    kill(hall_, SIGSTOP);
+    ASSERT_TRUE(display.Screenshot(1280, 720, after.pixels, error)) << error;
+    kill(hall_, SIGCONT);
+    differing = 0;
+    for (std::size_t i = 0; i < after.pixels.size(); ++i)
+        if (after.pixels[i].r != shot.pixels[i].r || after.pixels[i].g != shot.pixels[i].g ||
+            after.pixels[i].b != shot.pixels[i].b)
+            ++differing;
+    // The panel covers a good part of the lobby.
+    EXPECT_GT(differing, after.pixels.size() / 20) << "the screen hardly changed after the click";
+    if (::testing::Test::HasFailure() || std::getenv("HALL_WINDOW_TEST_KEEP")) {
+        golden::WritePng((dir_ / "lobby.png").string(), shot);
+        golden::WritePng((dir_ / "fish.png").string(), after);
+    }
 }
 
 }  // namespace
