@@ -241,10 +241,16 @@ private:
 
 float Round(float v) { return std::floor(v + 0.5f); }
 
-// Parses the text; cuts it after the visible-character limit (true when it did).
-bool Prepare(std::string_view text, bool richText, std::vector<StyledChar>& chars, std::int32_t& utf16Length) {
+// Parses the text in the settings' style (tags add to it); cuts it after the visible-character
+// limit (true when it did).
+bool Prepare(std::string_view text, const TextGenerationSettings& s, std::vector<StyledChar>& chars,
+             std::int32_t& utf16Length) {
     const std::vector<CodePoint> points = DecodeUtf8(text);
-    ParseMarkup(points, richText, chars);
+    ParseMarkup(points, s.richText, chars);
+    if (s.fontStyle != FontStyle::Normal) {
+        for (StyledChar& c : chars)
+            c.style = CombineStyle(IsBold(c.style) || IsBold(s.fontStyle), IsItalic(c.style) || IsItalic(s.fontStyle));
+    }
     utf16Length = points.empty() ? 0 : points.back().utf16Index + Utf16Units(points.back().value);
     int visible = 0;
     for (std::size_t i = 0; i < chars.size(); ++i) {
@@ -322,7 +328,7 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
     settings.scaleFactor = scale;
     std::vector<StyledChar> chars;
     std::int32_t utf16Length = 0;
-    if (Prepare(text, s.richText, chars, utf16Length)) {
+    if (Prepare(text, s, chars, utf16Length)) {
         truncated_ = true;
         Debug::LogWarning("TextGenerator: the text has more than " + std::to_string(kMaxVisibleCharacters) +
                           " visible characters; the rest is not drawn");
@@ -443,7 +449,7 @@ const TextGenerator::Measured& TextGenerator::Measure(std::string_view text, con
     if (settings.scaleFactor <= 0) settings.scaleFactor = 1;
     std::vector<StyledChar> chars;
     std::int32_t len = 0;
-    Prepare(text, s.richText, chars, len);
+    Prepare(text, s, chars, len);
     Layout layout(chars, settings);
     const float w = std::max(0.0f, s.generationExtents.x) * settings.scaleFactor;
     const float h = std::max(0.0f, s.generationExtents.y) * settings.scaleFactor;

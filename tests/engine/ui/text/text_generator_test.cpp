@@ -251,6 +251,17 @@ TEST_F(TextGeneratorTest, RichTagsChangeSizeColourAndStyle) {
     EXPECT_GT(width(3), width(0));  // bold H is wider
     // Both H's stand on one baseline: the big one's bottom is the small one's.
     EXPECT_EQ(v[3].position.y, v[7].position.y);
+    // The settings' style holds for the whole text; tags add to it.
+    s.fontStyle = FontStyle::Bold;
+    TextGenerator bold;
+    ASSERT_TRUE(bold.Populate("H<i>H</i>", s));
+    auto widthOf = [](const TextGenerator& g, int q) { return g.verts()[q * 4 + 1].position.x - g.verts()[q * 4].position.x; };
+    EXPECT_EQ(widthOf(bold, 0), width(3));
+    s.fontStyle = FontStyle::Normal;
+    TextGenerator tagged;
+    ASSERT_TRUE(tagged.Populate("<b>H<i>H</i></b>", s));
+    EXPECT_EQ(widthOf(bold, 1), widthOf(tagged, 1));
+    EXPECT_EQ(bold.verts()[4].uv0, tagged.verts()[4].uv0);  // the same bold italic glyph
 }
 
 TEST_F(TextGeneratorTest, EmojiKeepTheirColoursAndScaleFactorScalesEverything) {
