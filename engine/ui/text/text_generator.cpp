@@ -125,8 +125,16 @@ public:
             }
             if (i > lineStart && CanBreakBefore(i)) lastBreak = i;
             const float adv = shaped_[i].advance;
-            if (wrap && !IsWhiteSpace(c) && i > lineStart && pen + adv > widthLimit + kFitSlack) {
-                const int at = lastBreak > lineStart ? lastBreak : i;
+            // A word carried to the next line may still be too long for it: then it breaks by
+            // character, though never inside a joined sequence.
+            while (wrap && !IsWhiteSpace(c) && i > lineStart && pen + adv > widthLimit + kFitSlack) {
+                int at = lastBreak > lineStart ? lastBreak : i;
+                if (at == i) {
+                    while (at > lineStart &&
+                           (AttachesToPrevious(chars_[at].value) || AttachesToPrevious(chars_[at - 1].value)))
+                        --at;
+                }
+                if (at <= lineStart) break;
                 CloseLine(lineStart, at, at);
                 lineStart = at;
                 lastBreak = -1;

@@ -167,6 +167,8 @@ TEST_F(TextGeneratorTest, WrapPoints) {
         {"\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD", zhong2 + 1, {0, 2, 4}},  // CJK anywhere
         {"\xE4\xB8\xAD\xE6\x96\x87\xEF\xBC\x8C\xE4\xB8\xAD", zhong2 + 1, {0, 1, 3}},  // a comma never starts a line
         {"a\n\nb", 1000, {0, 2, 3}},
+        {"aa aaaaaaa", aa + 0.5f, {0, 3, 5, 7, 9}},     // the carried word is still too long: by character
+        {"a\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", aa + 0.5f, {0, 1}},  // never between an emoji and its skin tone
     };
     for (const auto& c : cases) {
         s.generationExtents = {c.width, 500};
