@@ -1,7 +1,8 @@
 // Draws the lit test scene at 1280x720 headless or in a window at the screen's origin and writes
 // the frame's RGBA to OUT/frame.rgba, then OUT/ready. In a window it keeps running, recording
 // what reaches the engine (left-button presses in engine coordinates, the A key, typed text and
-// screen size changes) to OUT/events, until OUT/done appears.
+// screen size changes) to OUT/events, until OUT/done appears. It also checks the desktop
+// clipboard round trip and a touch pushed into SDL's queue (xdotool has no touch screen).
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +12,10 @@
 #include <string>
 #include <thread>
 
+#include <SDL.h>
+
 #include "engine/core/input.h"
+#include "engine/device/clipboard.h"
 #include "engine/core/player.h"
 #include "engine/core/screen.h"
 #include "engine/render/frame_renderer.h"
@@ -72,6 +76,15 @@ int main(int argc, char** argv) {
     if (!sdl) return 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::ofstream events(out + "/events");
+    Clipboard::SetText("from the hall");
+    if (Clipboard::GetText() == "from the hall") events << "clipboard ok" << std::endl;
+    SDL_Event touch{};
+    touch.type = SDL_FINGERDOWN;
+    touch.tfinger.fingerId = 77;
+    touch.tfinger.x = 0.25f;
+    touch.tfinger.y = 0.25f;  // SDL's y runs down: a quarter from the top
+    SDL_PushEvent(&touch);
+    bool touchSeen = false;
     int width = Screen::width(), height = Screen::height();
     while (std::chrono::steady_clock::now() < deadline && !std::filesystem::exists(out + "/done")) {
         frame();
@@ -80,6 +93,12 @@ int main(int argc, char** argv) {
             events << "down " << p.x << " " << p.y << std::endl;
         }
         if (Input::GetKeyDown(KeyCode::A)) events << "key a" << std::endl;
+        if (!touchSeen && Input::touchCount() > 0) {
+            Touch t = Input::GetTouch(0);
+            events << "touch " << t.fingerId << " " << t.position.x << " " << t.position.y << " "
+                   << (t.phase == TouchPhase::Began ? "began" : "other") << std::endl;
+            touchSeen = true;
+        }
         if (!Input::inputString().empty()) events << "text " << Input::inputString() << std::endl;
         if (Screen::width() != width || Screen::height() != height) {
             width = Screen::width();

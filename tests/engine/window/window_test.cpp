@@ -94,6 +94,9 @@ TEST(Window, ShowsTheHeadlessPictureAndDeliversInput) {
 
     // A click 200 px right of and 100 px below the window's top-left corner: (200, 620) with y up;
     // then a key, typed text and a resize.
+    EXPECT_TRUE(WaitForEvent(dir, "clipboard ok"));
+    // The first finger is touch 0, at pixels with y up: (320, 540) on a 1280x720 window.
+    EXPECT_TRUE(WaitForEvent(dir, "touch 0 320 540 began"));
     EXPECT_TRUE(display.Xdotool({"mousemove", "200", "100", "click", "1"}));
     EXPECT_TRUE(WaitForEvent(dir, "down 200 620")) << "the click did not reach Input at (200, 620)";
     EXPECT_TRUE(display.Xdotool({"key", "a"}));
