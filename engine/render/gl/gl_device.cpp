@@ -351,6 +351,16 @@ void GlDevice::ApplyMaterial(Program& p, const Material* material, const Texture
         gl_.BindTexture(GL_TEXTURE_2D, TextureId(t));
         gl_.Uniform1i(loc, unit);
         ++unit;
+        auto it = p.texelSizes.find(name);
+        if (it == p.texelSizes.end()) {
+            std::string key(name);
+            GLint sizeLoc = gl_.GetUniformLocation(p.id, (key + "_TexelSize").c_str());
+            it = p.texelSizes.emplace(std::move(key), sizeLoc).first;
+        }
+        if (it->second >= 0) {
+            float w = t ? static_cast<float>(t->width()) : 1.0f, h = t ? static_cast<float>(t->height()) : 1.0f;
+            gl_.Uniform4f(it->second, 1.0f / w, 1.0f / h, w, h);
+        }
     };
     const Texture* main = mainTexture;
     if (!main && material) main = material->mainTexture().get();
@@ -585,10 +595,6 @@ void GlDevice::Blit(const Texture* source, RenderTexture* dest, const Material* 
     std::memcpy(viewProj_, identity, sizeof(identity));
     // The source is the main texture whatever the material holds.
     ApplyMaterial(p, material, source);
-    gl_.ActiveTexture(GL_TEXTURE0);
-    gl_.BindTexture(GL_TEXTURE_2D, TextureId(source));
-    if (GLint ts = Uniform(p, "_MainTex_TexelSize"); ts >= 0 && source)
-        gl_.Uniform4f(ts, 1.0f / source->width(), 1.0f / source->height(), float(source->width()), float(source->height()));
     if (p.model >= 0) gl_.UniformMatrix4fv(p.model, 1, GL_FALSE, identity);
     ApplyBlend(static_cast<int>(shader->source().blend));
     gl_.Disable(GL_DEPTH_TEST);

@@ -72,6 +72,7 @@ private:
         GLuint id = 0;
         std::shared_ptr<Shader> shader;  // keeps the source alive while cached
         std::map<std::string, GLint, std::less<>> uniforms;
+        std::map<std::string, GLint, std::less<>> texelSizes;  // by texture name: <name>_TexelSize
         GLint model = -1, viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1;
     };
 

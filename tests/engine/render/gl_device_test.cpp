@@ -185,9 +185,11 @@ public:
         static auto shader = Shader::Register({"Test/Invert",
                                                "in vec3 a_Position; in vec2 a_UV0; out vec2 v_UV;\n"
                                                "void main() { v_UV = a_UV0; gl_Position = vec4(a_Position, 1.0); }",
-                                               "in vec2 v_UV; uniform sampler2D _MainTex; uniform float _Amount; out vec4 o_Color;\n"
+                                               "in vec2 v_UV; uniform sampler2D _MainTex; uniform vec4 _MainTex_TexelSize; uniform float _Amount;\n"
+                                               "out vec4 o_Color;\n"
                                                "void main() { vec4 c = texture(_MainTex, v_UV);"
-                                               " o_Color = vec4(mix(c.rgb, 1.0 - c.rgb, _Amount), 1.0); }"});
+                                               " float sized = _MainTex_TexelSize.z == 32.0 ? 1.0 : 0.0;"
+                                               " o_Color = vec4(mix(c.rgb, 1.0 - c.rgb, _Amount * sized), 1.0); }"});
         auto material = Material::Create(shader);
         material->SetFloat("_Amount", 1.0f);
         Graphics::Blit(source, destination, material.get());
