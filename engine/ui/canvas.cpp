@@ -99,6 +99,7 @@ void Canvas::set_renderMode(RenderMode m) {
     if (m == renderMode_) return;
     renderMode_ = m;
     MarkBatchDirty();
+    DirtyMeshes();
 }
 
 Camera* Canvas::worldCamera() const { return worldCamera_.get(); }
@@ -153,7 +154,11 @@ void Canvas::set_scaleFactor(float f) {
     if (f == scaleFactor_) return;
     scaleFactor_ = f;
     MarkBatchDirty();
-    // Meshes sized in screen pixels (text, pixel-snapped rects) are built anew at the new scale.
+    DirtyMeshes();
+}
+
+void Canvas::DirtyMeshes() {
+    // Meshes in screen pixels (text at the canvas's scale, pixel-snapped rects) are built anew.
     if (GameObject* go = gameObject()) {
         go->VisitSubtree(false, [](Component* c) {
             if (auto* g = ComponentCast<Graphic>(c)) g->SetVerticesDirty();
@@ -170,6 +175,7 @@ void Canvas::set_pixelPerfect(bool on) {
     if (on == pixelPerfect_) return;
     pixelPerfect_ = on;
     MarkBatchDirty();
+    DirtyMeshes();
 }
 
 Rect Canvas::pixelRect() const {

@@ -100,6 +100,7 @@ private:
     Canvas* ParentCanvas() const;
     void HierarchyChanged();
     void DriveRoot(int screenWidth, int screenHeight);
+    void DirtyMeshes();
 
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
     Ref<Camera> worldCamera_;

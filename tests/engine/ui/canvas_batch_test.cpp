@@ -152,6 +152,26 @@ TEST_F(CanvasBatchTest, CameraCanvasFillsTheViewAtThePlaneDistance) {
     EXPECT_EQ(Collect()[0].list->vertices[0].position, Vector3(0, 0, 0));
 }
 
+TEST_F(CanvasBatchTest, PixelPerfectCanvasesSnapRectsToScreenPixels) {
+    ui::Canvas* canvas = MakeCanvas();
+    canvas->set_scaleFactor(2);
+    auto* img = Img(canvas->transform(), "A", 10.3f, 4.6f, 20.2f, 10);
+    Frame();
+    EXPECT_NEAR(OnlyList().vertices[0].position.x, 20.6f, 1e-4f);  // 10.3 canvas units at scale 2
+    canvas->set_pixelPerfect(true);
+    Frame();
+    const auto& v = OnlyList().vertices;
+    EXPECT_NEAR(v[0].position.x, 21, 1e-4f);
+    EXPECT_NEAR(v[0].position.y, 9, 1e-4f);
+    EXPECT_NEAR(v[2].position.x, 61, 1e-4f);  // 20.6 + 40.4 = 61.0
+    Vector2 snapped = img->PixelAdjustPoint({0, 0});  // the corner at (20.6, 9.2) moves to (21, 9)
+    EXPECT_NEAR(snapped.x, 0.2f, 1e-4f);
+    EXPECT_NEAR(snapped.y, -0.1f, 1e-4f);
+    // Camera and world canvases keep their points.
+    canvas->set_renderMode(ui::RenderMode::WorldSpace);
+    EXPECT_EQ(img->PixelAdjustPoint({0.3f, 0.3f}), Vector2(0.3f, 0.3f));
+}
+
 TEST_F(CanvasBatchTest, NeighboursWithEqualStateShareACommand) {
     ui::Canvas* canvas = MakeCanvas();
     auto atlas = MakeSprite("atlas");
