@@ -41,7 +41,8 @@ struct Tint {
     Color32 Apply(Color32 c) const {
         auto ch = [](std::uint8_t v, float f) {
             float x = static_cast<float>(v) * f;
-            return static_cast<std::uint8_t>(x >= 255 ? 255 : (x <= 0 ? 0 : std::lround(x)));
+            // Rounds half up, as lround does for the non-negative values here, without a call.
+            return static_cast<std::uint8_t>(x >= 255 ? 255 : (x <= 0 ? 0 : static_cast<int>(x + 0.5f)));
         };
         return {ch(c.r, r), ch(c.g, g), ch(c.b, b), ch(c.a, a)};
     }
