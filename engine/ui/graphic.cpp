@@ -71,7 +71,7 @@ Texture2D* Graphic::whiteTexture() {
         auto* t = new Texture2D(4, 4);  // used until exit
         std::vector<Color32> px(16, Color32(255, 255, 255, 255));
         t->SetPixels32(px);
-        t->set_name("UnityWhite");
+        t->set_name("White");
         return t;
     }();
     return white;
