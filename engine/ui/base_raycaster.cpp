@@ -15,6 +15,11 @@ std::vector<BaseRaycaster*>& Enabled() {
 
 const std::vector<BaseRaycaster*>& BaseRaycaster::All() { return Enabled(); }
 
+BaseRaycaster::~BaseRaycaster() {
+    auto& list = Enabled();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
 void BaseRaycaster::OnEnable() {
     auto& list = Enabled();
     if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);

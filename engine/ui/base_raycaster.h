@@ -12,6 +12,8 @@ namespace engine::ui {
 
 class BaseRaycaster : public UIBehaviour {
 public:
+    ~BaseRaycaster() override;
+
     // Appends this raycaster's hits at the pointer, in its own front-first order.
     virtual void Raycast(PointerEventData& eventData, std::vector<RaycastResult>& resultAppendList) = 0;
     // The camera the hits are seen through (null for overlay canvases).

@@ -204,6 +204,39 @@ TEST_F(InputModuleTest, AHandlerDestroyingItsObjectMidEventEndsThatObjectsEvents
     }
 }
 
+// Switches the event system off (or destroys it) from inside a click.
+class SystemKiller : public engine::Behaviour, public ui::IPointerClickHandler {
+public:
+    GameObject* system = nullptr;
+    bool destroy = false;
+    void OnPointerClick(ui::PointerEventData&) override {
+        Log().push_back("Killer:Click");
+        if (destroy) engine::Object::DestroyImmediate(system);
+        else system->GetComponent<ui::EventSystem>()->set_enabled(false);
+    }
+};
+
+TEST_F(InputModuleTest, AClickThatStopsTheEventSystemEndsItsFrameSafely) {
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "disabled");
+        GameObject* a = Target(destroy ? "KillerD" : "KillerE", {0, 0, 100, 100});
+        auto* k = a->AddComponent<SystemKiller>();
+        k->system = esObject.get();
+        k->destroy = destroy;
+        Click(50, 50);
+        Strings log = Take();
+        EXPECT_NE(std::find(log.begin(), log.end(), "Killer:Click"), log.end());
+        EXPECT_EQ(ui::EventSystem::current(), nullptr);
+        Click(50, 50);  // nobody processes input now
+        EXPECT_TRUE(Take().empty());
+        if (!destroy) {
+            esObject->GetComponent<ui::EventSystem>()->set_enabled(true);
+            engine::Object::DestroyImmediate(a);
+            raycaster->targets.clear();
+        }
+    }
+}
+
 TEST_F(InputModuleTest, ATouchClicksAndLeavesWhenLifted) {
     Target("A", {0, 0, 100, 100});
     Touch t;
