@@ -130,26 +130,17 @@ State::State() : core_(std::make_shared<StateCore>()), id_(NextStateId()) {
 
 State::~State() { Close(); }
 
-namespace {
-// The last main thread asked about (coroutine threads always take the registry path, since a
-// collected thread's address may come back in another state).
-lua_State* g_lastMain = nullptr;
-State* g_lastState = nullptr;
-}  // namespace
-
-State* State::From(lua_State* L) {
-    if (L == g_lastMain) return g_lastState;
+State* State::FromRegistry(lua_State* L) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, slot::kState);
     auto* s = static_cast<State*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
     if (s && s->core_->L == L) {
-        g_lastMain = L;
-        g_lastState = s;
+        lastMain_ = L;
+        lastState_ = s;
     }
     return s;
 }
 
-void PushSlot(lua_State* L, int slot) { lua_rawgeti(L, LUA_REGISTRYINDEX, State::From(L)->slotRefs_[slot]); }
 
 void StoreSlot(lua_State* L, int slot) {
     State* s = State::From(L);
@@ -161,7 +152,7 @@ void State::Close() {
     if (!core_->L) return;
     lua_State* L = core_->L;
     if (onClose) onClose();
-    if (g_lastMain == L) g_lastMain = nullptr;
+    if (lastMain_ == L) lastMain_ = nullptr;
     // Handles released while the state closes (host objects freed by finalizers) must not touch it.
     core_->L = nullptr;
     lua_close(L);
