@@ -97,6 +97,7 @@ public:
 
 private:
     friend class CanvasBatcher;
+    friend class CanvasBatchBuilder;
     Canvas* ParentCanvas() const;
     void HierarchyChanged();
     void DriveRoot(int screenWidth, int screenHeight);
@@ -116,6 +117,7 @@ private:
     Rect screenRect_;          // the pixel area the root was last sized for
     UIDrawList drawList_;      // this canvas's batch, when it is a sorting canvas
     Matrix4x4 batchedMatrix_;  // the world matrix the batch was built under
+    bool warnedMaskDepth_ = false;
 };
 
 }  // namespace engine::ui

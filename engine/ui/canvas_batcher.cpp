@@ -85,9 +85,9 @@ private:
         Matrix4x4 world = parentMatrix * Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale());
         bool masking = mask && graphic;
         if (masking && stencil >= kMaxStencilDepth) {
-            if (!warnedDepth_) {
+            if (!canvas_.warnedMaskDepth_) {  // once: rebuilds would repeat it every frame
                 Debug::LogWarning("Canvas '" + canvas_.name() + "': masks nested deeper than 255 do not clip");
-                warnedDepth_ = true;
+                canvas_.warnedMaskDepth_ = true;
             }
             masking = false;
         }
@@ -153,7 +153,6 @@ private:
     Canvas& canvas_;
     UIDrawList& list_;
     int depth_ = 0;
-    bool warnedDepth_ = false;
 };
 
 namespace {

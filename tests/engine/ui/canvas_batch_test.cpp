@@ -240,6 +240,24 @@ TEST_F(CanvasBatchTest, NestedMasksPushTestAndPopStencilLevels) {
     EXPECT_EQ(OnlyList().commands.size(), 5u);  // push 1, test 1 (inner, deep), none, pop 1, none
 }
 
+TEST_F(CanvasBatchTest, MasksNestedPastTheStencilRangeStopClippingWithOneWarning) {
+    ui::Canvas* canvas = MakeCanvas();
+    engine::Transform* parent = canvas->transform();
+    for (int i = 0; i < 257; ++i) {
+        auto* img = Img(parent, "M" + std::to_string(i), 0, 0, 10, 10);
+        img->gameObject()->AddComponent<ui::Mask>();
+        parent = img->transform();
+    }
+    Frame();
+    const auto& list = OnlyList();
+    ASSERT_FALSE(list.commands.empty());
+    EXPECT_EQ(list.commands.front().stencilOp, StencilOp::Push);
+    int deepest = 0;
+    for (const auto& c : list.commands) deepest = std::max(deepest, static_cast<int>(c.stencilRef));
+    EXPECT_EQ(deepest, 255);
+    EXPECT_TRUE(Logged("masks nested deeper than 255"));
+}
+
 TEST_F(CanvasBatchTest, GroupAlphaAndRendererColourReachTheVertices) {
     ui::Canvas* canvas = MakeCanvas();
     GameObject* panel = Child(canvas->transform(), "Panel");
