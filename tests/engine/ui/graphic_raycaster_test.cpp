@@ -132,6 +132,25 @@ TEST_F(GraphicRaycasterTest, MasksClipHitsToTheirRects) {
     EXPECT_EQ(Hits(150, 20), (Strings{"Content"}));
 }
 
+// A round hit area: only points within the radius of the rect's centre count.
+class RoundHitArea : public engine::Behaviour, public ui::ICanvasRaycastFilter {
+public:
+    bool IsRaycastLocationValid(Vector2 p, engine::Camera*) const override {
+        return (p - Vector2(100, 100)).sqrMagnitude() <= 50.0f * 50.0f;
+    }
+};
+
+TEST_F(GraphicRaycasterTest, ARaycastFilterOnTheObjectOrAboveDecidesTheHit) {
+    GameObject* canvas = NewCanvas("Canvas");
+    GameObject* disc = NewBox("Disc", canvas, {50, 50, 100, 100});
+    NewBox("Dot", disc, {0, 0, 10, 10});  // in the rect's corner, outside the circle
+    disc->AddComponent<RoundHitArea>();
+    EXPECT_EQ(Hits(100, 100), (Strings{"Disc"}));
+    EXPECT_EQ(Hits(55, 55), (Strings{}));
+    disc->GetComponent<RoundHitArea>()->set_enabled(false);
+    EXPECT_EQ(Hits(55, 55), (Strings{"Dot", "Disc"}));
+}
+
 TEST_F(GraphicRaycasterTest, CanvasesSortByTheirOrderBeforeDrawOrder) {
     GameObject* low = NewCanvas("Low", 0);
     GameObject* high = NewCanvas("High", 5);
