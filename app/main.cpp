@@ -12,6 +12,7 @@
 #include "app/first_scene.h"
 #include "app/frame_pacer.h"
 #include "app/options.h"
+#include "app/preflight.h"
 #include "app/scripted_input.h"
 #include "engine/assets/zip_open_job.h"
 #include "engine/core/application.h"
@@ -28,6 +29,7 @@
 #include "framework/launch.h"
 #include "framework/app_info.h"
 #include "framework/archive_release.h"
+#include "framework/game_manager.h"
 #include "framework/loader_seams.h"
 #include "framework/ui_seams.h"
 #include "scripting/loader_bindings.h"
@@ -69,6 +71,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (const std::string problem = app::CheckFolders(*options); !problem.empty()) {
+        std::fprintf(stderr, "talmorex-hall: %s\n", problem.c_str());
+        return 1;
+    }
+
     std::error_code ec;
     std::filesystem::create_directories(options->dataDir, ec);
     if (ec) {
@@ -97,6 +104,19 @@ int main(int argc, char** argv) {
     HallFramework::RegisterLoaderSeams();
     hall::RegisterUiSeams();
     hall::RegisterScriptHostSeams();
+    // A start script that fails ends the run once its error is logged: a hall without its scripts
+    // is no hall. --keep-running keeps it up for the developer console.
+    bool startScriptFailed = false;
+    HallFramework::TALMOREX_GameManager::startScripts = [start = HallFramework::TALMOREX_GameManager::startScripts,
+                                                         &startScriptFailed, keep = options->keepRunning] {
+        try {
+            start();
+        } catch (...) {
+            startScriptFailed = true;
+            if (!keep) Application::Quit(1);
+            throw;  // the loader logs it
+        }
+    };
     hall::RegisterLoaderBindings();
     hall::RegisterScriptHostTypes();
     hall::LuaBinder::Add(hall::BindStep::GlobalClasses, hall::RegisterDebuggerBindings);
@@ -163,6 +183,10 @@ int main(int argc, char** argv) {
     engine::SetCurrentActivity(nullptr);
     engine::PlayerPrefs::Close();
     engine::ZipOpenJob::StopAll();  // an archive worker must not report to a main thread that is gone
+    if (startScriptFailed && !options->keepRunning) {
+        std::fprintf(stderr, "talmorex-hall: the start script failed (its error is logged above and in %s)\n",
+                     HallFramework::Util::logPath().c_str());
+    }
     if (!snapshotWritten && Application::exitCode() == 0) return 1;
     return Application::exitCode();
 }

@@ -17,7 +17,7 @@ std::string DefaultDataDir() {
 std::string Usage() {
     return "usage: talmorex-hall [--package DIR] [--data DIR] [--scripts DIR] [--frames N] "
            "[--platform android|ios|linux] [--window] [--snapshot FILE.png] [--snapshot-frame N] "
-           "[--fixed-step SECONDS] [--click X,Y@FRAME ...]";
+           "[--fixed-step SECONDS] [--click X,Y@FRAME ...] [--keep-running]";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -56,6 +56,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 error = "--platform must be android, ios or linux, got '" + o.platform + "'";
                 return std::nullopt;
             }
+        } else if (arg == "--keep-running") {
+            o.keepRunning = true;
         } else if (arg == "--window") {
             o.window = true;
         } else if (arg == "--snapshot") {

@@ -24,6 +24,7 @@ struct Options {
     std::optional<long> snapshotFrame; // 1-based frame to take the snapshot of
     std::optional<float> fixedStep;    // seconds per frame, replacing the real clock
     std::vector<ScriptedClick> clicks; // --click X,Y@FRAME, in the order given
+    bool keepRunning = false;          // a failed start script leaves the hall running (console work)
 };
 
 // Parses argv; on a bad command line returns none and sets `error`.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <unistd.h>
@@ -44,12 +45,18 @@ protected:
         dir_ = fs::temp_directory_path() / ("hall_e2e_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "package");
+        // A package without a manifest boots only with unpacked scripts: these do nothing.
+        fs::create_directories(dir_ / "scripts");
+        std::ofstream(dir_ / "scripts" / "Main.lua")
+            << "local Main = {}\nfunction Main.GameInit() end\nfunction Main.GameStart() end\nreturn Main\n";
     }
     void TearDown() override { fs::remove_all(dir_); }
-    std::string Args(int frames) const {
+    std::string Args(int frames, const std::string& scripts = "") const {
         return "--data " + (dir_ / "data").string() + " --package " + (dir_ / "package").string() +
-               " --frames " + std::to_string(frames);
+               " --frames " + std::to_string(frames) + " --scripts " +
+               (scripts.empty() ? (dir_ / "scripts").string() : scripts);
     }
+    void WriteMain(const std::string& text) const { std::ofstream(dir_ / "scripts" / "Main.lua") << text; }
     fs::path dir_;
 };
 
@@ -67,7 +74,8 @@ TEST_F(TalmorexHall, BootsHeadlessAndWritesTheLogFile) {
     ASSERT_TRUE(std::regex_search(log, m, std::regex(R"(^\d{1,4}\|\S+ \S+ [AP]M\r\n)"))) << log;
     std::string rest = log.substr(static_cast<std::size_t>(m.length(0)));
     EXPECT_NE(rest.find("\r\n"), std::string::npos) << log;
-    // The start-up went past the bridge to the archive loader (this package has no manifest).
+    // The start-up went past the bridge to the archive loader: a package without a manifest
+    // still boots when the scripts come from a folder.
     EXPECT_NE(rest.find("Hall manifest missing"), std::string::npos) << log;
     // Every message ends in CR LF (a message may hold line breaks of its own, like a traceback).
     EXPECT_EQ(std::regex_replace(rest, std::regex("[^\r]*\r\n"), ""), "") << log;
@@ -84,7 +92,7 @@ TEST_F(TalmorexHall, ASecondStartReplacesTheLogFileAndKeepsThePreviousRun) {
 TEST_F(TalmorexHall, BootsAsEveryPlatform) {
     for (const char* platform : {"android", "ios", "linux"}) {
         fs::remove_all(dir_ / "data");
-        RunResult r = RunHall(Args(2) + " --platform " + platform + " --scripts " + (dir_ / "scripts").string());
+        RunResult r = RunHall(Args(2) + " --platform " + platform);
         EXPECT_EQ(r.exitCode, 0) << platform << ": " << r.output;
         EXPECT_TRUE(fs::exists(dir_ / "data" / "outLog.txt")) << platform;
     }
@@ -115,6 +123,59 @@ TEST_F(TalmorexHall, BadCommandLineIsAClearError) {
     }
 }
 
+TEST_F(TalmorexHall, AHallThatCannotBootSaysWhyInOneLineAndFails) {
+    const std::string data = " --data " + (dir_ / "data").string() + " --frames 5";
+    const std::string package = " --package " + (dir_ / "package").string();
+    struct Case {
+        std::string args;
+        std::string line;
+    };
+    const Case cases[] = {
+        {" --package " + (dir_ / "nowhere").string(),
+         "talmorex-hall: the package folder does not exist: " + (dir_ / "nowhere").string()},
+        {package, "talmorex-hall: the package folder " + (dir_ / "package").string() + " holds no Assets.ini"},
+        {package + " --scripts " + (dir_ / "noscripts").string(),
+         "talmorex-hall: the scripts folder does not exist: " + (dir_ / "noscripts").string()},
+    };
+    for (const auto& c : cases) {
+        RunResult r = RunHall(c.args + data);
+        EXPECT_EQ(r.exitCode, 1) << c.args << ": " << r.output;
+        EXPECT_EQ(r.output.rfind(c.line, 0), 0u) << c.args << ": " << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+        EXPECT_FALSE(fs::exists(dir_ / "data")) << "nothing is written before the folders are checked";
+    }
+}
+
+TEST_F(TalmorexHall, AFailedStartScriptEndsTheRunAfterItsErrorIsLogged) {
+    struct Case {
+        const char* main;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"local Main = {\n", "Main.lua"},  // syntax error
+        {"local Main = {}\nfunction Main.GameInit() error('no lobby today') end\n"
+         "function Main.GameStart() end\nreturn Main\n",
+         "no lobby today"},  // runtime error
+    };
+    for (const auto& c : cases) {
+        WriteMain(c.main);
+        RunResult r = RunHall(Args(5));
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        const auto error = r.output.find(c.logged);
+        const auto last = r.output.find("talmorex-hall: the start script failed");
+        EXPECT_NE(error, std::string::npos) << r.output;
+        EXPECT_NE(last, std::string::npos) << r.output;
+        EXPECT_LT(error, last) << "the error is logged first: " << r.output;
+        EXPECT_NE(Get(dir_ / "data" / "outLog.txt").find(c.logged), std::string::npos);
+
+        // For work with the developer console the hall keeps running its frames.
+        r = RunHall(Args(5) + " --keep-running");
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find(c.logged), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("talmorex-hall: the start script failed"), std::string::npos) << r.output;
+    }
+}
+
 TEST_F(TalmorexHall, AMalformedFirstSceneNamesTheFileAndField) {
     // A copy of the executable whose install folder holds a broken first scene.
     fs::create_directories(dir_ / "bin");
@@ -138,7 +199,7 @@ TEST_F(TalmorexHall, AMalformedFirstSceneNamesTheFileAndField) {
 // A script checks every class and member the registry promises (tests/app/script_surface).
 TEST_F(TalmorexHall, ScriptsFindEveryPromisedClassAndMember) {
     const std::string scripts = std::string(HALL_SOURCE_DIR) + "/tests/app/script_surface";
-    RunResult r = RunHall(Args(60) + " --scripts " + scripts);
+    RunResult r = RunHall(Args(60, scripts));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const std::string log = Get(dir_ / "data" / "outLog.txt");
     std::smatch summary;
@@ -154,7 +215,7 @@ const std::string kSoftwareGl = "LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 TEST_F(TalmorexHall, SnapshotsAreRepeatablePicturesOfTheAskedFrame) {
     const std::string env = kSoftwareGl + "MESA_SHADER_CACHE_DIR=" + (dir_ / "mesa").string() + " ";
     const std::string base = "--data " + (dir_ / "data").string() + " --package " + (dir_ / "package").string() +
-                             " --fixed-step 0.0333333";
+                             " --scripts " + (dir_ / "scripts").string() + " --fixed-step 0.0333333";
     // Frame 3 of an open-ended run, twice and with different rasteriser thread counts.
     for (const char* threads : {"1", "8"}) {
         const fs::path shot = dir_ / (std::string("frame3-") + threads + ".png");

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <fstream>
 #include <set>
+#include <sys/wait.h>
+#include <tuple>
 
 #include "framework/formats/file_io.h"
 #include "framework/formats/manifest.h"
@@ -142,4 +144,42 @@ TEST_F(HallpackTest, CommandLineReportsErrorsAndNeverPrintsTheKey) {
     auto [bad, badText] = run("set " + (root / "missing").string() + " " + out);
     EXPECT_NE(bad, 0);
     EXPECT_EQ(badText.rfind("hallpack: not a folder: ", 0), 0u) << badText;
+}
+
+TEST_F(HallpackTest, CommandLineHelpWarningsAndEmptySources) {
+    const fs::path out = root / "out.txt", err = root / "err.txt";
+    auto run = [&](const std::string& args) {
+        const std::string cmd = std::string(HALLPACK_EXE) + " " + args + " >" + out.string() + " 2>" + err.string();
+        const int status = std::system(cmd.c_str());
+        return std::make_tuple(WIFEXITED(status) ? WEXITSTATUS(status) : -1, HallFramework::ReadFileText(out),
+                               HallFramework::ReadFileText(err));
+    };
+    {
+        auto [code, text, errors] = run("--help");
+        EXPECT_EQ(code, 0);
+        EXPECT_NE(text.find("hallpack set SOURCE OUTPUT"), std::string::npos) << text;
+        EXPECT_EQ(errors, "");
+    }
+    {
+        // A set without a script archive packs, with a warning: the host would find no scripts in it.
+        Write("art/hall_ui/a.txt", "a");
+        auto [code, text, errors] = run("set " + (root / "art").string() + " " + (root / "pkg").string());
+        EXPECT_EQ(code, 0) << errors;
+        EXPECT_NE(errors.find("hallpack: warning: " + (root / "art").string() + " has no script archive"),
+                  std::string::npos)
+            << errors;
+        EXPECT_TRUE(fs::exists(root / "pkg/Assets.ini"));
+        std::tie(code, text, errors) = run("set " + (root / "src").string() + " " + (root / "pkg").string());
+        EXPECT_EQ(code, 0) << errors;
+        EXPECT_EQ(errors, "") << "src has hall_lua";
+    }
+    {
+        // Files straight in the source folder are not a set: each sub-folder is one archive.
+        Write("flat/Main.lua", "return {}");
+        auto [code, text, errors] = run("set " + (root / "flat").string() + " " + (root / "flatpkg").string());
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(errors, "hallpack: " + (root / "flat").string() +
+                              " has no sub-folders: each sub-folder becomes one archive\n");
+        EXPECT_FALSE(fs::exists(root / "flatpkg/Assets.ini"));
+    }
 }

@@ -2,6 +2,7 @@
 //   hallpack set SOURCE OUTPUT [--module NAME] [--protect] [--key-file FILE] [--group FOLDER=base|extend] [--ext EXT]
 //   hallpack archive FOLDER TARGET
 //   hallpack protect [--key-file FILE] ARCHIVE...
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -14,8 +15,8 @@
 
 namespace {
 
-int Usage() {
-    std::cerr << "usage:\n"
+int Usage(std::ostream& out = std::cerr) {
+    out << "usage:\n"
                  "  hallpack set SOURCE OUTPUT [--module NAME] [--protect] [--key-file FILE]\n"
                  "               [--group FOLDER=base|extend] [--ext EXT]\n"
                  "      one archive per sub-folder of SOURCE, and the manifest (Assets.ini, or\n"
@@ -23,7 +24,7 @@ int Usage() {
                  "  hallpack archive FOLDER TARGET\n"
                  "  hallpack protect [--key-file FILE] ARCHIVE...\n"
                  "The header key is read from --key-file (first line) and is never printed.\n";
-    return 2;
+    return &out == &std::cout ? 0 : 2;
 }
 
 std::string ReadKey(const std::string& keyFile) {
@@ -36,6 +37,9 @@ std::string ReadKey(const std::string& keyFile) {
 
 int Run(const std::vector<std::string>& args) {
     if (args.empty()) return Usage();
+    for (const auto& a : args) {
+        if (a == "--help" || a == "-h") return Usage(std::cout);
+    }
     const std::string& command = args[0];
     std::vector<std::string> positional;
     hallpack::SetOptions set;
@@ -66,8 +70,13 @@ int Run(const std::vector<std::string>& args) {
         set.source = positional[0];
         set.output = positional[1];
         if (set.protect) set.headerKey = ReadKey(keyFile);
-        for (const auto& archive : hallpack::PackSet(set)) {
+        const auto archives = hallpack::PackSet(set);
+        for (const auto& archive : archives) {
             std::cout << archive.fileName << ": " << archive.entries << " entries, " << archive.bytes << " bytes\n";
+        }
+        if (std::none_of(archives.begin(), archives.end(), [](const auto& a) { return a.scripts; })) {
+            std::cerr << "hallpack: warning: " << set.source.string()
+                      << " has no script archive (a sub-folder whose name ends in lua): this set carries no scripts\n";
         }
         return 0;
     }

@@ -130,6 +130,8 @@ std::vector<PackedArchive> PackSet(const SetOptions& options) {
     for (const auto& entry : fs::directory_iterator(options.source)) {
         if (entry.is_directory()) folders.push_back(entry.path());
     }
+    if (folders.empty())
+        throw PackError(options.source.string() + " has no sub-folders: each sub-folder becomes one archive");
     std::sort(folders.begin(), folders.end());
     for (const auto& [folder, flag] : options.groups) {
         if (flag != HallFramework::kBaseGroupFlag && flag != HallFramework::kExtendGroupFlag) {
@@ -146,7 +148,9 @@ std::vector<PackedArchive> PackSet(const SetOptions& options) {
             fileName.find(',') != std::string::npos) {
             throw PackError("folder name cannot be an archive name: " + folder.filename().string());
         }
-        PackedArchive archive = PackFolder(folder, options.output / fileName, NamingFor(folder.filename().string()));
+        const EntryNaming naming = NamingFor(folder.filename().string());
+        PackedArchive archive = PackFolder(folder, options.output / fileName, naming);
+        archive.scripts = naming.lowerCase;
         if (options.protect) ProtectArchive(options.output / fileName, options.headerKey);
         archive.bytes = static_cast<std::size_t>(fs::file_size(options.output / fileName));
         const auto group = options.groups.find(folder.filename().string());

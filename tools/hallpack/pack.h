@@ -29,6 +29,7 @@ struct PackedArchive {
     std::string fileName;
     std::size_t entries = 0;
     std::size_t bytes = 0;
+    bool scripts = false;  // a script archive (its folder's name ends in "lua")
 };
 
 // How entries are named: paths relative to the folder, '/'-separated, after `prefix`.
@@ -50,7 +51,7 @@ EntryNaming NamingFor(const std::string& archiveFolderName);
 // Returns false when it was already protected.
 bool ProtectArchive(const std::filesystem::path& archive, const std::string& headerKey);
 
-// Packs a whole set and writes its manifest last, so a failed pack leaves no manifest that
+// Packs a whole set (a source folder without sub-folders is an error) and writes its manifest last, so a failed pack leaves no manifest that
 // names missing archives.
 std::vector<PackedArchive> PackSet(const SetOptions& options);
 
