@@ -14,6 +14,7 @@
 #include "app/options.h"
 #include "app/preflight.h"
 #include "app/scripted_input.h"
+#include "app/stderr_log.h"
 #include "engine/assets/zip_open_job.h"
 #include "engine/core/application.h"
 #include "engine/core/background_work.h"
@@ -60,16 +61,16 @@ std::string InstallFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string error;
-    auto options = app::ParseOptions(argc, argv, error);
-    if (!options) {
-        if (error.empty()) {
-            std::printf("%s\n", app::Usage().c_str());
-            return 0;
-        }
-        std::fprintf(stderr, "talmorex-hall: %s\n%s\n", error.c_str(), app::Usage().c_str());
-        return 2;
+    app::ParseResult parsed = app::ParseOptions(argc, argv);
+    switch (parsed.outcome) {
+        case app::ParseOutcome::Help: std::printf("%s", app::Help().c_str()); return 0;
+        case app::ParseOutcome::Version: std::printf("talmorex-hall %s\n", HALL_VERSION); return 0;
+        case app::ParseOutcome::Error:
+            std::fprintf(stderr, "talmorex-hall: %s\n%s\n", parsed.error.c_str(), app::Usage().c_str());
+            return 2;
+        case app::ParseOutcome::Run: break;
     }
+    const app::Options* options = &parsed.options;
 
     if (const std::string problem = app::CheckFolders(*options); !problem.empty()) {
         std::fprintf(stderr, "talmorex-hall: %s\n", problem.c_str());
@@ -85,7 +86,8 @@ int main(int argc, char** argv) {
     }
 
     engine::MainThread::Adopt();
-    engine::Debug::SetEchoToStderr(true);
+    // stderr shows what the options ask for; outLog.txt keeps every line whatever they say.
+    if (!options->quiet) app::EchoLogToStderr(options->logLevel);
     using engine::Application;
     Application::set_dataPath(InstallFolder());
     Application::set_persistentDataPath(std::filesystem::absolute(options->dataDir).string());
@@ -95,6 +97,7 @@ int main(int argc, char** argv) {
     HallFramework::TALMOREX_AppConst::ComputeFolders();
     HallFramework::Util::RecomputePaths();
     HallFramework::HostOptions::scriptsFolder = options->scriptsDir;
+    HallFramework::HostOptions::releaseAgain = options->fresh;
     engine::PlayerPrefs::SetDefaultFolder(Application::persistentDataPath());
 
     hall::RegisterBootTypes();

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include <getopt.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,101 +14,176 @@ std::string DefaultDataDir() {
     return std::string(home && *home ? home : ".") + "/.local/share/talmorex-hall";
 }
 
-}  // namespace
+std::string DefaultPackageDir() { return HALL_DEFAULT_PACKAGE_DIR; }
 
-std::string Usage() {
-    return "usage: talmorex-hall [--package DIR] [--data DIR] [--scripts DIR] [--frames N] "
-           "[--platform android|ios|linux] [--window] [--snapshot FILE.png] [--snapshot-frame N] "
-           "[--fixed-step SECONDS] [--click X,Y@FRAME ...] [--keep-running]";
+enum OptionId {
+    kPackage = 256,
+    kData,
+    kScripts,
+    kFrames,
+    kPlatform,
+    kWindow,
+    kSnapshot,
+    kSnapshotFrame,
+    kFixedStep,
+    kClick,
+    kFresh,
+    kLogLevel,
+    kQuiet,
+    kKeepRunning,
+    kVersion,
+    kHelp,
+};
+
+const option kOptions[] = {
+    {"package", required_argument, nullptr, kPackage},
+    {"data", required_argument, nullptr, kData},
+    {"scripts", required_argument, nullptr, kScripts},
+    {"frames", required_argument, nullptr, kFrames},
+    {"platform", required_argument, nullptr, kPlatform},
+    {"window", no_argument, nullptr, kWindow},
+    {"snapshot", required_argument, nullptr, kSnapshot},
+    {"snapshot-frame", required_argument, nullptr, kSnapshotFrame},
+    {"fixed-step", required_argument, nullptr, kFixedStep},
+    {"click", required_argument, nullptr, kClick},
+    {"fresh", no_argument, nullptr, kFresh},
+    {"log-level", required_argument, nullptr, kLogLevel},
+    {"quiet", no_argument, nullptr, kQuiet},
+    {"keep-running", no_argument, nullptr, kKeepRunning},
+    {"version", no_argument, nullptr, kVersion},
+    {"help", no_argument, nullptr, kHelp},
+    {nullptr, 0, nullptr, 0},
+};
+
+bool WholeNumber(const char* text, long least, long& out) {
+    char* end = nullptr;
+    out = std::strtol(text, &end, 10);
+    return *text && *end == '\0' && out >= least;
 }
 
-std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
-    Options o;
-    o.packageDir = HALL_DEFAULT_PACKAGE_DIR;
+}  // namespace
+
+std::string Usage() { return "usage: talmorex-hall [OPTION]...  (--help lists them)"; }
+
+std::string Help() {
+    const std::string data = DefaultDataDir();
+    const std::string package = DefaultPackageDir();
+    return "usage: talmorex-hall [OPTION]...\n"
+           "Boots a hall package and runs its scripts, headless unless --window is given.\n"
+           "Options take their value as --opt=VALUE or --opt VALUE; -- ends the options.\n"
+           "\n"
+           "  --package=DIR         the read-only package folder (default: " + package + ")\n"
+           "  --data=DIR            the writable data folder: outLog.txt, the released package,\n"
+           "                        the key-value store (default: " + data + ")\n"
+           "  --scripts=DIR         run the scripts unpacked from DIR; the package then needs no\n"
+           "                        Assets.ini (default: the scripts of the package's archives)\n"
+           "  --frames=N            stop after N frames (default: run until quit)\n"
+           "  --platform=NAME       android, ios or linux: the platform the host behaves as\n"
+           "                        (default: android)\n"
+           "  --window              draw into a 1280x720 desktop window (default: headless)\n"
+           "  --snapshot=FILE.png   write the last frame as a PNG (default: none)\n"
+           "  --snapshot-frame=N    write frame N instead and stop there unless --frames says more\n"
+           "                        (default: the last frame)\n"
+           "  --fixed-step=SECONDS  advance every clock by SECONDS per frame, above 0 and at most 1\n"
+           "                        (default: the real clock, paced at the target frame rate)\n"
+           "  --click=X,Y@N         press the left button at X,Y (pixels from the bottom-left) in\n"
+           "                        frame N and release it in the next; repeatable (default: none)\n"
+           "  --fresh               release the package into the data folder again, as the\n"
+           "                        settings' debug mode does (default: only for a new package)\n"
+           "  --log-level=LEVEL     error, warning or log: the least severe lines shown on stderr\n"
+           "                        (default: log, every line); outLog.txt keeps every line\n"
+           "  --quiet               no log lines on stderr (outLog.txt keeps every line)\n"
+           "  --keep-running        a failed start script leaves the hall running, for work with\n"
+           "                        the developer console (default: the run ends with exit code 1)\n"
+           "  --version             print the version and exit\n"
+           "  --help                print this help and exit\n"
+           "\n"
+           "Exit codes: 0 done, 1 the hall could not boot or run, 2 a bad command line.\n";
+}
+
+ParseResult ParseOptions(int argc, char** argv) {
+    ParseResult r;
+    Options& o = r.options;
+    o.packageDir = DefaultPackageDir();
     o.dataDir = DefaultDataDir();
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return false;
+    auto fail = [&r](std::string error) {
+        r.outcome = ParseOutcome::Error;
+        r.error = std::move(error);
+        return r;
+    };
+    opterr = 0;  // the messages are ours
+    optind = 0;  // a full rescan, also when called again
+    for (;;) {
+        const int previous = optind ? optind : 1;
+        const int id = getopt_long(argc, argv, "+:h", kOptions, nullptr);
+        if (id == -1) break;
+        const std::string arg = previous < argc ? argv[previous] : "";
+        const std::string v = optarg ? optarg : "";
+        long n = 0;
+        switch (id) {
+            case kPackage: o.packageDir = v; break;
+            case kData: o.dataDir = v; break;
+            case kScripts: o.scriptsDir = v; break;
+            case kFrames:
+                if (!WholeNumber(v.c_str(), 0, n)) return fail("--frames needs a whole number of frames, got '" + v + "'");
+                o.frames = n;
+                break;
+            case kPlatform:
+                if (v != "android" && v != "ios" && v != "linux")
+                    return fail("--platform must be android, ios or linux, got '" + v + "'");
+                o.platform = v;
+                break;
+            case kWindow: o.window = true; break;
+            case kSnapshot: o.snapshotPath = v; break;
+            case kSnapshotFrame:
+                if (!WholeNumber(v.c_str(), 1, n))
+                    return fail("--snapshot-frame needs a frame number from 1, got '" + v + "'");
+                o.snapshotFrame = n;
+                break;
+            case kFixedStep: {
+                char* end = nullptr;
+                const float step = std::strtof(v.c_str(), &end);
+                if (v.empty() || *end != '\0' || !(step > 0.0f && step <= 1.0f))
+                    return fail("--fixed-step needs seconds per frame (above 0, at most 1), got '" + v + "'");
+                o.fixedStep = step;
+                break;
             }
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--package") {
-            if (!value(o.packageDir)) return std::nullopt;
-        } else if (arg == "--data") {
-            if (!value(o.dataDir)) return std::nullopt;
-        } else if (arg == "--scripts") {
-            if (!value(o.scriptsDir)) return std::nullopt;
-        } else if (arg == "--frames") {
-            if (!value(v)) return std::nullopt;
-            char* end = nullptr;
-            long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || n < 0) {
-                error = "--frames needs a whole number of frames, got '" + v + "'";
-                return std::nullopt;
+            case kClick: {
+                ScriptedClick c;
+                int used = 0;
+                if (std::sscanf(v.c_str(), "%f,%f@%ld%n", &c.x, &c.y, &c.frame, &used) != 3 ||
+                    used != static_cast<int>(v.size()) || c.frame < 1 || !(c.x >= 0) || !(c.y >= 0))
+                    return fail("--click needs X,Y@FRAME (pixels from the bottom-left, frame from 1), got '" + v + "'");
+                o.clicks.push_back(c);
+                break;
             }
-            o.frames = n;
-        } else if (arg == "--platform") {
-            if (!value(o.platform)) return std::nullopt;
-            if (o.platform != "android" && o.platform != "ios" && o.platform != "linux") {
-                error = "--platform must be android, ios or linux, got '" + o.platform + "'";
-                return std::nullopt;
-            }
-        } else if (arg == "--keep-running") {
-            o.keepRunning = true;
-        } else if (arg == "--window") {
-            o.window = true;
-        } else if (arg == "--snapshot") {
-            if (!value(o.snapshotPath)) return std::nullopt;
-        } else if (arg == "--snapshot-frame") {
-            if (!value(v)) return std::nullopt;
-            char* end = nullptr;
-            long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || n < 1) {
-                error = "--snapshot-frame needs a frame number from 1, got '" + v + "'";
-                return std::nullopt;
-            }
-            o.snapshotFrame = n;
-        } else if (arg == "--fixed-step") {
-            if (!value(v)) return std::nullopt;
-            char* end = nullptr;
-            float step = std::strtof(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !(step > 0.0f && step <= 1.0f)) {
-                error = "--fixed-step needs seconds per frame (above 0, at most 1), got '" + v + "'";
-                return std::nullopt;
-            }
-            o.fixedStep = step;
-        } else if (arg == "--click") {
-            if (!value(v)) return std::nullopt;
-            ScriptedClick c;
-            int used = 0;
-            if (std::sscanf(v.c_str(), "%f,%f@%ld%n", &c.x, &c.y, &c.frame, &used) != 3 ||
-                used != static_cast<int>(v.size()) || c.frame < 1 || !(c.x >= 0) || !(c.y >= 0)) {
-                error = "--click needs X,Y@FRAME (pixels from the bottom-left, frame from 1), got '" + v + "'";
-                return std::nullopt;
-            }
-            o.clicks.push_back(c);
-        } else if (arg == "--help" || arg == "-h") {
-            error = "";
-            return std::nullopt;
-        } else {
-            error = "unknown option '" + arg + "'";
-            return std::nullopt;
+            case kFresh: o.fresh = true; break;
+            case kLogLevel:
+                if (v != "error" && v != "warning" && v != "log")
+                    return fail("--log-level must be error, warning or log, got '" + v + "'");
+                o.logLevel = v;
+                break;
+            case kQuiet: o.quiet = true; break;
+            case kKeepRunning: o.keepRunning = true; break;
+            case kVersion: r.outcome = ParseOutcome::Version; return r;
+            case 'h':
+            case kHelp: r.outcome = ParseOutcome::Help; return r;
+            case ':': return fail(arg.substr(0, arg.find('=')) + " needs a value");
+            default:
+                if (arg.find('=') != std::string::npos && arg.rfind("--", 0) == 0) {
+                    const std::string name = arg.substr(0, arg.find('='));
+                    for (const option* opt = kOptions; opt->name; ++opt) {
+                        if (name == std::string("--") + opt->name) return fail(name + " takes no value");
+                    }
+                }
+                return fail("unknown option '" + arg + "'");
         }
     }
-    if (o.snapshotFrame && o.snapshotPath.empty()) {
-        error = "--snapshot-frame needs --snapshot FILE.png";
-        return std::nullopt;
-    }
-    if (o.dataDir.empty()) {
-        error = "--data needs a folder";
-        return std::nullopt;
-    }
-    return o;
+    if (optind < argc) return fail("unexpected argument '" + std::string(argv[optind]) + "'");
+    if (o.snapshotFrame && o.snapshotPath.empty()) return fail("--snapshot-frame needs --snapshot FILE.png");
+    if (o.dataDir.empty()) return fail("--data needs a folder");
+    if (o.packageDir.empty()) return fail("--package needs a folder");
+    return r;
 }
 
 }  // namespace app

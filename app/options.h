@@ -25,10 +25,24 @@ struct Options {
     std::optional<float> fixedStep;    // seconds per frame, replacing the real clock
     std::vector<ScriptedClick> clicks; // --click X,Y@FRAME, in the order given
     bool keepRunning = false;          // a failed start script leaves the hall running (console work)
+    bool fresh = false;                // release the package into the data folder again
+    std::string logLevel = "log";      // error | warning | log: the least severe lines on stderr
+    bool quiet = false;                // no log lines on stderr
 };
 
-// Parses argv; on a bad command line returns none and sets `error`.
-std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+enum class ParseOutcome { Run, Help, Version, Error };
+
+struct ParseResult {
+    ParseOutcome outcome = ParseOutcome::Run;
+    Options options;
+    std::string error;  // for Error: what is wrong, in one line
+};
+
+// Parses argv with getopt_long: --opt=value and --opt value, -- ends the options.
+ParseResult ParseOptions(int argc, char** argv);
+// The one-line reminder printed under a usage error.
 std::string Usage();
+// Every option with its default (the folders as resolved on this machine).
+std::string Help();
 
 }  // namespace app

@@ -162,7 +162,7 @@ void TALMOREX_GameManager::WriteResourceBuildTime() {
 void TALMOREX_GameManager::CheckReleaseResource() {
     if (TALMOREX_AppConst::UseResourcesLoad) {
         if (startScripts) startScripts();
-    } else if (_needReleaseFile || TALMOREX_AppConst::DebugMode) {
+    } else if (_needReleaseFile || TALMOREX_AppConst::DebugMode || HostOptions::releaseAgain) {
         StartRoutine(OnReleaseResource());
     } else {
         StartRoutine(OnExtractResource());

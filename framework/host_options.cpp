@@ -3,12 +3,14 @@
 namespace HallFramework {
 
 std::string HostOptions::scriptsFolder;
+bool HostOptions::releaseAgain = false;
 std::chrono::microseconds HostOptions::releaseFrameBudget{4000};
 ManifestLimits HostOptions::manifestLimits;
 std::uint64_t HostOptions::logFileMaxBytes = 16ull << 20;
 
 void HostOptions::ResetForTests() {
     scriptsFolder.clear();
+    releaseAgain = false;
     releaseFrameBudget = std::chrono::microseconds(4000);
     manifestLimits = ManifestLimits();
     logFileMaxBytes = 16ull << 20;

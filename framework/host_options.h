@@ -12,6 +12,8 @@ struct HostOptions {
     // Folder of unpacked scripts (the script loader's developer mode); empty: scripts come from
     // the archives.
     static std::string scriptsFolder;
+    // Release the package into the data folder even when it was released already (--fresh).
+    static bool releaseAgain;
 
     // The release copies for about this long per frame, so no frame is held up by it.
     static std::chrono::microseconds releaseFrameBudget;

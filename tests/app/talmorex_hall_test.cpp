@@ -115,11 +115,59 @@ TEST_F(TalmorexHall, BadCommandLineIsAClearError) {
         {"--click 640,300", "--click needs X,Y@FRAME"},
         {"--click 640,300@0", "--click needs X,Y@FRAME"},
         {"--click 640,300@5x", "--click needs X,Y@FRAME"},
+        {"--frames=abc", "--frames needs a whole number"},
+        {"--window=yes", "--window takes no value"},
+        {"--log-level loud", "--log-level must be error, warning or log"},
+        {"lobby", "unexpected argument 'lobby'"},
+        {"-- --frames 3", "unexpected argument '--frames'"},
     };
     for (const auto& c : cases) {
         RunResult r = RunHall(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << ": " << r.output;
+    }
+}
+
+TEST_F(TalmorexHall, HelpListsEveryOptionWithItsDefaultAndVersionAnswers) {
+    RunResult r = RunHall("--help");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    for (const char* option : {"--package=DIR", "--data=DIR", "--scripts=DIR", "--frames=N", "--platform=NAME",
+                               "--window", "--snapshot=FILE.png", "--snapshot-frame=N", "--fixed-step=SECONDS",
+                               "--click=X,Y@N", "--fresh", "--log-level=LEVEL", "--quiet", "--keep-running",
+                               "--version", "--help"}) {
+        EXPECT_NE(r.output.find("  " + std::string(option)), std::string::npos) << option << "\n" << r.output;
+    }
+    // The data folder as resolved here.
+    RunResult withData = RunHall("--help", "XDG_DATA_HOME=/srv/halls " + std::string(HALL_EXECUTABLE));
+    EXPECT_NE(withData.output.find("(default: /srv/halls/talmorex-hall)"), std::string::npos) << withData.output;
+
+    r = RunHall("--version");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.output.rfind("talmorex-hall ", 0), 0u) << r.output;
+}
+
+TEST_F(TalmorexHall, StderrShowsTheLinesAskedForAndTheLogFileKeepsThemAll) {
+    WriteMain("local Main = {}\nfunction Main.GameInit() print('a plain line') end\n"
+              "function Main.GameStart() Engine.Debug.LogWarning('a warning line') end\nreturn Main\n");
+    const std::string args = "--data=" + (dir_ / "data").string() + " --package=" + (dir_ / "package").string() +
+                             " --scripts=" + (dir_ / "scripts").string() + " --frames=5";
+    struct Case {
+        const char* options;
+        bool plain, warning;
+    };
+    const Case cases[] = {{"", true, true}, {" --log-level=warning", false, true},
+                          {" --log-level error", false, false}, {" --quiet", false, false}};
+    for (const auto& c : cases) {
+        RunResult r = RunHall(args + c.options);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(r.output.find("a plain line") != std::string::npos, c.plain) << c.options << ": " << r.output;
+        EXPECT_EQ(r.output.find("a warning line") != std::string::npos, c.warning) << c.options << ": " << r.output;
+        if (std::string(c.options) == " --quiet") {
+            EXPECT_EQ(r.output, "");
+        }
+        const std::string log = Get(dir_ / "data" / "outLog.txt");
+        EXPECT_NE(log.find("a plain line"), std::string::npos) << c.options;
+        EXPECT_NE(log.find("a warning line"), std::string::npos) << c.options;
     }
 }
 

@@ -77,6 +77,10 @@ TEST_F(SampleBoot, ReleasesOnceLoadsTheHallAndReleasesAgainForANewBuild) {
     log = Boot(60, kOpenFish);
     EXPECT_EQ(fs::last_write_time(Data("hall_ui.u3d")), old);
     EXPECT_NE(log.find("Sample game Fish: started, panel built"), std::string::npos) << log;
+    // Same build and package, but --fresh: released again.
+    Boot(5, "--fresh");
+    EXPECT_NE(fs::last_write_time(Data("hall_ui.u3d")), old);
+    fs::last_write_time(Data("hall_ui.u3d"), old);
 
     // Another build's marker: released again, marker rewritten.
     HallFramework::WriteFileAtomically(Data("buildtime.txt"), std::string_view("2025-01-01 00:00:00"));

@@ -159,6 +159,27 @@ TEST_F(HallpackTest, CommandLineHelpWarningsAndEmptySources) {
         EXPECT_EQ(code, 0);
         EXPECT_NE(text.find("hallpack set SOURCE OUTPUT"), std::string::npos) << text;
         EXPECT_EQ(errors, "");
+        for (const char* option : {"--module=NAME", "--ext=EXT", "--group=FOLDER=base|extend", "--protect",
+                                   "--key-file=FILE", "--version", "--help"}) {
+            EXPECT_NE(text.find("  " + std::string(option)), std::string::npos) << option;
+        }
+        std::tie(code, text, errors) = run("--version");
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(text.rfind("hallpack ", 0), 0u) << text;
+    }
+    for (const char* usage : {"", "frob a b", "set only-one", "set a b --bogus", "set a b --module", "archive a b --protect",
+                              "set a b --key-file k"}) {
+        auto [code, text, errors] = run(usage);
+        EXPECT_EQ(code, 2) << usage << ": " << errors;
+        EXPECT_EQ(errors.rfind("hallpack: ", 0), 0u) << usage << ": " << errors;
+    }
+    {
+        // --opt=value and --opt value alike, options before or after the operands.
+        auto [code, text, errors] = run("set --ext=.zip " + (root / "src").string() + " " + (root / "eq").string() +
+                                        " --module Fish");
+        EXPECT_EQ(code, 0) << errors;
+        EXPECT_TRUE(fs::exists(root / "eq/hall_ui.zip"));
+        EXPECT_TRUE(fs::exists(root / "eq/FishAssets.ini"));
     }
     {
         // A set without a script archive packs, with a warning: the host would find no scripts in it.
