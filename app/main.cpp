@@ -52,12 +52,6 @@ void OnSignal(int) {
     engine::Application::SignalStop();  // long drains end their frame early
 }
 
-std::string InstallFolder() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path().string() : exe.parent_path().string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,7 +83,7 @@ int main(int argc, char** argv) {
     // stderr shows what the options ask for; outLog.txt keeps every line whatever they say.
     if (!options->quiet) app::EchoLogToStderr(options->logLevel);
     using engine::Application;
-    Application::set_dataPath(InstallFolder());
+    Application::set_dataPath(app::ExecutableFolder().string());
     Application::set_persistentDataPath(std::filesystem::absolute(options->dataDir).string());
     Application::set_streamingAssetsPath(std::filesystem::absolute(options->packageDir).string());
     Application::set_platform(*Application::ParsePlatform(options->platform));

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 namespace app {
 namespace {
@@ -14,7 +15,11 @@ std::string DefaultDataDir() {
     return std::string(home && *home ? home : ".") + "/.local/share/talmorex-hall";
 }
 
-std::string DefaultPackageDir() { return HALL_DEFAULT_PACKAGE_DIR; }
+// The sample package, found from the executable's folder as installed (the build tree has the
+// same layout).
+std::string DefaultPackageDir() {
+    return (ExecutableFolder() / HALL_PACKAGE_RELATIVE_DIR).lexically_normal().string();
+}
 
 enum OptionId {
     kPackage = 256,
@@ -62,6 +67,12 @@ bool WholeNumber(const char* text, long least, long& out) {
 }
 
 }  // namespace
+
+std::filesystem::path ExecutableFolder() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path() : exe.parent_path();
+}
 
 std::string Usage() { return "usage: talmorex-hall [OPTION]...  (--help lists them)"; }
 

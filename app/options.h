@@ -1,5 +1,6 @@
 #pragma once
 // The executable's command line.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ struct ParseResult {
     Options options;
     std::string error;  // for Error: what is wrong, in one line
 };
+
+// The folder of the running executable: the install folder.
+std::filesystem::path ExecutableFolder();
 
 // Parses argv with getopt_long: --opt=value and --opt value, -- ends the options.
 ParseResult ParseOptions(int argc, char** argv);
