@@ -118,8 +118,8 @@ TEST_F(ButtonTest, PersistentListenersRunBeforeRuntimeOnesAndSurviveRemoveAll) {
     Button* ok = NewButton("Ok", {0, 0, 100, 50});
     Frame();  // lays the canvas out
     auto* counter = ok->gameObject()->AddComponent<Counter>();
-    ok->onClick().AddPersistentListener({counter, "Bump"});
-    ui::PersistentCall add{counter, "Add"};
+    ok->onClick().AddPersistentListener({counter, "Bump", {}});
+    ui::PersistentCall add{counter, "Add", {}};
     add.argument = 10;
     ok->onClick().AddPersistentListener(add);
     ok->onClick().AddListener([&] { clicks.push_back("count " + std::to_string(counter->count)); });

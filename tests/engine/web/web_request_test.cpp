@@ -66,7 +66,9 @@ TEST_F(WebRequestTest, AnswersAndTheirResults) {
         EXPECT_EQ(r->result(), c.result) << c.url;
         EXPECT_EQ(r->responseCode(), c.code) << c.url;
         EXPECT_EQ(r->error().substr(0, c.error.size()), c.error) << c.url << ": " << r->error();
-        if (c.code == 200) EXPECT_EQ(Body(*r), "hello from nginx\n");
+        if (c.code == 200) {
+            EXPECT_EQ(Body(*r), "hello from nginx\n");
+        }
     }
     auto h = WebRequest::Get(server->Url("/headers"));
     h->SetRequestHeader("X-Hall-Request", "asked");
