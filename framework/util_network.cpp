@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "engine/device/reachability.h"
+#include "engine/web/url.h"
 #include "framework/text_codec.h"
 #include "framework/util.h"
 
@@ -91,18 +92,8 @@ std::string Util::GetIPAddress() {
 }
 
 bool Util::CheckHttpUrl(const std::string& uriName) {
-    auto colon = uriName.find("://");
-    if (colon == std::string::npos) return false;
-    std::string scheme = uriName.substr(0, colon);
-    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (scheme != "http" && scheme != "https") return false;
-    std::string rest = uriName.substr(colon + 3);
-    std::string authority = rest.substr(0, rest.find_first_of("/?#"));
-    if (auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
-    if (authority.empty() || authority.front() == ':') return false;
-    for (char c : uriName)
-        if (static_cast<unsigned char>(c) <= ' ') return false;
-    return true;
+    const auto url = engine::ParseUrl(uriName);
+    return url && (url->scheme == "http" || url->scheme == "https");
 }
 
 void Util::HttpWebRequest(const std::string& url, const TextCallback& onResponse, const TextCallback& onError) {

@@ -18,6 +18,7 @@ TEST(Uri, ParsesTheParts) {
         {"WSS://Example.com/game?id=1#frag", "wss", "Example.com", 443, "/game?id=1", "Example.com"},
         {"http://[::1]:8080/a/b", "http", "::1", 8080, "/a/b", "[::1]:8080"},
         {"https://user@host.example?q", "https", "host.example", 443, "/?q", "host.example"},
+        {"http://h/a/../b?x=1#f", "http", "h", 80, "/a/../b?x=1", "h"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
