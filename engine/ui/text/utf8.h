@@ -13,11 +13,12 @@ struct CodePoint {
     std::int32_t utf16Index = 0;  // offset of its first UTF-16 unit in the whole text
 };
 
-// Malformed sequences (stray continuation bytes, overlongs, surrogates, cut sequences) become
-// one U+FFFD per bad byte, counted as one UTF-16 unit. Stops after `maxCodePoints`.
+// Decoded by engine::utf8::Decode: each maximal ill-formed subpart (a stray continuation byte,
+// an overlong or surrogate byte, a cut sequence) becomes one U+FFFD, counted as one UTF-16 unit.
+// Stops after `maxCodePoints`.
 std::vector<CodePoint> DecodeUtf8(std::string_view text, std::size_t maxCodePoints = SIZE_MAX);
 
-// Number of UTF-16 units the text takes, counting bad bytes as DecodeUtf8 does.
+// Number of UTF-16 units the text takes, counting ill-formed subparts as DecodeUtf8 does.
 std::int32_t Utf16Length(std::string_view text);
 
 void AppendUtf8(std::string& out, char32_t cp);

@@ -18,9 +18,10 @@ std::vector<StyledChar> Parse(std::string_view text, bool rich = true) {
     return out;
 }
 
-TEST(Utf8, DecodesWithUtf16OffsetsAndReplacesBadBytes) {
+TEST(Utf8, DecodesWithUtf16OffsetsAndReplacesIllFormedSubparts) {
     // a, é (2 bytes), 中 (3), 😀 (4, a surrogate pair in UTF-16), then a stray continuation
-    // byte, an overlong slash and a sequence cut at the end.
+    // byte, an overlong slash (two bytes that start nothing) and a sequence cut at the end (one
+    // maximal subpart).
     const auto cps = DecodeUtf8("a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\x80\xC0\xAF\xE4\xB8");
     std::vector<char32_t> values;
     std::vector<int> offsets;
@@ -28,8 +29,9 @@ TEST(Utf8, DecodesWithUtf16OffsetsAndReplacesBadBytes) {
         values.push_back(c.value);
         offsets.push_back(c.utf16Index);
     }
-    EXPECT_EQ(values, (std::vector<char32_t>{'a', 0xE9, 0x4E2D, 0x1F600, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}));
-    EXPECT_EQ(offsets, (std::vector<int>{0, 1, 2, 3, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(values, (std::vector<char32_t>{'a', 0xE9, 0x4E2D, 0x1F600, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}));
+    EXPECT_EQ(offsets, (std::vector<int>{0, 1, 2, 3, 5, 6, 7, 8}));
+    EXPECT_EQ(Utf16Length("a\xE2\x82" "b"), 3);  // a, U+FFFD, b
     EXPECT_EQ(Utf16Length("a\xF0\x9F\x98\x80"), 3);
 }
 

@@ -302,8 +302,8 @@ TEST_F(TextGeneratorTest, NoFontGivesNothing) {
 
 TEST_F(TextGeneratorTest, InvalidUtf8DrawsReplacementCharacters) {
     ASSERT_TRUE(gen.Populate("a\xFF\xC3(b\xE2\x82", Settings()));
-    // a, FFFD, FFFD, '(', b, FFFD, FFFD
-    EXPECT_EQ(gen.quadCharacterIndex(), (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6}));
+    // a, FFFD, FFFD, '(', b, FFFD: the cut E2 82 is one maximal subpart
+    EXPECT_EQ(gen.quadCharacterIndex(), (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5}));
 }
 
 TEST_F(TextGeneratorTest, MegabyteTextIsCutWithALogLine) {
