@@ -31,10 +31,6 @@ void Mix(std::uint64_t& hash, std::string_view bytes) {
     }
 }
 
-bool EndsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 std::string Relative(const std::string& folder, const std::string& name) {
     return folder.empty() ? name : folder + "/" + name;
 }
@@ -136,7 +132,7 @@ void ArchiveRelease::StartTask(const Task& task) {
         ReadManifest(task);
         return;
     }
-    if (!EndsWith(task.name, TALMOREX_AppConst::ExtName)) return;  // only archives are released
+    if (!task.name.ends_with(TALMOREX_AppConst::ExtName)) return;  // only archives are released
     if (!IsSafeManifestKey(task.name)) {
         Fail("Release refused manifest key " + task.name + ": it would leave the data folder");
         return;

@@ -41,10 +41,6 @@ std::unique_ptr<TALMOREX_GameManager>& Instance() {
     return instance;
 }
 
-bool EndsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 std::string RemoveAll(std::string s, const std::string& part) {
     if (part.empty()) return s;
     for (auto at = s.find(part); at != std::string::npos; at = s.find(part, at)) s.erase(at, part.size());
@@ -52,11 +48,6 @@ std::string RemoveAll(std::string s, const std::string& part) {
 }
 
 std::string HallManifestPath() { return Util::dataPath() + TALMOREX_AppConst::AssetsConfig + ".ini"; }
-
-bool IsFile(const std::string& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
 
 // A module's folder name from the scripts must stay one folder below the data folder.
 bool IsSafeFolderName(const std::string& name) {
@@ -183,7 +174,7 @@ engine::Routine TALMOREX_GameManager::OnReleaseResource() {
 
 engine::Routine TALMOREX_GameManager::OnExtractResource() {
     const std::string manifest = HallManifestPath();
-    if (IsFile(manifest)) {
+    if (Util::HasFile(manifest)) {
         try {
             _filesContent = ReadFileText(manifest);
         } catch (const FileError& e) {
@@ -247,8 +238,8 @@ engine::Routine TALMOREX_GameManager::LoadMultipleBundles(std::string pathName, 
             // The release writes names as the manifest spells them; the lower-cased name is looked
             // for first.
             std::string path = folder + lower;
-            if (!IsFile(path) && IsFile(folder + written)) path = folder + written;
-            if (!IsFile(path)) {
+            if (!Util::HasFile(path) && Util::HasFile(folder + written)) path = folder + written;
+            if (!Util::HasFile(path)) {
                 Util::LogError("Load Multiple Bundles, file not exist, file = = " + path);
                 continue;
             }
@@ -286,7 +277,7 @@ void TALMOREX_GameManager::ReloadHallAssetBundles(Callback completeCallback) {
 engine::Routine TALMOREX_GameManager::DoReloadHallAssetBundles(Callback completeCallback) {
     RM::UnloadHallAssetBundles();
     const std::string manifest = HallManifestPath();
-    if (IsFile(manifest)) {
+    if (Util::HasFile(manifest)) {
         std::string text;
         try {
             text = ReadFileText(manifest);
@@ -308,7 +299,7 @@ engine::Routine TALMOREX_GameManager::HallExtractBundle(std::vector<std::string>
         const std::string lower = engine::ToLowerAscii(written);
         const std::string path = Util::dataPath() + lower;
         std::shared_ptr<engine::AssetBundleCreateRequest> request;
-        if (IsSafeManifestKey(lower) && IsFile(path)) {
+        if (IsSafeManifestKey(lower) && Util::HasFile(path)) {
             try {
                 // Whatever the manifest says, a file that carries its header loses it.
                 if (auto bytes = ReadArchiveMaybeProtected(path)) {
@@ -360,7 +351,7 @@ engine::Routine TALMOREX_GameManager::LoadGameModuleRoutine(std::string gameName
     }
     const std::string folder = Util::dataPath() + pathName + "/";
     const std::string manifest = folder + gameName + TALMOREX_AppConst::AssetsConfig + ".ini";
-    if (!IsFile(manifest)) {
+    if (!Util::HasFile(manifest)) {
         Util::LogError("Game Module Null, name = " + pathName);
         Report(callback, "nofile");
         co_await engine::NextFrame{};
@@ -374,14 +365,14 @@ engine::Routine TALMOREX_GameManager::LoadGameModuleRoutine(std::string gameName
     }
     const bool isEncrypted = IsAssetBundleEncrypted(text);
     for (const auto& key : LoadFilesMap(text, false, manifest).Keys()) {
-        if (!EndsWith(key, TALMOREX_AppConst::ExtName)) continue;
+        if (!key.ends_with(TALMOREX_AppConst::ExtName)) continue;
         if (!IsSafeManifestKey(key)) {
             Util::LogError("Game Module " + gameName + ", refused manifest key " + key +
                            ": it would leave the data folder");
             continue;
         }
         const std::string path = folder + key;
-        if (IsFile(path)) {
+        if (Util::HasFile(path)) {
             auto request = StartArchiveLoad(path, isEncrypted);
             if (request) {
                 while (!request->isDone()) co_await engine::NextFrame{};
@@ -403,7 +394,7 @@ void TALMOREX_GameManager::LoadModule(std::vector<TALMOREX_ModuleInfo> moduleLis
         for (const auto& name : module.abList) {
             const auto dot = name.rfind('.');
             if (dot == std::string::npos || dot == 0) continue;
-            if (EndsWith(RemoveAll(name, TALMOREX_AppConst::ExtName), "lua")) {
+            if (RemoveAll(name, TALMOREX_AppConst::ExtName).ends_with("lua")) {
                 if (TALMOREX_AppConst::LuaBundleMode) {
                     ++count;
                 } else if (addGameLuaPath) {

@@ -38,10 +38,6 @@ std::string RemoveAll(std::string s, const std::string& part) {
     return s;
 }
 
-bool EndsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 bool Usable(const TALMOREX_ResourceManager::Asset& asset, AssetType type) {
     return asset && asset->alive() && engine::IsAssetOfType(asset.get(), type);
 }
@@ -66,7 +62,7 @@ std::string TALMOREX_ResourceManager::RegistryName(const std::string& name) {
 void TALMOREX_ResourceManager::AddBundle(const std::string& name, Bundle bundle, bool isGameModule) {
     const std::string withoutExt = RemoveAll(name, TALMOREX_AppConst::ExtName);
     RemoveLoadingBundle(withoutExt, isGameModule);
-    if (EndsWith(withoutExt, "lua")) {
+    if (withoutExt.ends_with("lua")) {
         if (scriptBundleSink) {
             scriptBundleSink(withoutExt, bundle, isGameModule);
         } else if (bundle) {

@@ -5,17 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/assets/asset_names.h"
 #include "engine/core/debug.h"
 #include "framework/app_const.h"
 
 namespace hall {
 
 namespace {
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
 
 std::string WithSlash(std::string path) {
     if (!path.empty() && path.back() != '/') path += '/';
@@ -84,7 +80,7 @@ std::string TALMOREX_LuaFileUtils::GetFullPathFileName(const std::string& fileNa
 
 std::optional<std::string> TALMOREX_LuaFileUtils::ReadFile(const std::string& fileName, bool& isModulePath) {
     if (beZip) {
-        std::string key = Lower(fileName);
+        std::string key = engine::ToLowerAscii(fileName);
         if (auto it = zipMap.find(key); it != zipMap.end()) {
             isModulePath = false;
             return it->second;
@@ -98,16 +94,16 @@ std::optional<std::string> TALMOREX_LuaFileUtils::ReadFile(const std::string& fi
     if (full.empty()) return std::nullopt;
     std::ifstream in(full, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string lowered = Lower(full);
+    std::string lowered = engine::ToLowerAscii(full);
     for (const std::string& module : HallFramework::TALMOREX_AppConst::ModuleList)
-        if (!module.empty() && lowered.find(Lower(module)) != std::string::npos) isModulePath = true;
+        if (!module.empty() && lowered.find(engine::ToLowerAscii(module)) != std::string::npos) isModulePath = true;
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string TALMOREX_LuaFileUtils::FindFileError(const std::string& fileName) {
     std::string out;
     if (beZip) {
-        out += "\n\tno entry '" + Lower(fileName) + "' in the hall's or the game's script archives";
+        out += "\n\tno entry '" + engine::ToLowerAscii(fileName) + "' in the hall's or the game's script archives";
         return out;
     }
     if (std::filesystem::path(fileName).is_absolute()) return "\n\tno file '" + fileName + "'";

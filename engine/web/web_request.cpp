@@ -5,6 +5,7 @@
 #include <deque>
 #include <stdexcept>
 
+#include "engine/assets/asset_names.h"
 #include "engine/core/main_thread.h"
 #include "engine/web/tls_trust.h"
 #include "engine/web/web_client.h"
@@ -13,11 +14,6 @@
 namespace engine {
 
 namespace {
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 std::string Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -101,7 +97,7 @@ public:
             curl_easy_setopt(e, CURLOPT_POST, 1L);
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
             curl_easy_setopt(e, CURLOPT_POSTFIELDS, body_.data());
-            bool typed = std::any_of(headers.begin(), headers.end(), [](auto& h) { return Lower(h.first) == "content-type"; });
+            bool typed = std::any_of(headers.begin(), headers.end(), [](auto& h) { return engine::ToLowerAscii(h.first) == "content-type"; });
             if (!typed) list_ = curl_slist_append(list_, ("Content-Type: " + r.uploadHandler->contentType).c_str());
         }
         if (method == "HEAD") curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
@@ -161,7 +157,7 @@ private:
                 }
             }
         } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-            t->headers_[Lower(Trim(line.substr(0, colon)))] = Trim(line.substr(colon + 1));
+            t->headers_[engine::ToLowerAscii(Trim(line.substr(0, colon)))] = Trim(line.substr(colon + 1));
         }
         return n;
     }
@@ -226,20 +222,20 @@ WebRequest::~WebRequest() {
 void WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
     if (name.empty() || name.find_first_of(":\r\n") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
         throw std::invalid_argument("Invalid request header: " + name);
-    std::string key = Lower(name);
-    std::erase_if(requestHeaders_, [&](const auto& h) { return Lower(h.first) == key; });
+    std::string key = engine::ToLowerAscii(name);
+    std::erase_if(requestHeaders_, [&](const auto& h) { return engine::ToLowerAscii(h.first) == key; });
     requestHeaders_.emplace_back(name, value);
 }
 
 std::optional<std::string> WebRequest::GetRequestHeader(const std::string& name) const {
-    std::string key = Lower(name);
+    std::string key = engine::ToLowerAscii(name);
     for (const auto& [n, v] : requestHeaders_)
-        if (Lower(n) == key) return v;
+        if (engine::ToLowerAscii(n) == key) return v;
     return std::nullopt;
 }
 
 std::optional<std::string> WebRequest::GetResponseHeader(const std::string& name) const {
-    auto it = responseHeaders_.find(Lower(name));
+    auto it = responseHeaders_.find(engine::ToLowerAscii(name));
     if (it == responseHeaders_.end()) return std::nullopt;
     return it->second;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/assets/asset_names.h"
 #include "packages/httpws/dispatcher.h"
 #include "packages/httpws/http_manager.h"
 #include "packages/httpws/http_transfer.h"
@@ -16,12 +17,7 @@
 namespace httpws {
 namespace {
 
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-bool SameName(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+bool SameName(const std::string& a, const std::string& b) { return engine::ToLowerAscii(a) == engine::ToLowerAscii(b); }
 
 std::string Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -54,7 +50,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
             if (sp2 != std::string_view::npos) t->response->Message = Trim(rest.substr(sp2 + 1));
         }
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
-        t->response->Headers[Lower(Trim(line.substr(0, colon)))].push_back(Trim(line.substr(colon + 1)));
+        t->response->Headers[engine::ToLowerAscii(Trim(line.substr(0, colon)))].push_back(Trim(line.substr(colon + 1)));
     }
     return n;
 }
@@ -115,7 +111,7 @@ std::string UrlEncode(CURL* easy, const std::string& text) {
 }  // namespace
 
 std::optional<std::string> HTTPResponse::GetFirstHeaderValue(const std::string& name) const {
-    auto it = Headers.find(Lower(name));
+    auto it = Headers.find(engine::ToLowerAscii(name));
     if (it == Headers.end() || it->second.empty()) return std::nullopt;
     return it->second.front();
 }
