@@ -15,6 +15,7 @@
 #include "binding/exception.h"
 #include "binding/handles.h"
 #include "binding/lua_api.h"
+#include "engine/core/bytes.h"
 
 namespace lua {
 
@@ -121,7 +122,7 @@ struct Stack<char[N]> {
 };
 
 // Script byte strings: host byte arrays cross as Lua strings.
-using Bytes = std::vector<std::uint8_t>;
+using engine::Bytes;
 template <>
 struct Stack<Bytes> {
     static void push(lua_State* L, const Bytes& v) {

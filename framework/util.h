@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/bytes.h"
+
 namespace engine {
 class Object;
 class Transform;
@@ -18,7 +20,7 @@ class Transform;
 
 namespace HallFramework {
 
-using Bytes = std::vector<std::uint8_t>;
+using engine::Bytes;
 // A loosely typed value as scripts hand it over (nil, boolean, integer, number, text).
 using UtilValue = std::variant<std::monostate, bool, std::int64_t, double, std::string>;
 

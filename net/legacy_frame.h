@@ -7,9 +7,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/bytes.h"
+
 namespace IO::legacy {
 
-using Bytes = std::vector<std::uint8_t>;
+using engine::Bytes;
 
 inline constexpr int CMD_GAME_DATA = 1039;
 inline constexpr int CMD_VOICE_DATA = 10147;

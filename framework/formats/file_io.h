@@ -8,9 +8,11 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/bytes.h"
+
 namespace HallFramework {
 
-using Bytes = std::vector<std::uint8_t>;
+using engine::Bytes;
 
 // A file could not be read or written; the message names the file and the cause.
 class FileError : public std::system_error {

@@ -4,9 +4,11 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/bytes.h"
+
 namespace quarn {
 
-using Bytes = std::vector<std::uint8_t>;
+using engine::Bytes;
 using ByteView = std::span<const std::uint8_t>;
 
 }  // namespace quarn

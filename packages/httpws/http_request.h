@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/bytes.h"
 #include "packages/httpws/uri.h"
 
 namespace httpws {
 
-using Bytes = std::vector<std::uint8_t>;
+using engine::Bytes;
 
 enum class HTTPMethods { Get, Head, Post, Put, Delete, Patch };
 

@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/bytes.h"
 #include "packages/httpws/event.h"
 #include "packages/httpws/uri.h"
 
 namespace httpws {
 
-using Bytes = std::vector<std::uint8_t>;
+using engine::Bytes;
 
 enum class WebSocketStates { Connecting, Open, Closing, Closed, Unknown };
 
