@@ -6,7 +6,10 @@
 #include "framework/app_const.h"
 #include "framework/app_info.h"
 #include "packages/httpws/lua/script_classes.h"
+#include "scripting/byte_buffer_binding.h"
 #include "scripting/delegate_types.h"
+#include "scripting/download_bindings.h"
+#include "scripting/engine_render_bindings.h"
 #include "scripting/engine_ui_bindings.h"
 #include "scripting/game_bindings.h"
 #include "scripting/string_list_view.h"
@@ -171,16 +174,21 @@ void RegisterBuiltinBindings(BindStep step, State& s) {
         case BindStep::GlobalClasses:
             FrameworkGlobals(s);
             RegisterGameHubs(s);
+            RegisterResumableDownloads(s);
             break;
         case BindStep::GlobalDelegates: GlobalDelegates(s); break;
         case BindStep::Engine:
             lua::RegisterEngineCore(s);
+            RegisterEngineRenderClasses(s);
             RegisterEngineUiClasses(s);
+            RegisterEngineWebClasses(s);
             break;
         case BindStep::LanguageDelegates: LanguageDelegates(s); break;
         case BindStep::HallFramework:
             RegisterUtil(s);
+            RegisterByteBuffer(s);
             HallFrameworkModule(s);
+            RegisterThreadDownloadFile(s);
             break;
         case BindStep::HttpAndLists: httpws::RegisterScriptClasses(s); break;
         case BindStep::Games: RegisterGameModules(s); break;

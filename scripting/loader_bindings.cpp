@@ -6,6 +6,7 @@
 #include "binding/lua.h"
 #include "engine/assets/asset_bundle.h"
 #include "engine/core/type_registry.h"
+#include "framework/download_file.h"
 #include "framework/game_manager.h"
 #include "framework/host_seams.h"
 #include "framework/main_host.h"
@@ -339,6 +340,7 @@ void RegisterLoaderBindings() {
 void RegisterScriptHostTypes() {
     auto& registry = engine::TypeRegistry::Instance();
     registry.Register<HallFramework::LuaManager>("HallFramework.LuaManager").base<engine::Behaviour>();
+    registry.Register<DownloadFile>("DownloadFile").base<engine::Behaviour>();
     registry.Register<SupportScreenRotate>("SupportScreenRotate")
         .base<engine::Behaviour>()
         .field("Portrait", &SupportScreenRotate::Portrait)

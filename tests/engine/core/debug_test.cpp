@@ -71,3 +71,61 @@ TEST(MainThreadQueue, DrainsPostsFromOtherThreadsInOrder) {
     ASSERT_EQ(order.size(), 50u);
     for (int i = 0; i < 50; ++i) EXPECT_EQ(order[i], i);
 }
+
+// A thread that logs faster than the main thread dispatches never waits, and the queue stays at its
+// capacity: the lines over it are counted in one line, in their place.
+TEST(DebugLogBus, CrossThreadLinesStayUnderTheCapacityAndCountWhatWasLeftOut) {
+    MainThread::ResetForTests();
+    Debug::ResetForTests();
+    Debug::CrossThreadCapacity = 10;
+    std::vector<std::string> mainSeen;
+    Debug::AddMainThreadHandler([&](const std::string& m, const std::string&, LogType) { mainSeen.push_back(m); });
+    std::size_t most = 0;
+    std::thread t([&] {
+        for (int i = 0; i < 25; ++i) {
+            Debug::Log(std::to_string(i));
+            most = std::max(most, Debug::PendingLines());
+        }
+    });
+    t.join();
+    EXPECT_LE(most, 10u);
+    Debug::DispatchPending();
+    std::thread([] { Debug::Log("later"); }).join();
+    Debug::DispatchPending();
+    std::vector<std::string> expected;
+    for (int i = 0; i < 10; ++i) expected.push_back(std::to_string(i));
+    expected.push_back("15 log lines from other threads were left out");
+    expected.push_back("later");
+    EXPECT_EQ(mainSeen, expected);
+    Debug::ResetForTests();
+}
+
+// A producer waits for room; the main thread never does; nothing is lost or reordered.
+TEST(MainThreadQueue, AFullQueueHoldsOtherThreadsBackWithoutLosingOrder) {
+    MainThread::ResetForTests();
+    MainThread::QueueCapacity = 8;
+    MainThread::PostWaitMs = 10000;
+    std::vector<int> order;
+    std::atomic<std::size_t> most{0};
+    std::atomic<bool> done{false};
+    std::thread producer([&] {
+        for (int i = 0; i < 100; ++i) {
+            MainThread::Post([&order, i] { order.push_back(i); });
+            most = std::max(most.load(), MainThread::Pending());
+        }
+        done = true;
+    });
+    int drains = 0;
+    while (!done && drains < 100000) {
+        MainThread::Drain();
+        ++drains;
+        std::this_thread::yield();
+    }
+    producer.join();
+    for (int i = 0; i < 9; ++i) MainThread::Post([] {});  // over the capacity on the main thread: no wait
+    MainThread::Drain();
+    ASSERT_EQ(order.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(order[i], i);
+    EXPECT_LE(most.load(), 8u);
+    MainThread::ResetForTests();
+}
