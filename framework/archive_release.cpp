@@ -94,14 +94,12 @@ ArchiveRelease::ArchiveRelease(fs::path packageDir, fs::path dataDir, std::vecto
 }
 
 ArchiveRelease::~ArchiveRelease() {
-    if (sync_.valid()) sync_.wait();  // a sync cannot be called off; its temporaries go after it
     if (!ended_) Abandon();
 }
 
 bool ArchiveRelease::Step(std::chrono::microseconds budget) {
     if (ended_) return false;
     const auto deadline = Clock::now() + budget;
-    if (sync_.valid()) return !AwaitSync(deadline);
     do {
         if (failed_) {
             Abandon();
@@ -123,17 +121,8 @@ bool ArchiveRelease::Step(std::chrono::microseconds budget) {
     }
     if (!copy_ && tasks_.empty()) {
         Finish();
-        return !ended_ && !AwaitSync(deadline);
+        return false;
     }
-    return true;
-}
-
-bool ArchiveRelease::AwaitSync(Clock::time_point deadline) {
-    // The sync runs on a thread of its own, since flushing a busy file system can take longer
-    // than a frame; what is left of this frame's budget is spent waiting for it.
-    if (!sync_.valid()) return ended_;
-    if (sync_.wait_until(std::max(deadline, Clock::now())) != std::future_status::ready) return false;
-    Switch();
     return true;
 }
 
@@ -290,25 +279,15 @@ void ArchiveRelease::FinishCopy() {
 }
 
 void ArchiveRelease::Finish() {
-    if (staged_.empty()) {
-        ended_ = true;
-        return;
-    }
-    sync_ = std::async(std::launch::async, [dir = dataDir_]() -> std::string {
-        try {
-            SyncFileSystemOf(dir);
-            return {};
-        } catch (const FileError& e) {
-            return e.what();
-        }
-    });
-}
-
-void ArchiveRelease::Switch() {
     ended_ = true;
-    const std::string syncError = sync_.get();
-    if (!syncError.empty()) {
-        Fail("Release failed: " + syncError);
+    if (staged_.empty()) return;
+    // One sync for the whole release, in the frame that finishes it: frames stay the same in
+    // number however long the file system takes, which replays (fixed steps, clicks at a frame)
+    // rely on.
+    try {
+        SyncFileSystemOf(dataDir_);
+    } catch (const FileError& e) {
+        Fail(std::string("Release failed: ") + e.what());
         Abandon();
         return;
     }

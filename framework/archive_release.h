@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,12 +31,10 @@ public:
     ArchiveRelease& operator=(const ArchiveRelease&) = delete;
 
     // Works on for about `budget` (at least one piece of work); keys that are passed over cost
-    // nothing. False once the release has ended: switched, or abandoned after a failure. The
-    // final sync runs on a thread of its own; Step answers true while it runs.
+    // nothing. False once the release has ended: switched, or abandoned after a failure.
     bool Step(std::chrono::microseconds budget);
     void RunToEnd() {
         while (Step(std::chrono::hours(1))) {
-            if (sync_.valid()) sync_.wait();
         }
     }
 
@@ -47,8 +44,6 @@ public:
     int CopiedFiles() const { return copied_; }
     // Files switched by this release, relative to the data folder ("hall_ui.u3d", "Fish/a.u3d").
     const std::vector<std::string>& ReleasedFiles() const { return released_; }
-    // Every file is in and the final sync runs.
-    bool Syncing() const { return sync_.valid(); }
     // Stale temporaries of killed earlier releases removed when this one started.
     int RemovedTemporaries() const { return removedTemporaries_; }
 
@@ -71,10 +66,7 @@ private:
     void StartCopy(const Task& task);
     bool CopySome();  // false once the current copy has ended
     void FinishCopy();
-    void Finish();  // starts the sync
-    void Switch();  // after the sync: the renames
-    // Waits for the sync until `deadline`, then switches; true once the release has ended.
-    bool AwaitSync(std::chrono::steady_clock::time_point deadline);
+    void Finish();  // the sync, then the renames
     void Abandon();
     void Fail(const std::string& line);
     // The source of a key inside the package; none (with the failure logged) when it links out.
@@ -85,7 +77,6 @@ private:
     ManifestLimits limits_;
     std::deque<Task> tasks_;
     std::unique_ptr<Copy> copy_;
-    std::future<std::string> sync_;  // the error text, empty when the sync succeeded
     std::vector<Staged> staged_;
     std::vector<std::string> released_;
     bool failed_ = false;

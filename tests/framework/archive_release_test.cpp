@@ -98,7 +98,6 @@ TEST_F(ArchiveReleaseTest, NothingIsSwitchedBeforeTheLastFileIsIn) {
     while (release.Step(0us)) {
         ++steps;
         EXPECT_EQ(Data("hall_ui.u3d"), "previous release") << "after step " << steps;
-        if (release.Syncing()) std::this_thread::sleep_for(1ms);
     }
     EXPECT_GE(steps, 4) << "a big file is copied a piece per step, not in one frame";
     EXPECT_EQ(Data("hall_ui.u3d"), "ui-archive");
@@ -111,13 +110,7 @@ TEST_F(ArchiveReleaseTest, KeysPassedOverCostNoFrame) {
     Put("pkg/Assets.ini", manifest + "hall_ui.u3d=1\nmissing.u3d=1\n");
     auto release = Release({});
     int frames = 0;
-    while (release.Step(4ms)) {
-        if (release.Syncing()) {
-            std::this_thread::sleep_for(1ms);  // frames go on while the file system syncs
-        } else {
-            ++frames;
-        }
-    }
+    while (release.Step(4ms)) ++frames;
     EXPECT_LE(frames, 10) << "50,000 keys that are no archive, not 50,000 frames";
     EXPECT_FALSE(release.Failed()) << errors;
     EXPECT_EQ(Data("hall_ui.u3d"), "ui-archive");

@@ -74,7 +74,7 @@ TEST(MainThreadQueue, DrainsPostsFromOtherThreadsInOrder) {
 
 // A thread that logs faster than the main thread dispatches never waits, and the queue stays at its
 // capacity: the lines over it are counted in one line, in their place.
-TEST(DebugLogBus, CrossThreadLinesStayUnderTheCapacityAndCountWhatWasLeftOut) {
+TEST_F(DebugLogBus, CrossThreadLinesStayUnderTheCapacityAndCountWhatWasLeftOut) {
     MainThread::ResetForTests();
     Debug::ResetForTests();
     Debug::CrossThreadCapacity = 10;
