@@ -34,15 +34,14 @@ namespace {
 
 class RoutineHost : public engine::Behaviour {};
 
-const fs::path& Root() {
-    static const fs::path root = fs::temp_directory_path() / ("bench_cold_boot_" + std::to_string(::getpid()));
-    return root;
-}
+// Made before the remover below, so it is still there when the remover runs at exit.
+const fs::path kRoot = fs::temp_directory_path() / ("bench_cold_boot_" + std::to_string(::getpid()));
+const fs::path& Root() { return kRoot; }
 
 struct RemoveAtExit {
     ~RemoveAtExit() {
         std::error_code ec;
-        fs::remove_all(Root(), ec);
+        fs::remove_all(kRoot, ec);
     }
 } removeAtExit;
 
