@@ -166,10 +166,10 @@ TEST(UtilPaths, RootsFollowThePlatform) {
 TEST(UtilLog, LinesCarryTickAndTagAndObeyTheSwitch) {
     engine::Debug::ResetForTests();
     std::vector<std::pair<std::string, engine::LogType>> lines;
-    // The handler points into this test's frame: it must not outlive it.
-    struct Removed {
+    // The handler captures a local: it must be gone before the next test logs.
+    struct RemoveHandler {
         std::uint64_t id;
-        ~Removed() { engine::Debug::RemoveHandler(id); }
+        ~RemoveHandler() { engine::Debug::RemoveHandler(id); }
     } handler{engine::Debug::AddMainThreadHandler(
         [&](const std::string& m, const std::string&, engine::LogType t) { lines.emplace_back(m, t); })};
     Util::Log("a");
