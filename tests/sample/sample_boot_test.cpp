@@ -79,7 +79,7 @@ TEST_F(SampleBoot, ReleasesOnceLoadsTheHallAndReleasesAgainForANewBuild) {
     EXPECT_EQ(fs::last_write_time(Data("hall_ui.u3d")), old);
     EXPECT_NE(log.find("Sample game Fish: started, panel built"), std::string::npos) << log;
     // Same build and package, but --fresh: released again.
-    Boot(5, "--fresh");
+    Boot(150, "--fresh");
     EXPECT_NE(fs::last_write_time(Data("hall_ui.u3d")), old);
     fs::last_write_time(Data("hall_ui.u3d"), old);
 
