@@ -37,6 +37,8 @@ namespace {
 std::atomic<long> g_allocations{0};
 }  // namespace
 
+// Counting replacement of the global allocator (free() pairs with the malloc() below).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;

@@ -60,7 +60,9 @@ TEST_F(HttpTransferTest, AnswersAndTheirErrors) {
     for (const auto& c : cases) {
         Fetch(Q(server->Url(c.path)));
         EXPECT_EQ(Eval("t.error"), c.error) << c.path;
-        if (!c.text.empty()) EXPECT_EQ(Eval("t.text"), c.text) << c.path;
+        if (!c.text.empty()) {
+            EXPECT_EQ(Eval("t.text"), c.text) << c.path;
+        }
     }
     Fetch(Q(server->Url("/big.bin")));
     EXPECT_EQ(Eval("t.bytesDownloaded"), std::to_string(server->bigFileBytes()));

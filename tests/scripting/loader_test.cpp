@@ -64,8 +64,11 @@ TEST(ScriptKey, ArchiveAssetPathsGiveModuleKeys) {
     };
     for (auto& c : cases) {
         auto key = hall::TALMOREX_LuaFileUtils::ScriptKey(c.archive, c.asset);
-        if (c.key) EXPECT_EQ(key.value_or("<none>"), c.key) << c.asset;
-        else EXPECT_FALSE(key) << c.asset;
+        if (c.key) {
+            EXPECT_EQ(key.value_or("<none>"), c.key) << c.asset;
+        } else {
+            EXPECT_FALSE(key) << c.asset;
+        }
     }
 }
 

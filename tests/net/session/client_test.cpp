@@ -203,8 +203,11 @@ TEST_F(ClientTest, AnUnresolvableHostIsReportedEveryDelayOrOnce) {
         c->Start();
         std::this_thread::sleep_for(400ms);
         int count = errors->Count(Event::Error);
-        if (autoReconnect) EXPECT_GE(count, 2);
-        else EXPECT_EQ(count, 1);
+        if (autoReconnect) {
+            EXPECT_GE(count, 2);
+        } else {
+            EXPECT_EQ(count, 1);
+        }
         ASSERT_GE(count, 1);
         EXPECT_EQ(errors->Of(Event::Error).front().message, "Parse address nohost:5 failed.");
         c->Stop();

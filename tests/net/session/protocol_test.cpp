@@ -117,8 +117,11 @@ TEST(ProtocolTest, ParseChecksEachPatternsMinimumLength) {
         {{200}, true},
     };
     for (const auto& c : cases) {
-        if (c.ok) EXPECT_NO_THROW(ParseMessage(c.message)) << c.message.size();
-        else EXPECT_THROW(ParseMessage(c.message), MessageError) << c.message.size();
+        if (c.ok) {
+            EXPECT_NO_THROW(ParseMessage(c.message)) << c.message.size();
+        } else {
+            EXPECT_THROW(ParseMessage(c.message), MessageError) << c.message.size();
+        }
     }
 }
 
