@@ -208,9 +208,9 @@ Bench& Setup() {
         if (!batch.list) continue;
         auto base = static_cast<std::uint32_t>(vertices.size());
         vertices.insert(vertices.end(), batch.list->vertices.begin(), batch.list->vertices.end());
+        // Every quad the UI draws, the masks' stencil passes included, now as plain quads.
         for (const auto& cmd : batch.list->commands)
-            if (cmd.colorWrite)
-                for (std::uint32_t k = 0; k < cmd.indexCount; ++k) indices.push_back(base + batch.list->indices[cmd.firstIndex + k]);
+            for (std::uint32_t k = 0; k < cmd.indexCount; ++k) indices.push_back(base + batch.list->indices[cmd.firstIndex + k]);
     }
     b->indexCount = static_cast<GLsizei>(indices.size());
     gl.GenVertexArrays(1, &b->vao);
