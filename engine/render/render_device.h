@@ -91,7 +91,8 @@ public:
     static void SetCurrent(RenderDevice* device);
 };
 
-// Whether a texture fits the device, logging once per texture when it does not.
-bool TextureFitsDevice(const Texture& texture, int maxSize);
+// Whether a texture fits the device, logging once per texture (with what the device does
+// instead) when it does not.
+bool TextureFitsDevice(const Texture& texture, int maxSize, std::string_view instead = "drawing it white");
 
 }  // namespace engine

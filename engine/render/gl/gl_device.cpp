@@ -146,6 +146,8 @@ void GlDevice::FreeTarget(Target& t) {
 
 GlDevice::Target& GlDevice::RenderTarget(const RenderTexture& texture) {
     auto& t = renderTargets_[texture.GetInstanceID()];
+    // Over the limit: logged once, drawn at the largest size the device has.
+    TextureFitsDevice(texture, maxTextureSize_, "drawing into it at the largest size allowed");
     int w = std::min(texture.width(), maxTextureSize_), h = std::min(texture.height(), maxTextureSize_);
     bool depth = texture.depth() > 0;
     if (!t.fbo || t.width != w || t.height != h || t.hasDepth != depth) MakeTarget(t, w, h, depth);
@@ -185,7 +187,11 @@ void GlDevice::BeginFrame(int width, int height) {
     gl_.Disable(GL_STENCIL_TEST);
 }
 
-void GlDevice::EndFrame() { gl_.BindFramebuffer(GL_FRAMEBUFFER, frame_.fbo), bound_ = &frame_; }
+void GlDevice::EndFrame() {
+    // Left bound, so the frame can be read back.
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    bound_ = &frame_;
+}
 
 void GlDevice::SetTarget(RenderTexture* target) {
     if (!target) {
