@@ -2,6 +2,7 @@
 // headless (the default) or into a window.
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "app/frame_pacer.h"
 #include "app/options.h"
 #include "app/scripted_input.h"
+#include "engine/assets/zip_open_job.h"
 #include "engine/core/application.h"
 #include "engine/core/background_work.h"
 #include "engine/core/debug.h"
@@ -35,13 +37,17 @@
 #include "scripting/lua_manager.h"
 #include "devtools/debugger_bindings.h"
 #include "mesh/mesh_simplify_binding.h"
+#include "net/launcher.h"
 #include "net/script_bindings.h"
 #include "scripting/lua_binder.h"
 
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int) {
+    g_stop = 1;
+    engine::Application::SignalStop();  // long drains end their frame early
+}
 
 std::string InstallFolder() {
     std::error_code ec;
@@ -150,10 +156,13 @@ int main(int argc, char** argv) {
         if (g_stop || Application::quitRequested()) break;
     }
     const bool snapshotWritten = display.Finish();
+    // Sessions end before the engine does: nothing may post to a queue that is gone.
+    IO::ShutdownSessions(std::chrono::seconds(2));
     // Let go of the activity while the engine is whole: its answer thread stops here, not at exit.
     hall::AndroidSDKManager::m_JavaActivity.Dispose();
     engine::SetCurrentActivity(nullptr);
     engine::PlayerPrefs::Close();
+    engine::ZipOpenJob::StopAll();  // an archive worker must not report to a main thread that is gone
     if (!snapshotWritten && Application::exitCode() == 0) return 1;
     return Application::exitCode();
 }

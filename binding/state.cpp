@@ -104,6 +104,28 @@ void ProtectedCall(lua_State* L, int nargs, int nresults) {
 }
 
 namespace {
+// print as the language defines it (tostring of each argument, tab-separated), but onto the
+// host's log bus, so script output reaches the log file, the console and stderr in order.
+int LogPrint(lua_State* L) {
+    const int n = lua_gettop(L);
+    std::string line;
+    lua_getglobal(L, "tostring");
+    for (int i = 1; i <= n; ++i) {
+        lua_pushvalue(L, -1);
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        std::size_t len = 0;
+        const char* s = lua_tolstring(L, -1, &len);
+        if (!s) return luaL_error(L, "'tostring' must return a string to 'print'");
+        if (i > 1) line += '\t';
+        line.append(s, len);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    engine::Debug::Log(line);
+    return 0;
+}
+
 std::uint64_t NextStateId() {
     static std::uint64_t next = 1;
     return next++;
@@ -116,6 +138,7 @@ State::State() : core_(std::make_shared<StateCore>()), id_(NextStateId()) {
     core_->L = L;
     for (int& r : slotRefs_) r = LUA_NOREF;
     luaL_openlibs(L);
+    lua_register(L, "print", &LogPrint);
     lua_pushlightuserdata(L, this);
     lua_rawseti(L, LUA_REGISTRYINDEX, slot::kState);
     lua_pushcfunction(L, &TracebackHandler);

@@ -1,5 +1,8 @@
 #include "framework/main_host.h"
 
+#include <chrono>
+
+#include "engine/core/application.h"
 #include "engine/core/debug.h"
 #include "engine/core/input.h"
 #include "framework/host_log_file.h"
@@ -27,6 +30,8 @@ std::recursive_mutex Main::SyncRoot;
 std::vector<RoutineCommand> Main::PendingRoutineInfos;
 std::vector<std::function<void()>> Main::PendingActions;
 std::atomic<std::size_t> Main::pendingCount_{0};
+std::deque<RoutineCommand> Main::takenRoutines_;
+std::deque<std::function<void()>> Main::takenActions_;
 
 engine::Routine Main::WaitSeconds(float seconds) { co_await engine::WaitForSeconds{seconds}; }
 
@@ -73,22 +78,40 @@ void Main::Update() {
     if (engine::Input::GetKeyUp(engine::KeyCode::Escape) && HostSeams::scriptsStarted && HostSeams::scriptsStarted() &&
         HostSeams::raiseMenuBack)
         HostSeams::raiseMenuBack();
-    if (pendingCount_.load(std::memory_order_acquire) == 0) return;
+    if (takenRoutines_.empty() && takenActions_.empty() && pendingCount_.load(std::memory_order_acquire) == 0) return;
 
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double, std::milli>(DrainBudgetMs));
+    bool ranOne = false;
+    // Entries queued by the drained work run in this drain too, after the ones already taken. A
+    // failing entry is logged and the drain goes on, so no entry runs twice.
+    TakePending();
+    while (!takenRoutines_.empty() || !takenActions_.empty()) {
+        if (ranOne && (Clock::now() >= deadline || engine::Application::stopSignalled())) return;  // the rest runs next frame
+        ranOne = true;
+        if (!takenRoutines_.empty()) {
+            RoutineCommand command = std::move(takenRoutines_.front());
+            takenRoutines_.pop_front();
+            Guarded("a queued routine", [&] { StartRoutine(RunRoutineInfo(std::move(command))); });
+        } else {
+            std::function<void()> action = std::move(takenActions_.front());
+            takenActions_.pop_front();
+            if (action) Guarded("a queued action", action);
+        }
+        if (takenRoutines_.empty() && takenActions_.empty()) TakePending();
+    }
+}
+
+bool Main::TakePending() {
+    if (pendingCount_.load(std::memory_order_acquire) == 0) return false;
     std::lock_guard lock(SyncRoot);
-    // Lengths are re-read each step: entries queued by the drained work run in this drain too.
-    // A failing entry is logged and the drain goes on, so no entry runs twice.
-    for (std::size_t i = 0; i < PendingRoutineInfos.size(); ++i) {
-        RoutineCommand command = std::move(PendingRoutineInfos[i]);
-        Guarded("a queued routine", [&] { StartRoutine(RunRoutineInfo(std::move(command))); });
-    }
-    for (std::size_t i = 0; i < PendingActions.size(); ++i) {
-        std::function<void()> action = PendingActions[i];
-        if (action) Guarded("a queued action", action);
-    }
-    PendingActions.clear();
+    for (auto& command : PendingRoutineInfos) takenRoutines_.push_back(std::move(command));
+    for (auto& action : PendingActions) takenActions_.push_back(std::move(action));
     PendingRoutineInfos.clear();
+    PendingActions.clear();
     pendingCount_.store(0, std::memory_order_release);
+    return true;
 }
 
 void Main::OnApplicationPause(bool paused) {
@@ -104,7 +127,10 @@ void Main::ResetForTests() {
     Inst.reset();
     PendingRoutineInfos.clear();
     PendingActions.clear();
+    takenRoutines_.clear();
+    takenActions_.clear();
     pendingCount_.store(0);
+    DrainBudgetMs = 4.0;
 }
 
 }  // namespace HallFramework

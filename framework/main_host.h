@@ -3,6 +3,7 @@
 // and every frame drains the message centre, raises the back-key notification and runs the work
 // other threads handed over through its two queues. Other parts start their routines on Inst.
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -20,6 +21,9 @@ public:
     static std::recursive_mutex SyncRoot;
     static std::vector<RoutineCommand> PendingRoutineInfos;
     static std::vector<std::function<void()>> PendingActions;
+    // Milliseconds of a frame the drain may spend; what is left runs next frame, in order. At least
+    // one entry runs per frame whatever the budget.
+    static inline double DrainBudgetMs = 4.0;
 
     // A routine that waits `seconds` of scaled game time once.
     static engine::Routine WaitSeconds(float seconds);
@@ -45,8 +49,15 @@ public:
     static void ResetForTests();
 
 private:
-    // Entries queued and not yet drained; lets the per-frame step skip the lock when idle.
+    // Moves the queued entries behind the ones taken earlier; false when nothing was queued.
+    static bool TakePending();
+
+    // Entries queued and not yet taken; lets the per-frame step skip the lock when idle.
     static std::atomic<std::size_t> pendingCount_;
+    // Taken out of the queues and not yet run (main thread only): the drain runs them outside the
+    // lock, so an action may wait on a worker that queues work.
+    static std::deque<RoutineCommand> takenRoutines_;
+    static std::deque<std::function<void()>> takenActions_;
 };
 
 }  // namespace HallFramework

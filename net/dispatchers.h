@@ -6,11 +6,14 @@
 
 #include "net/launcher_args.h"
 #include "net/session/dispatcher.h"
+#include "net/session/log_limiter.h"
 
 namespace IO {
 
-// Hands one trigger call to the pump; a failed hand-over is logged with the event's name.
-void PostTrigger(const Trigger& trigger, const char* event, std::string text, quarn::Bytes data);
+// Hands one trigger call to the pump; a failed hand-over is logged with the event's name. `hold`
+// is let go once the call has run (the session's read back-pressure).
+void PostTrigger(const Trigger& trigger, const char* event, std::string text, quarn::Bytes data,
+                 std::shared_ptr<void> hold = {});
 
 // The TCP sessions' dispatcher (called on the network loop thread).
 class TALMOREX_Dispatcher : public quarn::DefaultDispatcher {
@@ -25,6 +28,7 @@ public:
 
 private:
     Trigger _trigger;
+    quarn::LogLimiter peerLog_{"Session"};
 };
 
 // The WebSocket clients' dispatcher (called on the main thread); scripts may make their own.
@@ -33,13 +37,15 @@ public:
     explicit TALMOREX_WebSocketDispatcher(Trigger trigger) : _trigger(std::move(trigger)) {}
 
     void OnRequest(const quarn::Bytes& data, const quarn::AnswerCallback& cb);
-    void OnPush(const quarn::Bytes& data);
+    // `hold` keeps the socket's read back-pressure until the push has reached the script.
+    void OnPush(const quarn::Bytes& data, std::shared_ptr<void> hold = {});
     void OnOpen();
     void OnClose(const std::string& reason);
     void OnError(const std::string& msg);
 
 private:
     Trigger _trigger;
+    quarn::LogLimiter peerLog_{"WebSocketClient"};
 };
 
 }  // namespace IO

@@ -55,9 +55,29 @@ TALMOREX_ClientData* Find(const std::string& tag) {
     return it->second.get();
 }
 
-void StopAndJoin(TALMOREX_ClientData& data) {
+struct EndingThread {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> ended;
+};
+// Start threads of stopped sessions; main thread only.
+std::vector<EndingThread>& EndingThreads() {
+    static auto* threads = new std::vector<EndingThread>;
+    return *threads;
+}
+
+void JoinEnded() {
+    std::erase_if(EndingThreads(), [](EndingThread& t) {
+        if (!t.ended->load()) return false;
+        t.thread.join();
+        return true;
+    });
+}
+
+// Never waits: a start thread may be resolving a name for as long as the resolver likes.
+void StopClient(TALMOREX_ClientData& data) {
     quarn::Loop::Ins().Perform([client = data.TcpClient] { client->Stop(); });
-    if (data.LoopThread.joinable()) data.LoopThread.join();
+    if (data.LoopThread.joinable()) EndingThreads().push_back({std::move(data.LoopThread), data.StartEnded});
+    JoinEnded();
 }
 }  // namespace
 
@@ -97,7 +117,7 @@ void TALMOREX_Launcher::Start(const std::string& tag, const TALMOREX_LauncherArg
     config.Dispatcher = dispatcher;
     auto data = std::make_unique<TALMOREX_ClientData>();
     data->TcpClient = quarn::Client::Create(std::move(config));
-    data->LoopThread = std::thread([client = data->TcpClient, dispatcher] {
+    data->LoopThread = std::thread([client = data->TcpClient, dispatcher, ended = data->StartEnded] {
         try {
             client->Start();
         } catch (const std::exception& e) {
@@ -105,6 +125,7 @@ void TALMOREX_Launcher::Start(const std::string& tag, const TALMOREX_LauncherArg
             quarn::Logger::Ins()->Exception("Start", e);
             dispatcher->OnError(e.what());
         }
+        ended->store(true);
     });
     Clients().emplace(tag, std::move(data));
 }
@@ -115,12 +136,12 @@ void TALMOREX_Launcher::Stop(const std::string& tag) {
         Util::LogError("No TcpClient Tag " + tag);
         return;
     }
-    StopAndJoin(*it->second);
+    StopClient(*it->second);
     Clients().erase(it);
 }
 
 void TALMOREX_Launcher::StopAll() {
-    for (auto& [tag, data] : Clients()) StopAndJoin(*data);
+    for (auto& [tag, data] : Clients()) StopClient(*data);
     Clients().clear();
     EndNetworkLoopIfUnused();
 }
@@ -193,10 +214,37 @@ std::shared_ptr<quarn::Client> TALMOREX_Launcher::ClientOf(const std::string& ta
     return it == Clients().end() ? nullptr : it->second->TcpClient;
 }
 
+std::size_t TALMOREX_Launcher::StartThreadsLeft() {
+    JoinEnded();
+    return EndingThreads().size();
+}
+
+void TALMOREX_Launcher::JoinStartThreads(std::chrono::steady_clock::duration deadline) {
+    auto until = std::chrono::steady_clock::now() + deadline;
+    while (true) {
+        JoinEnded();
+        if (EndingThreads().empty()) return;
+        if (std::chrono::steady_clock::now() >= until) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // Still resolving: it holds only its own client, and the process is ending.
+    for (auto& t : EndingThreads()) t.thread.detach();
+    EndingThreads().clear();
+}
+
 void TALMOREX_Launcher::ResetForTests() {
-    for (auto& [tag, data] : Clients()) StopAndJoin(*data);
+    for (auto& [tag, data] : Clients()) StopClient(*data);
     Clients().clear();
+    JoinStartThreads(std::chrono::seconds(10));
     _isInit = false;
+}
+
+void ShutdownSessions(std::chrono::steady_clock::duration deadline) {
+    auto until = std::chrono::steady_clock::now() + deadline;
+    TALMOREX_WebSocketLauncher::StopAll();
+    TALMOREX_Launcher::StopAll();
+    TALMOREX_Launcher::JoinStartThreads(until - std::chrono::steady_clock::now());
+    NetworkLoop::Join(until - std::chrono::steady_clock::now());
 }
 
 void EndNetworkLoopIfUnused() {

@@ -1,8 +1,10 @@
 #include "net/ui_loop.h"
 
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 
+#include "engine/core/application.h"
 #include "engine/core/debug.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
@@ -45,7 +47,19 @@ bool UiLoop::HasIns() {
 }
 
 void UiLoop::Dispatch() {
-    while (auto job = jobs_->Take()) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double, std::milli>(DispatchBudgetMs));
+    backlog_ = false;
+    bool ranOne = false;
+    while (true) {
+        if (ranOne && (Clock::now() >= deadline || engine::Application::stopSignalled())) {
+            backlog_ = jobs_->Count() > 0;
+            return;
+        }
+        auto job = jobs_->Take();
+        if (!job) return;
+        ranOne = true;
         if (*job) (*job)();
     }
 }
@@ -64,17 +78,20 @@ void UiLoop::Start() {
         return;
     }
     scheduled_ = true;
-    nextDispatch_ = engine::Time::timeAsDouble() + (DispatchInterval > 0 ? DispatchInterval : 0);
+    nextDispatch_ = engine::Time::unscaledTimeAsDouble() + (DispatchInterval > 0 ? DispatchInterval : 0);
 }
 
 void UiLoop::Update() {
     if (!scheduled_) return;
-    double now = engine::Time::timeAsDouble();
-    if (now < nextDispatch_) return;
-    // The schedule was fixed at the first run; a late frame runs one step, not a burst.
-    double interval = DispatchInterval > 0 ? DispatchInterval : 0;
-    nextDispatch_ += interval;
-    if (nextDispatch_ <= now) nextDispatch_ = now + interval;
+    double now = engine::Time::unscaledTimeAsDouble();
+    if (now >= nextDispatch_) {
+        // The schedule was fixed at the first run; a late frame runs one step, not a burst.
+        double interval = DispatchInterval > 0 ? DispatchInterval : 0;
+        nextDispatch_ += interval;
+        if (nextDispatch_ <= now) nextDispatch_ = now + interval;
+    } else if (!backlog_) {
+        return;
+    }
     Dispatch();
 }
 
@@ -99,6 +116,7 @@ void UiLoop::RegisterType() {
 
 void UiLoop::ResetForTests() {
     Ins = nullptr;
+    DispatchBudgetMs = 4.0;
     Active = false;
     std::lock_guard lock(CurrentMutex());
     CurrentQueue().reset();

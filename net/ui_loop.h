@@ -1,6 +1,7 @@
 #pragma once
-// The main-thread job pump: any thread hands it a job, and every DispatchInterval seconds of game
-// time the main thread runs every queued job in order. Session results, session events, the
+// The main-thread job pump: any thread hands it a job, and every DispatchInterval seconds of
+// unscaled time (a paused game keeps its network) the main thread runs the queued jobs in order,
+// within a per-frame budget. Session results, session events, the
 // WebSocket clients' timer work and session log entries reach the main thread through it.
 #include <functional>
 #include <memory>
@@ -22,6 +23,9 @@ public:
 
     // Seconds between dispatch steps; the value in force at the first run fixes the schedule.
     float DispatchInterval = 0.2f;
+    // Milliseconds one step may spend on jobs; what is left runs next frame, in order, whatever the
+    // interval. At least one job runs per step.
+    static inline double DispatchBudgetMs = 4.0;
 
     UiLoop();
 
@@ -33,8 +37,8 @@ public:
     // Whether a pump currently takes jobs (any thread).
     static bool HasIns();
 
-    // Runs queued jobs until the queue is empty, jobs queued meanwhile included. A job's error ends
-    // the step; the jobs still queued run at the next one.
+    // Runs queued jobs until the queue is empty (jobs queued meanwhile included), the budget is spent
+    // or a stop was signalled. A job's error ends the step; the jobs still queued run at the next one.
     void Dispatch();
     std::size_t PendingJobs() const { return jobs_->Count(); }
 
@@ -50,6 +54,7 @@ public:
 private:
     std::shared_ptr<JobQueue> jobs_;
     bool scheduled_ = false;
+    bool backlog_ = false;  // the last step left jobs for the next frame
     double nextDispatch_ = 0;
 };
 

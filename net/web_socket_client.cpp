@@ -17,6 +17,18 @@ constexpr const char* kReconnectKey = "WebSocketClient.Reconnect";
 using HallFramework::Util;
 using quarn::FormatComposite;
 
+// The connection string as the log may show it: without user info, query or fragment, which may
+// carry credentials or tokens.
+std::string LoggableUri(const std::string& uri) {
+    std::string shown = uri.substr(0, uri.find_first_of("?#"));
+    auto scheme = shown.find("://");
+    std::size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
+    std::size_t authorityEnd = shown.find('/', authority);
+    auto at = shown.rfind('@', authorityEnd == std::string::npos ? std::string::npos : authorityEnd);
+    if (at != std::string::npos && at >= authority) shown.erase(authority, at + 1 - authority);
+    return shown;
+}
+
 // Timer work runs on the loop thread; the client's own work is handed back to the main thread.
 template <class F>
 quarn::TimerWrapper::Action OnMainThread(std::weak_ptr<TALMOREX_WebSocketClient> weak, const char* what, F work) {
@@ -120,7 +132,7 @@ std::int64_t TALMOREX_WebSocketClient::NowMs() const {
 
 void TALMOREX_WebSocketClient::HandleOpen(WebSocket& webSocket) {
     if (webSocket_.get() != &webSocket) return;  // a socket being closed or replaced stays closed
-    Util::Log(FormatComposite("{0} connected!", {args_->ConnectionStr}));
+    Util::Log(FormatComposite("{0} connected!", {LoggableUri(args_->ConnectionStr)}));
     closeFlag_ = 0;
     StartClock();
     Util::Log(FormatComposite("KeepAliveInterval:{0}!", {std::to_string(args_->KeepAliveInterval)}));
@@ -131,51 +143,55 @@ void TALMOREX_WebSocketClient::HandleOpen(WebSocket& webSocket) {
 void TALMOREX_WebSocketClient::HandleBytes(WebSocket& webSocket, const quarn::Bytes& bytes) {
     if (!Owns(webSocket)) return;
     core_.SetLastResponseTime(NowMs());
+    readHold_ = webSocket.HoldRead(bytes.size());
     Read(bytes);
+    readHold_.reset();
 }
 
-// A WebSocket message holds one or more frames; slices are joined across frames and messages, so a
-// server message longer than one slice arrives whole.
+// Each WebSocket message is read on its own. A first frame marked 1 is one whole message whose data
+// runs to the end, whatever its length field says; a first frame marked higher starts a message of
+// several slices, joined across the frames of this WebSocket message only.
 void TALMOREX_WebSocketClient::Read(const quarn::Bytes& message) {
+    slices_.Clear();
+    if (message.size() < quarn::kFrameHeaderSize) {
+        core_.PeerLog().Write([&] {
+            quarn::Logger::Ins()->Error(FormatComposite("Malformed message: {0} bytes", {std::to_string(message.size())}));
+        });
+        return;
+    }
+    std::uint8_t remaining = message[2];
+    if (remaining == 1) {
+        core_.Dispatch(quarn::ByteView(message.data() + quarn::kFrameHeaderSize, message.size() - quarn::kFrameHeaderSize));
+        return;
+    }
+    if (remaining == 0) return;  // ignored, as any message whose first frame is not a message start
     std::size_t offset = 0;
     while (offset < message.size()) {
-        if (message.size() - offset < quarn::kFrameHeaderSize) {
-            quarn::Logger::Ins()->Error(FormatComposite("Malformed message: {0} stray bytes", {std::to_string(message.size() - offset)}));
-            slices_.Clear();
-            return;
-        }
+        if (message.size() - offset < quarn::kFrameHeaderSize) break;
         std::size_t length = message[offset] | (message[offset + 1] << 8);
-        if (length == 0 || length > quarn::kMaxFrameLength) {
-            quarn::Logger::Ins()->Error(FormatComposite("Malformed message: frame length {0}", {std::to_string(length)}));
-            slices_.Clear();
+        std::uint8_t mark = message[offset + 2];
+        if (mark == 1) {
+            // The last slice, to the end of the message like a single frame.
+            if (slices_.Add(quarn::ByteView(message.data() + offset + 2, message.size() - offset - 2)) !=
+                quarn::SliceAssembler::Outcome::Message)
+                break;
+            quarn::Bytes whole = slices_.TakeMessage();
+            core_.Dispatch(whole);
             return;
         }
-        offset += 2;
-        // The length counts the remaining byte and the slice; a short message ends the frame early.
-        std::size_t bodySize = std::min(length, message.size() - offset);
-        quarn::ByteView body(message.data() + offset, bodySize);
-        offset += bodySize;
-        switch (slices_.Add(body)) {
-            case quarn::SliceAssembler::Outcome::Message: {
-                quarn::Bytes whole = slices_.TakeMessage();
-                core_.Dispatch(whole);
-                break;
-            }
-            case quarn::SliceAssembler::Outcome::Incomplete: break;
-            case quarn::SliceAssembler::Outcome::BadRemaining:
-            case quarn::SliceAssembler::Outcome::TooLarge:
-                quarn::Logger::Ins()->Error("Malformed message: bad slices");
-                slices_.Clear();
-                return;
-        }
+        if (length == 0 || length > quarn::kMaxFrameLength || message.size() - offset - 2 < length) break;
+        if (slices_.Add(quarn::ByteView(message.data() + offset + 2, length)) != quarn::SliceAssembler::Outcome::Incomplete) break;
+        offset += 2 + length;
     }
+    core_.PeerLog().Write([] { quarn::Logger::Ins()->Error("Malformed message: bad slices"); });
+    slices_.Clear();
 }
 
 void TALMOREX_WebSocketClient::HandleClosed(WebSocket& webSocket) {
     if (!Owns(webSocket)) return;
     if (closing_.get() == &webSocket) closing_.reset();
     closeFlag_ = 1;
-    Util::Log(FormatComposite("{0} closed by {1}!", {args_->ConnectionStr, closeReason_}));
+    Util::Log(FormatComposite("{0} closed by {1}!", {LoggableUri(args_->ConnectionStr), closeReason_}));
     dispatcher_->OnClose(closeReason_);
     if (!stopped_ && args_->AutoReconnectEnabled) ScheduleReconnect();
 }
@@ -184,7 +200,7 @@ void TALMOREX_WebSocketClient::HandleError(WebSocket& webSocket, const std::stri
     if (!Owns(webSocket)) return;
     if (closing_.get() == &webSocket) closing_.reset();
     closeFlag_ = 1;
-    Util::Log(FormatComposite("{0}is error,reason is {1}", {args_->ConnectionStr, text}));
+    Util::Log(FormatComposite("{0}is error,reason is {1}", {LoggableUri(args_->ConnectionStr), text}));
     dispatcher_->OnError(text);
     // A stopped client stays stopped: its launcher no longer knows it.
     if (!stopped_ && args_->AutoReconnectEnabled) ScheduleReconnect();

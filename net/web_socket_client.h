@@ -45,6 +45,7 @@ public:
     void Reconnect();
 
     bool HasSocket() const { return webSocket_ != nullptr; }
+    WebSocket* Socket() const { return webSocket_.get(); }
     bool IsOpen() const { return closeFlag_ == 0; }
     bool Stopped() const { return stopped_; }
     const std::string& CloseReason() const { return closeReason_; }
@@ -59,7 +60,7 @@ private:
     // EndpointHost
     void SendMessage(quarn::Bytes message, quarn::SendCallback done) override { Send(std::move(message), std::move(done)); }
     std::int64_t NowMs() const override;
-    void OnPush(quarn::Bytes data) override { dispatcher_->OnPush(data); }
+    void OnPush(quarn::Bytes data) override { dispatcher_->OnPush(data, readHold_); }
     void OnRequest(quarn::Bytes data, quarn::AnswerCallback answer) override { dispatcher_->OnRequest(data, answer); }
 
     void Bind(const std::shared_ptr<WebSocket>& webSocket);
@@ -83,7 +84,9 @@ private:
     std::shared_ptr<TALMOREX_WebSocketDispatcher> dispatcher_;
     // Lives on the loop thread; the client only posts to it.
     std::shared_ptr<quarn::Scheduler> scheduler_;
-    quarn::Endpoint core_{*this};
+    quarn::Endpoint core_{*this, "WebSocketClient"};
+    // The socket's hold on the message being read: pushes handed on keep it until they are used.
+    std::shared_ptr<void> readHold_;
     quarn::SliceAssembler slices_{quarn::kMaxMessageSize};
     std::shared_ptr<WebSocket> webSocket_;
     std::shared_ptr<WebSocket> closing_;

@@ -6,6 +6,8 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <future>
@@ -41,8 +43,8 @@ void EnsureLoop() {
     (void)loop;
 }
 
-// A server as plain as the baseline's: blocking reads of whole frames, each request answered with
-// a response carrying its data back.
+// A protocol server as plain as the baseline's echo: it reads whatever has arrived in large chunks,
+// cuts frames from it and answers each request with a response carrying its data back.
 class EchoServer {
 public:
     EchoServer() : acceptor_(context_, {asio::ip::make_address("127.0.0.1"), 0}) {
@@ -51,19 +53,28 @@ public:
             acceptor_.accept(socket);
             socket.set_option(tcp::no_delay(true));
             boost::system::error_code error;
-            std::uint8_t header[3];
-            quarn::Bytes message, slice, reply;
-            while (asio::read(socket, asio::buffer(header), error) == 3 && !error) {
-                std::size_t length = header[0] | (header[1] << 8);
-                slice.resize(length - 1);
-                if (asio::read(socket, asio::buffer(slice), error) != slice.size() || error) break;
-                message.insert(message.end(), slice.begin(), slice.end());
-                if (header[2] != 1) continue;
-                std::uint16_t serial = static_cast<std::uint16_t>(message[1] | (message[2] << 8));
+            std::vector<std::uint8_t> chunk(256 * 1024);
+            quarn::Bytes pending, message, reply;
+            while (true) {
+                std::size_t n = socket.read_some(asio::buffer(chunk), error);
+                if (error) break;
+                pending.insert(pending.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+                std::size_t at = 0;
                 reply.clear();
-                quarn::AppendFrames(quarn::MakeResponse(serial, 0, quarn::ByteView(message).subspan(3)), reply);
-                asio::write(socket, asio::buffer(reply), error);
-                message.clear();
+                while (pending.size() - at >= 2) {
+                    std::size_t length = pending[at] | (pending[at + 1] << 8);
+                    if (pending.size() - at < 2 + length) break;
+                    message.insert(message.end(), pending.begin() + static_cast<std::ptrdiff_t>(at + 3),
+                                   pending.begin() + static_cast<std::ptrdiff_t>(at + 2 + length));
+                    bool last = pending[at + 2] == 1;
+                    at += 2 + length;
+                    if (!last) continue;
+                    std::uint16_t serial = static_cast<std::uint16_t>(message[1] | (message[2] << 8));
+                    quarn::AppendFrames(quarn::MakeResponse(serial, 0, quarn::ByteView(message).subspan(3)), reply);
+                    message.clear();
+                }
+                pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
+                if (!reply.empty()) asio::write(socket, asio::buffer(reply), error);
             }
         });
     }
@@ -187,5 +198,175 @@ void BM_Memcpy(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 BENCHMARK(BM_Memcpy)->Arg(64)->Arg(64 * 1024);
+
+// ---- ours beside both baselines, in one run, as ratios ----
+
+// Echoes messages of a fixed wire size back, reading each whole.
+class RawEchoServer {
+public:
+    explicit RawEchoServer(std::size_t wire) : acceptor_(context_, {asio::ip::make_address("127.0.0.1"), 0}) {
+        thread_ = std::thread([this, wire] {
+            tcp::socket socket(context_);
+            acceptor_.accept(socket);
+            socket.set_option(tcp::no_delay(true));
+            std::vector<std::uint8_t> buffer(wire);
+            boost::system::error_code error;
+            while (asio::read(socket, asio::buffer(buffer), error) == wire && !error) asio::write(socket, asio::buffer(buffer), error);
+        });
+    }
+    ~RawEchoServer() { thread_.join(); }
+    tcp::endpoint Endpoint() const { return acceptor_.local_endpoint(); }
+
+private:
+    asio::io_context context_;
+    tcp::acceptor acceptor_;
+    std::thread thread_;
+};
+
+// Ours: a request through the client's session, posted to the loop, its answer awaited.
+class SessionTrip {
+public:
+    explicit SessionTrip(std::size_t size) : data_(size, 0x5A) {
+        EnsureLoop();
+        auto dispatcher = std::make_shared<OpenWaiter>();
+        quarn::Client::Config config;
+        config.Host = "127.0.0.1";
+        config.Port = server_.Port();
+        config.AutoReconnectEnabled = false;
+        config.Dispatcher = dispatcher;
+        client_ = quarn::Client::Create(config);
+        client_->Start();
+        dispatcher->opened.get_future().wait();
+        session_ = client_->CurrentSession();
+    }
+    ~SessionTrip() { client_->Stop(); }
+    void Once() {
+        done_ = false;
+        quarn::Loop::Ins().Perform([this] {
+            session_->Request(data_, [this](const quarn::Result& result) {
+                benchmark::DoNotOptimize(result.Data.data());
+                std::lock_guard lock(mutex_);
+                done_ = true;
+                answered_.notify_one();
+            });
+        });
+        std::unique_lock lock(mutex_);
+        answered_.wait(lock, [&] { return done_; });
+    }
+
+private:
+    EchoServer server_;
+    quarn::Bytes data_;
+    std::shared_ptr<quarn::Client> client_;
+    std::shared_ptr<quarn::Session> session_;
+    std::mutex mutex_;
+    std::condition_variable answered_;
+    bool done_ = false;
+};
+
+// Baseline: the same wire bytes written and read back with blocking calls on the bench thread.
+class BlockingTrip {
+public:
+    explicit BlockingTrip(std::size_t size)
+        : out_(quarn::EncodeFrames(quarn::MakeRequest(1, quarn::Bytes(size, 0x5A)))), in_(out_.size()), server_(out_.size()), socket_(context_) {
+        socket_.connect(server_.Endpoint());
+        socket_.set_option(tcp::no_delay(true));
+    }
+    ~BlockingTrip() { socket_.close(); }
+    void Once() {
+        asio::write(socket_, asio::buffer(out_));
+        asio::read(socket_, asio::buffer(in_));
+        benchmark::DoNotOptimize(in_.data());
+    }
+
+private:
+    std::vector<std::uint8_t> out_, in_;
+    RawEchoServer server_;
+    asio::io_context context_;
+    tcp::socket socket_;
+};
+
+// Baseline: the structure the session API imposes, at its plainest: the bench thread posts the
+// write to one I/O thread, which writes and reads the answer, and waits to be told.
+class PostAndWaitTrip {
+public:
+    explicit PostAndWaitTrip(std::size_t size)
+        : out_(quarn::EncodeFrames(quarn::MakeRequest(1, quarn::Bytes(size, 0x5A)))), in_(out_.size()), server_(out_.size()), socket_(context_),
+          work_(asio::make_work_guard(context_)) {
+        socket_.connect(server_.Endpoint());
+        socket_.set_option(tcp::no_delay(true));
+        thread_ = std::thread([this] { context_.run(); });
+    }
+    ~PostAndWaitTrip() {
+        asio::post(context_, [this] { socket_.close(); });
+        work_.reset();
+        thread_.join();
+    }
+    void Once() {
+        done_ = false;
+        asio::post(context_, [this] {
+            asio::async_write(socket_, asio::buffer(out_), [this](boost::system::error_code, std::size_t) {
+                asio::async_read(socket_, asio::buffer(in_), [this](boost::system::error_code, std::size_t) {
+                    std::lock_guard lock(mutex_);
+                    done_ = true;
+                    answered_.notify_one();
+                });
+            });
+        });
+        std::unique_lock lock(mutex_);
+        answered_.wait(lock, [&] { return done_; });
+        benchmark::DoNotOptimize(in_.data());
+    }
+
+private:
+    std::vector<std::uint8_t> out_, in_;
+    RawEchoServer server_;
+    asio::io_context context_;
+    tcp::socket socket_;
+    asio::executor_work_guard<asio::io_context::executor_type> work_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable answered_;
+    bool done_ = false;
+};
+
+template <class Trip>
+double MicrosPerTrip(Trip& trip, int n) {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) trip.Once();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / n;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Rounds of each kind in turn, so that all three see the same machine; the medians are compared.
+void BM_RoundTripRatios(benchmark::State& state) {
+    const auto size = static_cast<std::size_t>(state.range(0));
+    const int perRound = size > 4096 ? 100 : 400;
+    for (auto _ : state) {
+        SessionTrip ours(size);
+        BlockingTrip echo(size);
+        PostAndWaitTrip postWait(size);
+        MicrosPerTrip(ours, perRound), MicrosPerTrip(echo, perRound), MicrosPerTrip(postWait, perRound);  // warm up
+        std::vector<double> o, e, p;
+        for (int round = 0; round < 15; ++round) {
+            o.push_back(MicrosPerTrip(ours, perRound));
+            e.push_back(MicrosPerTrip(echo, perRound));
+            p.push_back(MicrosPerTrip(postWait, perRound));
+        }
+        double ourUs = Median(o), echoUs = Median(e), postUs = Median(p);
+        state.counters["ours_us"] = ourUs;
+        state.counters["echo_us"] = echoUs;
+        state.counters["post_wait_us"] = postUs;
+        state.counters["echo_ratio"] = ourUs / echoUs;
+        state.counters["echo_ratio_goal"] = size > 4096 ? 2.0 : 1.25;
+        state.counters["post_wait_ratio"] = ourUs / postUs;
+        state.counters["post_wait_ratio_goal"] = 0.83;
+    }
+}
+BENCHMARK(BM_RoundTripRatios)->Arg(64)->Arg(64 * 1024)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/core/application.h"
 
+#include <atomic>
+
 #include "engine/core/player.h"
 
 namespace engine {
@@ -79,6 +81,15 @@ void Application::Quit(int code) {
     S().exitCode = code;
 }
 bool Application::quitRequested() { return S().quit; }
+
+namespace {
+// Lock-free, so a signal handler may set it.
+std::atomic<bool> g_stopSignalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+}  // namespace
+
+void Application::SignalStop() { g_stopSignalled.store(true, std::memory_order_relaxed); }
+bool Application::stopSignalled() { return g_stopSignalled.load(std::memory_order_relaxed); }
 int Application::exitCode() { return S().exitCode; }
 
 void Application::OpenURL(std::string url) {
@@ -88,6 +99,9 @@ void Application::OpenURL(std::string url) {
 void Application::SetOpenURLHandler(std::function<void(const std::string&)> h) { S().urlHandler = std::move(h); }
 const std::string& Application::lastOpenedURL() { return S().lastUrl; }
 
-void Application::ResetForTests() { S() = State{}; }
+void Application::ResetForTests() {
+    S() = State{};
+    g_stopSignalled.store(false);
+}
 
 }  // namespace engine

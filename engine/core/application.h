@@ -46,6 +46,10 @@ public:
     // Asks the executable to stop after this frame.
     static void Quit(int exitCode = 0);
     static bool quitRequested();
+    // A stop asked for by a signal (SIGTERM, SIGINT): async-signal-safe to set, read by long drains
+    // so that they end their frame early.
+    static void SignalStop();
+    static bool stopSignalled();
     static int exitCode();
 
     // Opening a URL is the platform layer's; the last request is kept for tests.

@@ -29,6 +29,7 @@ struct Bus {
     std::uint64_t nextId = 1;
     std::mutex pendingMutex;
     std::deque<Pending> pending;
+    std::uint64_t leftOut = 0;  // under pendingMutex
     std::atomic<bool> echo{false};
 };
 
@@ -51,6 +52,13 @@ void CallAll(const std::vector<Entry>& handlers, const std::string& msg, const s
             // The logger never throws; a faulty handler loses only its own line.
         }
     }
+}
+
+// Where lines were left out, one line says how many, in their place. Under pendingMutex.
+void AddLeftOutLine(Bus& b) {
+    if (b.leftOut == 0) return;
+    b.pending.push_back({std::to_string(b.leftOut) + " log lines from other threads were left out", {}, LogType::Warning});
+    b.leftOut = 0;
 }
 
 }  // namespace
@@ -85,6 +93,12 @@ void Debug::Write(LogType type, std::string_view message, std::string_view stack
         CallAll(Snapshot(b.handlersMutex, b.main), msg, trace, type);
     } else {
         std::lock_guard lock(b.pendingMutex);
+        // A thread never waits for the main thread to log: over the capacity, lines are counted.
+        if (b.pending.size() >= Debug::CrossThreadCapacity) {
+            ++b.leftOut;
+            return;
+        }
+        AddLeftOutLine(b);
         b.pending.push_back({std::move(msg), std::move(trace), type});
     }
 }
@@ -119,11 +133,18 @@ void Debug::DispatchPending() {
     std::deque<Pending> batch;
     {
         std::lock_guard lock(b.pendingMutex);
+        AddLeftOutLine(b);
         batch.swap(b.pending);
     }
     if (batch.empty()) return;
     auto handlers = Snapshot(b.handlersMutex, b.main);
     for (const auto& p : batch) CallAll(handlers, p.message, p.stackTrace, p.type);
+}
+
+std::size_t Debug::PendingLines() {
+    Bus& b = bus();
+    std::lock_guard lock(b.pendingMutex);
+    return b.pending.size();
 }
 
 void Debug::SetEchoToStderr(bool on) { bus().echo.store(on); }
@@ -137,6 +158,8 @@ void Debug::ResetForTests() {
     }
     std::lock_guard lock(b.pendingMutex);
     b.pending.clear();
+    b.leftOut = 0;
+    CrossThreadCapacity = 10000;
 }
 
 }  // namespace engine

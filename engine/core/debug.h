@@ -33,6 +33,10 @@ public:
 
     // Delivers lines logged by other threads to the main-thread handlers, in logging order.
     static void DispatchPending();
+    // Lines from other threads waiting for the main thread; over the capacity later lines are left
+    // out for the main-thread handlers (the threaded ones had them) and one line counts them.
+    static std::size_t PendingLines();
+    static inline std::size_t CrossThreadCapacity = 10000;
 
     // Mirrors every line to stderr (the executable turns this on; tests leave it off).
     static void SetEchoToStderr(bool on);

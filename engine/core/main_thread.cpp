@@ -1,6 +1,8 @@
 #include "engine/core/main_thread.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -16,6 +18,7 @@ std::mutex g_mutex;
 std::atomic<std::thread::id> g_main{};
 std::atomic<bool> g_hasMain{false};
 std::deque<std::function<void()>> g_queue;
+std::condition_variable g_room;  // signalled when a drain empties the queue
 }  // namespace
 
 void MainThread::Adopt() {
@@ -41,8 +44,16 @@ bool MainThread::IsCurrent() {
 
 void MainThread::Post(std::function<void()> work) {
     if (!work) return;
-    std::lock_guard lock(g_mutex);
+    bool mayWait = !IsCurrent();
+    std::unique_lock lock(g_mutex);
+    if (mayWait && g_queue.size() >= QueueCapacity)
+        g_room.wait_for(lock, std::chrono::milliseconds(PostWaitMs), [] { return g_queue.size() < QueueCapacity; });
     g_queue.push_back(std::move(work));
+}
+
+std::size_t MainThread::Pending() {
+    std::lock_guard lock(g_mutex);
+    return g_queue.size();
 }
 
 void MainThread::Drain() {
@@ -55,6 +66,7 @@ void MainThread::Drain() {
         std::lock_guard lock(g_mutex);
         batch.swap(g_queue);
     }
+    g_room.notify_all();
     for (auto& work : batch) {
         try {
             work();
@@ -67,8 +79,14 @@ void MainThread::Drain() {
 }
 
 void MainThread::ResetForTests() {
+    {
+        std::lock_guard lock(g_mutex);
+        g_queue.clear();
+    }
+    g_room.notify_all();
     std::lock_guard lock(g_mutex);
-    g_queue.clear();
+    QueueCapacity = 65536;
+    PostWaitMs = 1000;
     g_main.store(std::this_thread::get_id());
     g_hasMain.store(true);
 }

@@ -3,7 +3,6 @@
 #include <boost/asio/ip/address.hpp>
 #include <stdexcept>
 
-#include "net/session/io_threads.h"
 #include "net/session/log.h"
 #include "net/session/loop.h"
 #include "net/session/socket_error.h"
@@ -16,6 +15,15 @@ using tcp = asio::ip::tcp;
 namespace {
 const Scheduler::Key kReconnectKey = "Client.Reconnect";
 const Scheduler::Key kKeepAliveKey = "Client.KeepAlive";
+
+std::mutex& DefaultResolverMutex() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+Client::Resolver& DefaultResolver() {
+    static auto* r = new Client::Resolver;
+    return *r;
+}
 
 std::vector<Client::Address> SystemResolve(const std::string& host) {
     asio::io_context context;
@@ -85,6 +93,11 @@ Client::~Client() {
     if (session_) session_->Close(SessionCloseReason::Stop);
 }
 
+void Client::SetDefaultResolver(Resolver resolver) {
+    std::lock_guard lock(DefaultResolverMutex());
+    DefaultResolver() = std::move(resolver);
+}
+
 void Client::SetResolver(Resolver resolver) {
     std::lock_guard lock(mutex_);
     resolver_ = std::move(resolver);
@@ -124,6 +137,10 @@ bool Client::ParseAddress() {
         {
             std::lock_guard lock(mutex_);
             resolver = resolver_;
+        }
+        if (!resolver) {
+            std::lock_guard lock(DefaultResolverMutex());
+            resolver = DefaultResolver();
         }
         boost::system::error_code literalError;
         Address chosen = asio::ip::make_address(config_.Host, literalError);
@@ -173,7 +190,7 @@ void Client::Start() {
         if (stopGeneration_ != generation) return;  // stopped while we were resolving
         endPoint = endPoint_;
         try {
-            socket = std::make_shared<tcp::socket>(SocketExt::CreateTcpSocket(IoThreads::Ins().Context(), endPoint.protocol()));
+            socket = std::make_shared<tcp::socket>(SocketExt::CreateTcpSocket(Loop::Ins().Context(), endPoint.protocol()));
         } catch (const std::exception& e) {
             std::string message = FormatComposite("Connection failed, detail {0} : {1}", {e.what(), ""});
             OnLoop([message](Client& self) { self.OnError(message); });
@@ -183,15 +200,14 @@ void Client::Start() {
         stopped_ = false;
     }
     std::weak_ptr<Client> weak = weak_from_this();
+    // The socket is the loop's: the completion runs on the loop thread.
     socket->async_connect(endPoint, [weak, socket](const boost::system::error_code& error) {
-        Loop::Ins().Perform([weak, socket, error] {
-            if (auto self = weak.lock()) {
-                self->OnConnected(socket, error);
-            } else {
-                boost::system::error_code ignored;
-                socket->close(ignored);
-            }
-        });
+        if (auto self = weak.lock()) {
+            self->OnConnected(socket, error);
+        } else {
+            boost::system::error_code ignored;
+            socket->close(ignored);
+        }
     });
 }
 

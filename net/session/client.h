@@ -72,6 +72,8 @@ public:
 
     // Name resolution seam (the system resolver by default).
     void SetResolver(Resolver resolver);
+    // The resolver of every client without one of its own; none: the system resolver (tests).
+    static void SetDefaultResolver(Resolver resolver);
 
     const std::string& Host() const { return config_.Host; }
     int Port() const { return config_.Port; }

@@ -57,7 +57,7 @@ void Endpoint::Dispatch(ByteView message) {
     try {
         view = ParseMessage(message);
     } catch (const MessageError& e) {
-        Logger::Ins()->Error(e.what());
+        peerLog_.Write([&] { Logger::Ins()->Error(e.what()); });
         return;
     }
     switch (view.pattern) {
@@ -88,17 +88,17 @@ void Endpoint::OnServerRequest(std::uint16_t serial, ByteView data) {
         });
     } catch (const std::exception& e) {
         Response(ResultCode::HandlerFailed, serial, {});
-        Logger::Ins()->Exception("Pattern.Request", e);
+        peerLog_.Write([&] { Logger::Ins()->Exception("Pattern.Request", e); });
     } catch (...) {
         Response(ResultCode::HandlerFailed, serial, {});
-        Logger::Ins()->Exception("Pattern.Request", std::runtime_error("unknown error"));
+        peerLog_.Write([&] { Logger::Ins()->Exception("Pattern.Request", std::runtime_error("unknown error")); });
     }
 }
 
 void Endpoint::OnResponse(std::uint16_t serial, std::uint16_t err, ByteView data) {
     auto it = requests_.find(serial);
     if (it == requests_.end()) {
-        Logger::Ins()->Warn("{0} not exist in request pool", {std::to_string(serial)});
+        peerLog_.Write([&] { Logger::Ins()->Warn("{0} not exist in request pool", {std::to_string(serial)}); });
         return;
     }
     RequestCallback callback = std::move(it->second.Callback);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "net/session/bytes.h"
+#include "net/session/log_limiter.h"
 #include "net/session/result.h"
 
 namespace quarn {
@@ -37,7 +38,7 @@ public:
         LagCallback Callback;
     };
 
-    explicit Endpoint(EndpointHost& host) : host_(host) {}
+    explicit Endpoint(EndpointHost& host, std::string name = "Session") : host_(host), peerLog_(std::move(name)) {}
     Endpoint(const Endpoint&) = delete;
     Endpoint& operator=(const Endpoint&) = delete;
 
@@ -63,6 +64,8 @@ public:
     void SetLastResponseTime(std::int64_t ms) { lastResponseTime_ = ms; }
     std::int64_t ElapsedSinceLastResponse() const { return host_.NowMs() - lastResponseTime_; }
     std::size_t PendingRequests() const { return requests_.size(); }
+    // The rate limit of the log lines this session's peer causes.
+    LogLimiter& PeerLog() { return peerLog_; }
     std::size_t PendingPings() const { return pings_.size(); }
     // Sets the counters, so that the next request or ping uses value + 1 (tests walk the wrap-around).
     void SetSerialsForTests(std::uint16_t requestSerial, std::uint8_t pingSerial) {
@@ -88,6 +91,7 @@ private:
     std::uint64_t generation_ = 0;
     int keepAliveCounter_ = 0;
     std::int64_t lastResponseTime_ = 0;
+    LogLimiter peerLog_;
 };
 
 }  // namespace quarn

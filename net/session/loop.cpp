@@ -1,5 +1,7 @@
 #include "net/session/loop.h"
 
+#include <boost/asio/post.hpp>
+
 #include "net/session/log.h"
 
 namespace quarn {
@@ -17,10 +19,16 @@ Loop& Loop::Ins() {
 Loop::Loop() : startTicks_(NowTicks()) {}
 
 void Loop::Enqueue(std::unique_ptr<IJob> job) {
-    if (job) jobs_.Add(std::move(job));
+    if (!job) return;
+    std::shared_ptr<IJob> shared(std::move(job));
+    boost::asio::post(context_, [shared] { shared->Do(); });
 }
 
-void Loop::Enqueue(std::function<void()> action) { jobs_.Add(std::make_unique<Job>(std::move(action))); }
+void Loop::Enqueue(std::function<void()> action) {
+    boost::asio::post(context_, [action = std::move(action)] {
+        if (action) action();
+    });
+}
 
 void Loop::Perform(std::function<void()> action) { Enqueue(std::move(action)); }
 
@@ -33,34 +41,50 @@ std::int64_t Loop::ElapsedMilliseconds() const {
 
 bool Loop::IsLoopThread() const { return loopThread_.load() == std::this_thread::get_id(); }
 
-void Loop::RunJob(IJob& job) {
+bool Loop::PollOne() {
     try {
-        job.Do();
+        return context_.poll_one() > 0;
     } catch (const std::exception& e) {
         Logger::Ins()->Fatal("{0} : {1}", {e.what(), ""});
     } catch (...) {
         Logger::Ins()->Fatal("{0} : {1}", {"unknown error", ""});
     }
+    return true;
+}
+
+bool Loop::RunOneFor(std::chrono::milliseconds span) {
+    try {
+        return context_.run_one_for(span) > 0;
+    } catch (const std::exception& e) {
+        Logger::Ins()->Fatal("{0} : {1}", {e.what(), ""});
+    } catch (...) {
+        Logger::Ins()->Fatal("{0} : {1}", {"unknown error", ""});
+    }
+    return true;
 }
 
 void Loop::Run() {
     loopThread_ = std::this_thread::get_id();
     quit_ = false;  // a stopped loop can run again (jobs posted meanwhile wait for it)
     running_ = true;
+    context_.restart();
     // The wheel's ticks follow the clock: it starts with the first Run and never goes back.
     if (!clockStarted_.exchange(true)) startTicks_ = NowTicks();
     while (!quit_) {
         timerMgr_.Update(ElapsedMilliseconds());
         // The stepwise-routine scheduler would step here; nothing in the system adds a routine.
-        std::int64_t phaseStart = ElapsedMilliseconds();
-        while (true) {
-            auto job = jobs_.TryTake(period_);
-            if (!job) break;
-            RunJob(**job);
-            if (ElapsedMilliseconds() - phaseStart >= period_) break;
-        }
+        if (PollOne()) continue;
+        // Idle: poll a little longer before sleeping, then sleep until work comes or a period ends.
+        auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(SpinMicros);
+        bool ran = false;
+        while (!ran && std::chrono::steady_clock::now() < spinUntil) ran = PollOne();
+        if (!ran) RunOneFor(std::chrono::milliseconds(period_));
     }
-    while (auto job = jobs_.TryTake(10 * period_)) RunJob(**job);
+    // What was posted before the stop still runs, until the queue stays empty for ten periods (and
+    // for a second at most: a socket still being flooded must not keep the loop alive).
+    auto drainUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(100 * period_);
+    while (std::chrono::steady_clock::now() < drainUntil && RunOneFor(std::chrono::milliseconds(10 * period_))) {
+    }
     running_ = false;
     loopThread_ = std::thread::id{};
 }

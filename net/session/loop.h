@@ -1,7 +1,10 @@
 #pragma once
-// The one network event-loop thread of the process: a job queue any thread may post to, and the
-// timing wheel that drives every session timer.
+// The one network event-loop thread of the process: a job queue any thread may post to, the timing
+// wheel that drives every session timer, and the sockets of every TCP session and client, whose
+// completions run on this thread too (no hand-offs between socket threads and the loop).
 #include <atomic>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -37,6 +40,13 @@ public:
     Loop(const Loop&) = delete;
     Loop& operator=(const Loop&) = delete;
 
+    // Microseconds the loop keeps polling for work before it sleeps: a reply that comes back at
+    // once is handled without waking a sleeping thread.
+    static inline int SpinMicros = 30;
+
+    // The context the loop's sockets belong to; their completions run on the loop thread.
+    boost::asio::io_context& Context() { return context_; }
+
     void Enqueue(std::unique_ptr<IJob> job);
     void Enqueue(std::function<void()> action);
     void Perform(std::function<void()> action);
@@ -56,7 +66,9 @@ public:
     bool IsRunning() const { return running_.load(); }
 
 private:
-    void RunJob(IJob& job);
+    // Runs at most one ready handler (a job or a socket completion); an error it raises is logged.
+    bool PollOne();
+    bool RunOneFor(std::chrono::milliseconds span);
 
     std::atomic<bool> quit_{false};
     std::atomic<bool> running_{false};
@@ -64,7 +76,8 @@ private:
     int period_ = 10;
     std::atomic<std::chrono::steady_clock::rep> startTicks_;
     std::atomic<std::thread::id> loopThread_{};
-    BlockingCollection<std::unique_ptr<IJob>> jobs_;
+    boost::asio::io_context context_{1};
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_{context_.get_executor()};
     TimerManager timerMgr_;
 };
 

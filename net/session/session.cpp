@@ -1,6 +1,5 @@
 #include "net/session/session.h"
 
-#include <boost/asio/bind_executor.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
@@ -14,23 +13,22 @@ namespace quarn {
 namespace asio = boost::asio;
 
 std::shared_ptr<Session> Session::Create(Socket socket, std::uint16_t id, std::shared_ptr<IDispatcher> dispatcher) {
-    return std::shared_ptr<Session>(new Session(std::move(socket), id, std::move(dispatcher)));
+    auto session = std::shared_ptr<Session>(new Session(std::move(socket), id, std::move(dispatcher)));
+    // The gate holds the session weakly: a hold let go after the session is gone resumes nothing.
+    std::weak_ptr<Session> weak = session;
+    session->readGate_ = std::make_shared<ReadGate>(ReadBacklogMax, [weak] {
+        if (auto self = weak.lock()) self->ReceiveNext();
+    });
+    return session;
 }
 
 Session::Session(Socket socket, std::uint16_t id, std::shared_ptr<IDispatcher> dispatcher)
     : dispatcher_(dispatcher ? std::move(dispatcher) : std::make_shared<DefaultDispatcher>()),
       socket_(std::move(socket)),
-      strand_(asio::make_strand(socket_.get_executor())),
       id_(id),
       created_(std::chrono::steady_clock::now()),
-      core_(*this),
+      core_(*this, Name()),
       slices_(kMaxMessageSize) {}
-
-Session::~Session() = default;
-
-std::int64_t Session::NowMs() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - created_).count();
-}
 
 void Session::Start() {
     closed_ = false;
@@ -38,11 +36,17 @@ void Session::Start() {
     dispatcher_->OnOpen(shared_from_this());
 }
 
+Session::~Session() = default;
+
+std::int64_t Session::NowMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - created_).count();
+}
+
 void Session::Close(SessionCloseReason reason) {
     bool expected = false;
     if (!closed_.compare_exchange_strong(expected, true)) return;
     auto self = shared_from_this();
-    asio::post(strand_, [self] { self->CloseSocket(); });
+    asio::post(socket_.get_executor(), [self] { self->CloseSocket(); });
     Loop::Ins().Perform([self, reason] { self->dispatcher_->OnClose(self, reason); });
 }
 
@@ -51,6 +55,7 @@ void Session::CloseSocket() {
     socket_.shutdown(Socket::shutdown_both, error);
     if (error) Logger::Ins()->Info("Close", {error.message()});
     socket_.close(error);
+    for (auto& send : sendQueue_) queuedSendBytes_ -= send.frames.size();
     sendQueue_.clear();
 }
 
@@ -78,11 +83,30 @@ void Session::Send(Bytes message, SendCallback done) {
         return;
     }
     PendingSend send{EncodeFrames(message), std::move(done)};
-    asio::post(strand_, [self = shared_from_this(), send = std::move(send)]() mutable {
-        if (self->closed_) return;
-        self->sendQueue_.push_back(std::move(send));
-        if (!self->writing_) self->WriteNext();
-    });
+    std::size_t size = send.frames.size();
+    std::size_t before = queuedSendBytes_.fetch_add(size);
+    if (before != 0 && before + size > SendQueueMax) {
+        // A peer that does not read while it makes us write (pings, requests) must not grow this.
+        queuedSendBytes_ -= size;
+        Logger::Ins()->Error(FormatComposite("{0} send queue over {1} bytes, closing!", {Name(), std::to_string(SendQueueMax)}));
+        if (send.done) send.done(false);
+        Close(SessionCloseReason::WriteError);
+        return;
+    }
+    if (Loop::Ins().IsLoopThread()) {
+        Enqueue(std::move(send));
+        return;
+    }
+    asio::post(socket_.get_executor(), [self = shared_from_this(), send = std::move(send)]() mutable { self->Enqueue(std::move(send)); });
+}
+
+void Session::Enqueue(PendingSend send) {
+    if (closed_) {
+        queuedSendBytes_ -= send.frames.size();
+        return;
+    }
+    sendQueue_.push_back(std::move(send));
+    if (!writing_) WriteNext();
 }
 
 void Session::WriteNext() {
@@ -92,20 +116,20 @@ void Session::WriteNext() {
     }
     writing_ = true;
     asio::async_write(socket_, asio::buffer(sendQueue_.front().frames),
-                      asio::bind_executor(strand_, [self = shared_from_this()](const boost::system::error_code& error,
-                                                                               std::size_t) { self->OnWritten(error); }));
+                      [self = shared_from_this()](const boost::system::error_code& error, std::size_t) { self->OnWritten(error); });
 }
 
 void Session::OnWritten(const boost::system::error_code& error) {
     if (sendQueue_.empty()) return;  // the queue was dropped by a close
     PendingSend sent = std::move(sendQueue_.front());
     sendQueue_.pop_front();
-    auto self = shared_from_this();
+    queuedSendBytes_ -= sent.frames.size();
+    // Already on the loop thread: the report needs no job of its own.
     if (!error) {
-        if (sent.done) Loop::Ins().Perform([self, done = std::move(sent.done)] { done(true); });
+        if (sent.done) sent.done(true);
     } else if (!closed_) {
         // A write that failed because we closed is not reported: nothing follows the close.
-        if (sent.done) Loop::Ins().Perform([self, done = std::move(sent.done)] { done(false); });
+        if (sent.done) sent.done(false);
         Logger::Ins()->Warn("{0}", {SocketErrorName(error)});
         Close(SessionCloseReason::WriteError);
     }
@@ -116,14 +140,19 @@ void Session::OnWritten(const boost::system::error_code& error) {
 
 void Session::ReceiveNext() {
     if (closed_) return;
-    asio::post(strand_, [self = shared_from_this()] {
-        if (self->closed_) return;
-        self->socket_.async_read_some(
-            asio::buffer(self->buffer_.WritePointer(), self->buffer_.WritableSize()),
-            asio::bind_executor(self->strand_, [self](const boost::system::error_code& error, std::size_t bytes) {
-                self->OnReceived(error, bytes);
-            }));
-    });
+    if (Loop::Ins().IsLoopThread()) {
+        StartReceive();
+        return;
+    }
+    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->StartReceive(); });
+}
+
+void Session::StartReceive() {
+    if (closed_) return;
+    socket_.async_read_some(asio::buffer(buffer_.WritePointer(), buffer_.WritableSize()),
+                            [self = shared_from_this()](const boost::system::error_code& error, std::size_t bytes) {
+                                self->OnReceived(error, bytes);
+                            });
 }
 
 void Session::OnReceived(const boost::system::error_code& error, std::size_t bytes) {
@@ -142,7 +171,8 @@ void Session::OnReceived(const boost::system::error_code& error, std::size_t byt
         return;
     }
     if (buffer_.Overload()) buffer_.Arrange();
-    Loop::Ins().Perform([self = shared_from_this()] { self->DispatchFrames(); });
+    // On the loop thread already: the frames are dispatched at once and the next receive follows.
+    DispatchFrames();
 }
 
 void Session::DispatchFrames() {
@@ -156,7 +186,8 @@ void Session::DispatchFrames() {
             Close(SessionCloseReason::ReadError);
         }
     }
-    ReceiveNext();
+    // Pushes still waiting to be used pause receiving; the last one let go resumes it.
+    if (readGate_->MayRead()) StartReceive();
 }
 
 void Session::DispatchFrame(const Bytes& body) {

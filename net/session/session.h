@@ -1,10 +1,10 @@
 #pragma once
-// One connected TCP socket speaking the message protocol. Socket completions run on the socket
-// threads and only move the receive marks, cut frames and post to the loop; frames, messages and
-// every dispatcher call are handled on the loop thread. Closes exactly once; the first reason wins.
+// One connected TCP socket speaking the message protocol. The socket belongs to the network loop's
+// context: its completions, the frames, the messages and every dispatcher call run on the loop
+// thread, and the next receive starts as soon as a chunk is cut. Closes exactly once; the first
+// reason wins.
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/strand.hpp>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -14,15 +14,24 @@
 #include "net/session/dispatcher.h"
 #include "net/session/endpoint.h"
 #include "net/session/frame_reader.h"
+#include "net/session/read_gate.h"
 
 namespace quarn {
 
 class Session : public std::enable_shared_from_this<Session>, private EndpointHost {
 public:
     using Socket = boost::asio::ip::tcp::socket;
-    static constexpr std::uint16_t kReceiveBufferSize = 4096;
+    // Frames are at most 4096 bytes; the receive buffer is larger, so a large message takes few reads.
+    static constexpr std::uint16_t kFrameLimit = 4096;
+    static constexpr std::uint16_t kReceiveBufferSize = 65535;
+    // Bytes waiting to be written above which a send closes the session with WriteError; a message
+    // on an empty queue always goes.
+    static inline std::size_t SendQueueMax = 16u << 20;
+    // Bytes of pushes handed on and not yet used above which receiving pauses until they drain.
+    static inline std::size_t ReadBacklogMax = 4u << 20;
 
-    // The session starts closed; Start opens it. A null dispatcher means a DefaultDispatcher.
+    // The session starts closed; Start opens it. A null dispatcher means a DefaultDispatcher. The
+    // socket must belong to the loop's context.
     static std::shared_ptr<Session> Create(Socket socket, std::uint16_t id, std::shared_ptr<IDispatcher> dispatcher);
     ~Session() override;
 
@@ -47,6 +56,11 @@ public:
     void SetKeepAliveCounter(int value) { core_.SetKeepAliveCounter(value); }
     // Starts a receive, as after a dispatch.
     void WakeupReceive() { ReceiveNext(); }
+    // Keeps `bytes` counted against the read backlog until the handle is let go (any thread).
+    std::shared_ptr<void> HoldRead(std::size_t bytes) { return readGate_->Hold(bytes); }
+    // The queues' own counters (any thread).
+    std::size_t PendingReadBytes() const { return readGate_->Bytes(); }
+    std::size_t QueuedSendBytes() const { return queuedSendBytes_.load(); }
     Endpoint& Core() { return core_; }
 
 private:
@@ -59,6 +73,7 @@ private:
     void OnRequest(Bytes data, AnswerCallback answer) override;
 
     void ReceiveNext();
+    void StartReceive();
     void OnReceived(const boost::system::error_code& error, std::size_t bytes);
     void DispatchFrames();
     void DispatchFrame(const Bytes& body);
@@ -70,21 +85,23 @@ private:
         Bytes frames;
         SendCallback done;
     };
+    void Enqueue(PendingSend send);
 
     std::shared_ptr<IDispatcher> dispatcher_;
     Socket socket_;
-    boost::asio::strand<Socket::executor_type> strand_;
     std::uint16_t id_;
     std::chrono::steady_clock::time_point created_;
     std::atomic<bool> closed_{true};
     Endpoint core_;
     // Receive side: touched by one receive completion at a time or by the dispatch job, never both.
     CircularBuffer buffer_{kReceiveBufferSize};
-    Extractor extractor_{kReceiveBufferSize};
+    Extractor extractor_{kFrameLimit};
     SliceAssembler slices_;
-    // Send side: touched on the strand only.
+    // Send side: touched on the loop thread only.
     std::deque<PendingSend> sendQueue_;
     bool writing_ = false;
+    std::atomic<std::size_t> queuedSendBytes_{0};
+    std::shared_ptr<ReadGate> readGate_;
 };
 
 }  // namespace quarn

@@ -48,6 +48,25 @@ bool IsIpLiteral(const std::string& host) {
 
 }  // namespace
 
+// Bytes read and not yet let go by the main thread. The socket thread stops reading over the limit;
+// whoever brings the count back under it starts the next read, exactly once.
+struct WebSocket::ReadGate {
+    std::atomic<std::size_t> bytes{0};
+    std::atomic<bool> paused{false};
+    std::size_t limit = ReadBacklogMax;
+    std::weak_ptr<Connection> connection;
+
+    void Release(std::size_t n);
+    // Socket thread, after a message was handed on: true when reading may go on.
+    bool MayRead() {
+        if (bytes.load() <= limit) return true;
+        paused.store(true);
+        // Released meanwhile: take the resumption back.
+        if (bytes.load() <= limit && paused.exchange(false)) return true;
+        return false;
+    }
+};
+
 struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connection> {
     struct Outgoing {
         bool text;
@@ -56,6 +75,8 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
 
     Connection(std::shared_ptr<WebSocket> ws)
         : owner(std::move(ws)),
+          gate(owner->readGate_),
+          queuedBytes(owner->queuedSendBytes_),
           uri(owner->uri_),
           resolver(IoRuntime::Context()),
           deadline(IoRuntime::Context()),
@@ -66,6 +87,8 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
           closeTimeout(std::max(1, owner->CloseTimeout)) {}
 
     std::shared_ptr<WebSocket> owner;  // kept until the last event is posted
+    std::shared_ptr<ReadGate> gate;
+    std::shared_ptr<std::atomic<std::size_t>> queuedBytes;
     Uri uri;
     tcp::resolver resolver;
     asio::steady_timer deadline;
@@ -191,6 +214,7 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
         deadline.cancel();
         open = true;
         Visit([&](auto& s) {
+            s.read_message_max(ReadMessageMax);
             websocket::stream_base::timeout timeouts{};
             timeouts.handshake_timeout = std::chrono::milliseconds(closeTimeout);
             timeouts.idle_timeout = websocket::stream_base::none();
@@ -225,11 +249,21 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
         Visit([&](auto& s) { text = s.got_text(); });
         owner->PostMessage(text, beast::buffers_to_string(readBuffer.data()));
         readBuffer.consume(readBuffer.size());
+        // A large message leaves a large buffer behind: let it go rather than keep it per socket.
+        if (readBuffer.capacity() > (64u << 10)) readBuffer.shrink_to_fit();
+        if (gate->MayRead()) Read();
+    }
+
+    void ResumeRead() {
+        if (finished || closeRequested) return;
         Read();
     }
 
     void Enqueue(bool text, std::string payload) {
-        if (!open || finished || closeRequested) return;
+        if (!open || finished || closeRequested) {
+            *queuedBytes -= payload.size();
+            return;
+        }
         queue.push_back({text, std::move(payload)});
         if (!writing) WriteNext();
     }
@@ -247,9 +281,10 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
                           [self = shared_from_this()](error_code ec, std::size_t) {
                               self->writing = false;
                               if (ec) {
-                                  self->queue.clear();  // the read side reports the failure
+                                  self->ClearQueue();  // the read side reports the failure
                                   return;
                               }
+                              *self->queuedBytes -= self->queue.front().payload.size();
                               self->queue.pop_front();
                               self->WriteNext();
                           });
@@ -295,9 +330,19 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
         open = false;
         deadline.cancel();
         pingTimer.cancel();
-        queue.clear();
+        ClearQueue();
         Abort();
         owner->state_ = WebSocketStates::Closed;
+    }
+
+    void ClearQueue() {
+        for (auto& message : queue) *queuedBytes -= message.payload.size();
+        queue.clear();
+    }
+
+    void FailSendQueueFull() {
+        if (finished) return;
+        Fail(asio::error::no_buffer_space, "send queue full");
     }
 
     void FinishClosed(std::uint16_t code, std::string reason) {
@@ -321,7 +366,7 @@ std::shared_ptr<WebSocket> WebSocket::Create(const std::string& uri) {
     return std::shared_ptr<WebSocket>(new WebSocket(std::move(parsed)));
 }
 
-WebSocket::WebSocket(Uri uri) : uri_(std::move(uri)) {}
+WebSocket::WebSocket(Uri uri) : uri_(std::move(uri)), readGate_(std::make_shared<ReadGate>()) {}
 
 WebSocket::~WebSocket() = default;
 
@@ -329,12 +374,28 @@ void WebSocket::Open() {
     if (opened_) return;
     opened_ = true;
     state_ = WebSocketStates::Connecting;
+    readGate_->limit = ReadBacklogMax;
     connection_ = std::make_shared<Connection>(shared_from_this());
+    readGate_->connection = connection_;
     asio::post(IoRuntime::Context(), [c = connection_] { c->Start(); });
 }
 
+namespace {
+// Counts the message as queued, or fails the connection when the queue is over its cap.
+bool Admit(std::atomic<std::size_t>& queued, std::size_t size) {
+    std::size_t before = queued.fetch_add(size);
+    if (before == 0 || before + size <= WebSocket::SendQueueMax) return true;
+    queued -= size;
+    return false;
+}
+}  // namespace
+
 bool WebSocket::Send(const Bytes& data) {
     if (!IsOpen()) return false;
+    if (!Admit(*queuedSendBytes_, data.size())) {
+        asio::post(IoRuntime::Context(), [c = connection_] { c->FailSendQueueFull(); });
+        return false;
+    }
     asio::post(IoRuntime::Context(),
                [c = connection_, payload = std::string(data.begin(), data.end())]() mutable {
                    c->Enqueue(false, std::move(payload));
@@ -344,9 +405,27 @@ bool WebSocket::Send(const Bytes& data) {
 
 bool WebSocket::Send(const std::string& text) {
     if (!IsOpen()) return false;
+    if (!Admit(*queuedSendBytes_, text.size())) {
+        asio::post(IoRuntime::Context(), [c = connection_] { c->FailSendQueueFull(); });
+        return false;
+    }
     asio::post(IoRuntime::Context(), [c = connection_, payload = text]() mutable { c->Enqueue(true, std::move(payload)); });
     return true;
 }
+
+void WebSocket::ReadGate::Release(std::size_t n) {
+    std::size_t now = bytes.fetch_sub(n) - n;
+    if (now > limit || !paused.exchange(false)) return;
+    if (auto c = connection.lock()) asio::post(IoRuntime::Context(), [c] { c->ResumeRead(); });
+}
+
+std::shared_ptr<void> WebSocket::HoldRead(std::size_t bytes) {
+    readGate_->bytes += bytes;
+    return std::shared_ptr<void>(nullptr, [gate = readGate_, bytes](void*) { gate->Release(bytes); });
+}
+
+std::size_t WebSocket::PendingReadBytes() const { return readGate_->bytes.load(); }
+std::size_t WebSocket::QueuedSendBytes() const { return queuedSendBytes_->load(); }
 
 void WebSocket::Close() { Close(kNormalClosure, {}); }
 
@@ -364,7 +443,9 @@ void WebSocket::PostOpen() {
 }
 
 void WebSocket::PostMessage(bool text, std::string payload) {
-    EventDispatcher::Post([self = shared_from_this(), text, payload = std::move(payload)] {
+    // Counted until the handlers have run (and until what they hold is let go).
+    auto held = HoldRead(payload.size());
+    EventDispatcher::Post([self = shared_from_this(), held, text, payload = std::move(payload)] {
         if (text)
             self->OnMessage.Raise(*self, payload);
         else

@@ -46,13 +46,30 @@ public:
     int OpenTimeout = 20000;   // ms
     int CloseTimeout = 5000;   // ms
 
+    // Largest message the peer may send; a larger one fails the connection. The protocol sets no
+    // bound of its own. Read at Open.
+    static inline std::size_t ReadMessageMax = 16u << 20;
+    // Bytes received and not yet let go by the main thread above which reading stops until they
+    // drain; at least one message is always read.
+    static inline std::size_t ReadBacklogMax = 4u << 20;
+    // Bytes waiting to be written above which a send fails the connection ("send queue full"); a
+    // message on an empty queue always goes.
+    static inline std::size_t SendQueueMax = 16u << 20;
+
     void Open();
     // A binary or text message, sent whole whatever its size. False (and nothing sent) when the
-    // socket is not open.
+    // socket is not open or its send queue is full.
     bool Send(const Bytes& data);
     bool Send(const std::string& text);
     void Close();
     void Close(std::uint16_t code, const std::string& message);
+
+    // Keeps `bytes` counted as received until the returned handle is let go (on any thread): a
+    // handler that hands a message on holds it until the message is used, so that reading waits.
+    std::shared_ptr<void> HoldRead(std::size_t bytes);
+    // The queues' own counters (any thread).
+    std::size_t PendingReadBytes() const;
+    std::size_t QueuedSendBytes() const;
 
     WebSocketStates State() const { return state_.load(); }
     bool IsOpen() const { return state_.load() == WebSocketStates::Open; }
@@ -77,8 +94,12 @@ private:
     void PostClosed(std::uint16_t code, std::string reason);
     void PostError(std::optional<WebSocketError> error);
 
+    struct ReadGate;
+
     Uri uri_;
     std::atomic<WebSocketStates> state_{WebSocketStates::Closed};
+    std::shared_ptr<ReadGate> readGate_;
+    std::shared_ptr<std::atomic<std::size_t>> queuedSendBytes_ = std::make_shared<std::atomic<std::size_t>>(0);
     std::shared_ptr<Connection> connection_;
     bool opened_ = false;  // Open was called (main thread)
 };

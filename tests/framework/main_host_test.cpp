@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "host_fixture.h"
@@ -70,6 +73,53 @@ TEST_F(MainHostTest, DrainRunsRoutinesBeforeActionsAndSameDrainAdditions) {
     // failing action was logged once and nothing ran twice.
     EXPECT_EQ(seen, (std::vector<std::string>{"a1", "a2", "queued by a1", "routine"}));
     EXPECT_EQ(std::count(log.begin(), log.end(), "faulty action"), 1);
+}
+
+TEST_F(MainHostTest, AnActionMayWaitOnAWorkerThatQueuesWork) {
+    MakeMain();
+    Frames(1);
+    std::vector<std::string> seen;
+    bool workerQueued = false;
+    std::thread worker;
+    Main::PendingAction([&] {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        worker = std::thread([&] {
+            Main::PendingAction([&] { seen.push_back("queued by the worker"); });
+            std::lock_guard lock(m);
+            done = true;
+            cv.notify_one();
+        });
+        std::unique_lock lock(m);
+        // Bounded: with the lock held through the drain the worker could not queue at all.
+        workerQueued = cv.wait_for(lock, std::chrono::seconds(5), [&] { return done; });
+        seen.push_back("waited");
+    });
+    Frames(1);
+    worker.join();
+    EXPECT_TRUE(workerQueued);
+    // Work queued during the drain runs in the same drain.
+    EXPECT_EQ(seen, (std::vector<std::string>{"waited", "queued by the worker"}));
+}
+
+TEST_F(MainHostTest, DrainKeepsToItsBudgetAndRunsTheRestInOrderNextFrames) {
+    MakeMain();
+    Frames(1);
+    Main::DrainBudgetMs = 0;  // one entry per frame
+    std::vector<int> order;
+    for (int i = 0; i < 3; ++i) Main::PendingAction([&, i] {
+        order.push_back(i);
+        if (i == 0) Main::PendingAction([&] { order.push_back(10); });
+    });
+    Main::PendingAction([&] { order.push_back(3); });
+    std::vector<std::size_t> perFrame;
+    for (int f = 0; f < 6; ++f) {
+        Frames(1);
+        perFrame.push_back(order.size());
+    }
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 10}));
+    EXPECT_EQ(perFrame, (std::vector<std::size_t>{1, 2, 3, 4, 5, 5}));
 }
 
 TEST_F(MainHostTest, DelayRunWaitsScaledSecondsFromTheDrainingFrame) {

@@ -1,4 +1,7 @@
 // Scripts drive TCP sessions through IO.Launcher against the loopback session peer.
+#include <condition_variable>
+#include <mutex>
+
 #include "script_fixture.h"
 #include "tools/session_peer/peer.h"
 
@@ -168,6 +171,45 @@ TEST_F(TcpLauncher, StopReportsStopAndForgetsTheTag) {
     RunFor(300ms);
     EXPECT_EQ(Eval("count('a', 'OnOpen') + count('b', 'OnOpen')"), "2");  // no reconnection after a stop
     EXPECT_EQ(Eval("gone"), "nil");
+}
+
+// A name that never resolves and a peer that never answers: Stop must not hold up a frame.
+TEST_F(TcpLauncher, StopNeverBlocksAFrame) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool released = false;
+    std::atomic<bool> resolving{false};
+    quarn::Client::SetDefaultResolver([&](const std::string&) -> std::vector<quarn::Client::Address> {
+        resolving = true;
+        std::unique_lock lock(m);
+        cv.wait_for(lock, 10s, [&] { return released; });
+        throw std::runtime_error("never resolves");
+    });
+    peer.SetAnswerPings(false);
+    peer.SetAnswerRequests(false);
+    StartSession("silent");
+    Run("IO.Launcher.Start('nowhere', args('never.resolves.invalid:4000'), recorder('nowhere'))");
+    ASSERT_TRUE(RunUntil("count('silent', 'OnOpen') == 1"));
+    ASSERT_TRUE(RunUntilHost([&] { return resolving.load(); }));
+    Run("IO.Launcher.Request('silent', 'x', function() end)");
+    int frames = 0;
+    Run("IO.Launcher.Stop('nowhere')");
+    Run("IO.Launcher.Stop('silent')");
+    for (; frames < 20; ++frames) Frame();
+    bool resolverStillWaiting;
+    {
+        std::lock_guard lock(m);
+        resolverStillWaiting = !released;
+        released = true;
+    }
+    cv.notify_all();
+    EXPECT_EQ(frames, 20);
+    EXPECT_TRUE(resolverStillWaiting);  // the frames ran while the name was still resolving
+    EXPECT_EQ(IO::TALMOREX_Launcher::Count(), 0u);
+    // At exit what is left is joined within a deadline.
+    IO::TALMOREX_Launcher::JoinStartThreads(5s);
+    EXPECT_EQ(IO::TALMOREX_Launcher::StartThreadsLeft(), 0u);
+    quarn::Client::SetDefaultResolver({});
 }
 
 TEST_F(TcpLauncher, InitOnBothLaunchersLeavesOneLoopThread) {

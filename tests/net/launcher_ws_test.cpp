@@ -92,6 +92,47 @@ TEST_F(WsLauncher, ServerPushesOfAnySizeArriveWhole) {
     EXPECT_EQ(received.back().payload, Frames("\x01" + U16(1) + digits));
 }
 
+TEST_F(WsLauncher, EachServerMessageIsReadOnItsOwnAsTheProtocolSays) {
+    StartSession("w", peer.Url());
+    ASSERT_TRUE(RunUntil("count('w', 'OnOpen') == 1"));
+    ASSERT_TRUE(peer.Raw().WaitForConnections(1));
+    // A text message of the codes 2, 0, 1, 0: an empty push.
+    peer.Raw().PushText(std::string("\x02\x00\x01\x00", 4));
+    // A frame marked 1 whose length field disagrees: the data runs to the end of the message.
+    peer.Raw().PushBinary(std::string("\x05\x00\x01\x00", 4) + "0123456789");
+    peer.Raw().PushBinary(std::string("\xff\x7f\x01\x00", 4) + "short");
+    // Half a message of two slices: dropped, and it leaves nothing for the next message.
+    peer.Raw().PushBinary(std::string("\x04\x00\x02\x00", 4) + "lef");
+    peer.Push("clean");
+    // A first frame marked 0 is ignored.
+    peer.Raw().PushBinary(std::string("\x02\x00\x00\x00", 4));
+    peer.Push("last");
+    ASSERT_TRUE(RunUntil("count('w', 'OnPush') == 5"));
+    RunFor(100ms);
+    Run("pushes = {} for _, e in ipairs(events) do if e.name == 'OnPush' then pushes[#pushes + 1] = e.data end end");
+    EXPECT_EQ(Eval("table.concat(pushes, '|')"), "|0123456789|short|clean|last");
+}
+
+TEST_F(WsLauncher, LogLinesShowTheUrlWithoutItsQueryOrUserInfo) {
+    std::string port = peer.Url().substr(peer.Url().rfind(':') + 1);
+    port = port.substr(0, port.find('/'));
+    StartSession("w", "ws://player:s3cret@127.0.0.1:" + port + "/hall?token=t0ken#frag");
+    ASSERT_TRUE(RunUntil("count('w', 'OnOpen') == 1"));
+    Run("IO.WebSocketLauncher.Stop('w')");
+    ASSERT_TRUE(RunUntil("count('w', 'OnClose') == 1"));
+    std::string shown = "ws://127.0.0.1:" + port + "/hall";
+    EXPECT_EQ(LogCount(shown + " connected!"), 1);
+    EXPECT_EQ(LogCount(shown + " closed by Stop!"), 1);
+    EXPECT_EQ(LogCount("s3cret"), 0);
+    EXPECT_EQ(LogCount("t0ken"), 0);
+    // The error line too: a port nobody listens on.
+    StartSession("e", "ws://u:s3cret@127.0.0.1:1/x?token=t0ken", ", 5000");
+    ASSERT_TRUE(RunUntil("count('e', 'OnError') == 1", 10s));
+    EXPECT_GE(LogCount("ws://127.0.0.1:1/xis error,reason is "), 1);
+    EXPECT_EQ(LogCount("s3cret"), 0);
+    EXPECT_EQ(LogCount("t0ken"), 0);
+}
+
 TEST_F(WsLauncher, ServerRequestsAreRefusedWithAWarningAndNoAnswer) {
     StartSession("w", peer.Url());
     ASSERT_TRUE(RunUntil("count('w', 'OnOpen') == 1"));
@@ -322,7 +363,8 @@ TEST_F(WsLauncher, ChangedArgsApplyToTheNextReconnection) {
     ASSERT_TRUE(RunUntil("count('w', 'OnOpen') == 1"));
     Run("a.ConnectionStr = '" + second.Url() + "' IO.WebSocketLauncher.Reconnect('w')");
     ASSERT_TRUE(RunUntil("count('w', 'OnOpen') == 2"));
-    EXPECT_EQ(second.Raw().Upgraded(), 1u);
+    // The peer counts the upgrade once its side of the handshake is done, which may come later.
+    EXPECT_TRUE(RunUntilHost([&] { return second.Raw().Upgraded() == 1u; }));
     Run("IO.WebSocketLauncher.Request('w', 'moved', function(err, data) moved = data end)");
     ASSERT_TRUE(RunUntil("moved == 'moved'"));
     EXPECT_EQ(second.CountOf(1), 1u);

@@ -5,10 +5,12 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/core/application.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/player.h"
+#include "engine/core/time.h"
 #include "net/engine_logger.h"
 #include "net/launcher.h"
 #include "net/network_loop.h"
@@ -90,6 +92,43 @@ TEST_F(Pump, AFailingJobEndsTheStepAndTheRestRunAtTheNextOne) {
     Frame();
     Frame();
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+}
+
+TEST_F(Pump, RunsOnUnscaledTimeSoAPausedGameKeepsItsNetwork) {
+    engine::Time::set_timeScale(0);
+    int ran = 0;
+    pump->Perform([&] { ++ran; });
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(ran, 1);
+    engine::Time::set_timeScale(1);
+}
+
+TEST_F(Pump, KeepsToItsBudgetAndRunsTheRestInOrderNextFrame) {
+    UiLoop::DispatchBudgetMs = 0;  // one job per step
+    std::vector<int> ran;
+    for (int i = 0; i < 4; ++i) pump->Perform([&, i] { ran.push_back(i); });
+    Frame();  // first run
+    std::vector<std::size_t> perFrame;
+    for (int i = 0; i < 6; ++i) {
+        Frame();
+        perFrame.push_back(ran.size());
+    }
+    // Leftovers do not wait for the next interval: one job each frame until the queue is empty.
+    EXPECT_EQ(perFrame, (std::vector<std::size_t>{0, 1, 2, 3, 4, 4}));
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST_F(Pump, AStopSignalEndsTheStepEarly) {
+    std::vector<int> ran;
+    pump->Perform([&] {
+        ran.push_back(1);
+        engine::Application::SignalStop();
+    });
+    pump->Perform([&] { ran.push_back(2); });
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(ran, std::vector<int>{1});
+    EXPECT_EQ(pump->PendingJobs(), 1u);
+    engine::Application::ResetForTests();
 }
 
 TEST_F(Pump, AfterDestroyNothingIsQueuedAnyMore) {

@@ -105,6 +105,17 @@ bool Peer::ListenQueueHasConnection() {
     return ::poll(&listening, 1, 0) == 1 && (listening.revents & POLLIN) != 0;
 }
 
+void Peer::SetReading(bool on) {
+    OnIoThread([&] {
+        reading_ = on;
+        if (!on) return 0;
+        auto parked = std::move(parked_);
+        parked_.clear();
+        for (auto& connection : parked) Read(connection);
+        return 0;
+    });
+}
+
 void Peer::Read(const std::shared_ptr<Connection>& connection) {
     connection->socket.async_read_some(
         asio::buffer(connection->readBuffer), [this, connection](const boost::system::error_code& error, std::size_t n) {
@@ -117,7 +128,11 @@ void Peer::Read(const std::shared_ptr<Connection>& connection) {
                 return;
             }
             OnBytes(connection, connection->readBuffer.data(), n);
-            if (!connection->ended) Read(connection);
+            if (connection->ended) return;
+            if (reading_)
+                Read(connection);
+            else
+                parked_.push_back(connection);
         });
 }
 

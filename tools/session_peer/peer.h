@@ -49,6 +49,8 @@ public:
     void SetAnswerPings(bool on);
     void SetAnswerRequests(bool on);
     void SetRequestHandler(RequestHandler handler);
+    // Off: stops reading from every connection (a peer that never reads); on: reads again.
+    void SetReading(bool on);
 
     // Connections accepted so far; waits until at least `count` were accepted.
     int Accepted() const;
@@ -106,6 +108,8 @@ private:
     bool answerRequests_ = true;
     RequestHandler requestHandler_;
     int protocolErrors_ = 0;
+    bool reading_ = true;  // io thread
+    std::vector<std::shared_ptr<Connection>> parked_;  // io thread: not reading
 };
 
 }  // namespace session_peer

@@ -5,7 +5,7 @@
 #include <boost/asio/connect.hpp>
 #include <random>
 
-#include "net/session/io_threads.h"
+#include "net/session/loop.h"
 #include "net/session/protocol.h"
 #include "test_support.h"
 #include "tools/session_peer/peer.h"
@@ -27,7 +27,7 @@ Bytes Pattern(std::size_t n, unsigned seed) {
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        boost::asio::ip::tcp::socket socket(IoThreads::Ins().Context());
+        boost::asio::ip::tcp::socket socket(Loop::Ins().Context());
         socket.connect({boost::asio::ip::make_address("127.0.0.1"), peer.Port()});
         socket.set_option(boost::asio::ip::tcp::no_delay(true));
         ASSERT_TRUE(peer.WaitForConnections(1, 2s));
