@@ -220,7 +220,7 @@ void GlDevice::Clear(const ClearRequest& clear) {
     if (clear.depth) {
         gl_.DepthMask(GL_TRUE);
         gl_.StencilMask(0xFF);
-        gl_.ClearDepthf(1.0f);
+        // The clear depth stays at its default of 1 (glClearDepthf is not core before 4.1).
         gl_.ClearStencil(0);
         mask |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     }
