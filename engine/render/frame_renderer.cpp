@@ -55,6 +55,17 @@ std::function<void(RenderDevice&)>& Listener() {
 
 long g_frames = 0;
 
+// Whether the camera draws a renderer of this material: always without a replacement shader or
+// tag; with a tag, when the renderer's shader carries the replacement's value of it.
+bool Replaces(const Camera& camera, const Material* material) {
+    const auto& replacement = camera.replacementShader();
+    if (!replacement || camera.replacementTag().empty()) return true;
+    static const std::shared_ptr<Shader> unlit = Shader::Find(Shader::kUnlitTexture);
+    const Shader* own = material && material->shader() ? material->shader().get() : unlit.get();
+    std::string_view value = own->GetTag(camera.replacementTag());
+    return !value.empty() && value == replacement->GetTag(camera.replacementTag());
+}
+
 void CollectRenderers(const Camera& camera, std::vector<Drawable>& out, std::vector<Transform*>& stack) {
     out.clear();
     stack.clear();
@@ -74,6 +85,7 @@ void CollectRenderers(const Camera& camera, std::vector<Drawable>& out, std::vec
         auto* filter = go->GetComponent<MeshFilter>();
         if (!filter || !filter->sharedMesh()) continue;
         const Material* material = renderer->sharedMaterial().get();
+        if (!Replaces(camera, material)) continue;
         int queue = material ? material->renderQueue() : 2000;
         Vector3 d = t->position() - eye;
         out.push_back({renderer, filter->sharedMesh().get(), t->localToWorldMatrix(), material, queue,
@@ -172,7 +184,8 @@ void DrawCamera(RenderDevice& device, Camera& camera, Scratch& s) {
     device.SetView(ViewOf(camera));
     CollectRenderers(camera, s.drawables, s.stack);
     for (const auto& d : s.drawables)
-        for (int sub = 0; sub < d.mesh->subMeshCount(); ++sub) device.DrawMesh({d.mesh, sub, d.model, d.material});
+        for (int sub = 0; sub < d.mesh->subMeshCount(); ++sub)
+            device.DrawMesh({d.mesh, sub, d.model, d.material, camera.replacementShader().get()});
     bool cameraCanvases = false;
     for (const auto& batch : s.canvases) cameraCanvases = cameraCanvases || (batch.camera == &camera && batch.list);
     if (cameraCanvases) {

@@ -21,6 +21,7 @@ namespace engine {
 class Mesh;
 class Material;
 class RenderTexture;
+class Shader;
 class Texture;
 
 // The view a group of draws is seen through, and the one directional light lit shaders read.
@@ -40,6 +41,7 @@ struct MeshDraw {
     int subMesh = 0;
     Matrix4x4 model;
     const Material* material = nullptr;  // null: unlit white
+    const Shader* shader = nullptr;      // null: the material's (a camera's replacement shader)
 };
 
 struct ClearRequest {

@@ -552,7 +552,9 @@ void GlDevice::DrawMesh(const MeshDraw& draw) {
     if (count == 0) return;
 
     const Material* material = draw.material;
-    const Shader* shader = material && material->shader() ? material->shader().get() : unlitShader_.get();
+    const Shader* shader = draw.shader                             ? draw.shader
+                           : material && material->shader() ? material->shader().get()
+                                                            : unlitShader_.get();
     Program& p = ProgramFor(shader);
     ApplyMaterial(p, material, nullptr);
     float model[16];

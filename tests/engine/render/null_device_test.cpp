@@ -127,6 +127,38 @@ TEST_F(FrameOrderTest, OverlaysAreInScreenPixelsYUpAndCameraCanvasesAreDepthTest
     EXPECT_FLOAT_EQ(bottomLeft.z, 0);  // no depth clips an overlay
 }
 
+TEST_F(FrameOrderTest, ReplacementShadersDrawWhatTheirTagSelects) {
+    auto mesh = Mesh::Create("m");
+    mesh->SetVertices(std::vector<Vector3>{{0, 0, 1}, {1, 0, 1}, {0, 1, 1}});
+    mesh->set_triangles(std::vector<int>{0, 1, 2});
+    auto addRenderer = [&](std::string_view shader) {
+        auto go = GameObject::Create(std::string(shader));
+        go->AddComponent<MeshFilter>()->set_sharedMesh(mesh);
+        auto material = Material::Create(Shader::Find(shader));
+        go->AddComponent<MeshRenderer>()->set_sharedMaterial(material);
+        return material;
+    };
+    auto opaque = addRenderer(Shader::kUnlitColor);
+    auto transparent = addRenderer(Shader::kUnlitTransparent);
+    auto cam = GameObject::Create("Cam");
+    auto* camera = cam->AddComponent<Camera>();
+    auto replacement = Shader::Register({"Test/Replacement", "", "", BlendMode::Opaque, true, true, 2000, {{"RenderType", "Opaque"}}});
+    FrameRenderer::Ensure();
+    auto drawn = [&] {
+        Player::Current().Step(1 / 60.0f);
+        std::vector<std::pair<const Material*, const Shader*>> out;
+        for (const auto* c : device_.CallsOf(Kind::DrawMesh)) out.emplace_back(c->material, c->shader);
+        return out;
+    };
+    using Drawn = std::vector<std::pair<const Material*, const Shader*>>;
+    camera->SetReplacementShader(replacement, "RenderType");
+    EXPECT_EQ(drawn(), (Drawn{{opaque.get(), replacement.get()}}));
+    camera->SetReplacementShader(replacement, "");
+    EXPECT_EQ(drawn(), (Drawn{{opaque.get(), replacement.get()}, {transparent.get(), replacement.get()}}));
+    camera->ResetReplacementShader();
+    EXPECT_EQ(drawn(), (Drawn{{opaque.get(), nullptr}, {transparent.get(), nullptr}}));
+}
+
 TEST_F(FrameOrderTest, NoDeviceNoDrawingAndNoCrash) {
     RenderDevice::SetCurrent(nullptr);
     FrameRenderer::Ensure();
