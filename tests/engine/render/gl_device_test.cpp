@@ -230,6 +230,12 @@ TEST_F(GlDeviceTest, ImageEffectsAndRenderTextureTargets) {
     image = r.Step(1);
     EXPECT_TRUE(Near(image.at(5, 5), {0, 0, 0, 255}));
     EXPECT_TRUE(Near(image.at(20, 5), {0, 127, 255, 255}, 2));
+
+    // Two effects chain in component order: inverted twice is the camera's own picture.
+    auto* second = b->AddComponent<InvertEffect>();
+    image = r.Step(1);
+    EXPECT_EQ(second->calls, 1);
+    EXPECT_TRUE(Near(image.at(20, 5), {255, 127, 0, 255}, 2));
 }
 
 }  // namespace
