@@ -32,7 +32,7 @@ struct ShaderSource {
     bool depthWrite = true;
     int renderQueue = 2000;  // below 2500 opaque (front to back), above transparent (back to front)
     // Name/value tags ("RenderType" = "Opaque"), which replacement shaders select by.
-    std::vector<std::pair<std::string, std::string>> tags;
+    std::vector<std::pair<std::string, std::string>> tags{};
 };
 
 class Shader final : public Object {
