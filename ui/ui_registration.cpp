@@ -4,9 +4,14 @@
 
 #include "binding/lua.h"
 #include "engine/core/type_registry.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/maskable_graphic.h"
 #include "scripting/lua_binder.h"
+#include "ui/gradient.h"
+#include "ui/non_breaking_space_text.h"
 #include "ui/rich_text.h"
+#include "ui/text_extend.h"
+#include "ui/text_gradient.h"
 
 namespace hall {
 
@@ -55,6 +60,22 @@ void RegisterRichText(lua::State& s) {
         .func("CalculateLayoutInputVertical", [](R&) {});
 }
 
+// The component's two colours; scripts see both as colours.
+void RegisterGradient(lua::State& s) {
+    lua::ClassBuilder<Gradient>(s, "Gradient")
+        .base<engine::ui::BaseMeshEffect>()
+        .prop("topColor", [](Gradient& g) { return g.topColor.ToColor(); },
+              [](Gradient& g, Color c) {
+                  g.topColor = engine::Color32::FromColor(c);
+                  if (auto* graphic = g.graphic()) graphic->SetVerticesDirty();
+              })
+        .prop("bottomColor", [](Gradient& g) { return g.bottomColor; },
+              [](Gradient& g, Color c) {
+                  g.bottomColor = c;
+                  if (auto* graphic = g.graphic()) graphic->SetVerticesDirty();
+              });
+}
+
 }  // namespace
 
 void RegisterHallUiTypes() {
@@ -72,9 +93,16 @@ void RegisterHallUiTypes() {
                       &RichText::set_isAutoAdaptiveWidthHeight)
             .property("text", &RichText::text, &RichText::set_text);
         r.Register<RichTextAssetIdentify>("RichTextAssetIdentify").base<engine::Behaviour>();
+        r.Register<TextExtend>("TextExtend").base<engine::ui::BaseMeshEffect>();
+        r.Register<TextGradient>("TextGradient").base<engine::ui::BaseMeshEffect>();
+        r.Register<Gradient>("Gradient").base<engine::ui::BaseMeshEffect>();
+        r.Register<NonBreakingSpaceTextComponent>("NonBreakingSpaceTextComponent").base<engine::Behaviour>();
     });
 }
 
-void RegisterHallUiBindings() { LuaBinder::Add(BindStep::GlobalClasses, RegisterRichText); }
+void RegisterHallUiBindings() {
+    LuaBinder::Add(BindStep::GlobalClasses, RegisterGradient);
+    LuaBinder::Add(BindStep::GlobalClasses, RegisterRichText);
+}
 
 }  // namespace hall
