@@ -389,6 +389,11 @@ void RichTextLineData::AddCharData(char32_t c, const CharacterInfo& info, float 
     const float top = static_cast<float>(info.maxY), bottom = static_cast<float>(info.minY);
     const engine::Vector2 uv[4] = {info.uvTopLeft, info.uvTopRight, info.uvBottomRight, info.uvBottomLeft};
     const engine::Vector3 pos[4] = {{charBeginX, top, z}, {charEndX, top, z}, {charEndX, bottom, z}, {charBeginX, bottom, z}};
+    // Colour bitmaps (emoji) keep their own colours; only the alpha of the run applies.
+    if (info.colored) {
+        topColor = Color32(255, 255, 255, topColor.a);
+        bottomColor = Color32(255, 255, 255, bottomColor.a);
+    }
     for (int k = 0; k < 4; ++k) {
         UIVertex v;
         v.position = pos[k];
