@@ -7,7 +7,9 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/maskable_graphic.h"
 #include "scripting/lua_binder.h"
+#include "ui/emoji_text.h"
 #include "ui/gradient.h"
+#include "ui/input_emoji_filter.h"
 #include "ui/non_breaking_space_text.h"
 #include "ui/rich_text.h"
 #include "ui/text_extend.h"
@@ -97,6 +99,9 @@ void RegisterHallUiTypes() {
         r.Register<TextGradient>("TextGradient").base<engine::ui::BaseMeshEffect>();
         r.Register<Gradient>("Gradient").base<engine::ui::BaseMeshEffect>();
         r.Register<NonBreakingSpaceTextComponent>("NonBreakingSpaceTextComponent").base<engine::Behaviour>();
+        r.Register<EmojiText>("EmojiText").base<engine::ui::Text>();
+        r.Register<InputEmojiFilter>("InputEmojiFilter").base<engine::Behaviour>();
+        r.Register<EmojiFilter>("EmojiFilter").base<engine::Behaviour>();
     });
 }
 
