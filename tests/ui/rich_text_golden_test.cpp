@@ -10,7 +10,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/main_thread.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "framework/resource_manager.h"
@@ -144,6 +146,38 @@ TEST_F(RichTextGoldenTest, TextMeshEffects) {
     g->topColor = Color32(120, 220, 255, 255);
     g->bottomColor = Color(0.1f, 0.3f, 0.9f, 1);
     EXPECT_TRUE(golden::MatchesGolden(r.Step(3), "text_mesh_effects"));
+}
+
+TEST_F(RichTextGoldenTest, InputFieldMidEditWithASelection) {
+    golden::HeadlessRenderer r(360, 140);
+    REQUIRE_GL(r);
+    Canvas* canvas = NewCanvas(Color(0.85f, 0.87f, 0.9f, 1), 360, 140);
+    auto es = GameObject::Create("EventSystem");
+    keep.push_back(es);
+    auto* system = es->AddComponent<EventSystem>();
+    auto field = [&](float y, bool multi) {
+        GameObject* go = Place(canvas->transform(), "Field", 10, y, 340, multi ? 70 : 40);
+        go->AddComponent<Image>()->set_color(Color::white());
+        auto* f = go->AddComponent<InputField>();
+        GameObject* label = Place(go->transform(), "Text", 8, 4, 324, multi ? 62 : 32);
+        auto* t = label->AddComponent<Text>();
+        t->set_fontSize(20);
+        t->set_color(Color(0.1f, 0.1f, 0.1f, 1));
+        t->set_alignment(multi ? TextAnchor::UpperLeft : TextAnchor::MiddleLeft);
+        f->set_textComponent(t);
+        if (multi) f->set_lineType(InputField::LineType::MultiLineNewline);
+        return f;
+    };
+    auto* single = field(90, false);
+    single->set_text("Hello wide world");
+    system->SetSelectedGameObject(single->gameObject());
+    single->set_selectionAnchorPosition(6);
+    single->set_selectionFocusPosition(10);
+    auto* multi = field(10, true);
+    multi->set_text("First line\nsecond 行");
+    multi->ActivateInputField();
+    multi->set_caretPosition(17);
+    EXPECT_TRUE(golden::MatchesGolden(r.Step(3), "input_field_editing"));
 }
 
 }  // namespace
