@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "engine/core/debug.h"
 #include "framework/formats/file_io.h"
