@@ -19,10 +19,6 @@ using engine::Color32;
 using engine::Vector2;
 namespace eui = engine::ui;
 
-namespace {
-Color ToColor(const Color32& c) { return Color(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f); }
-}  // namespace
-
 RichText::RichText() {
     onAtlasRebuilt_ = engine::Delegate<void(eui::Font*)>([this](eui::Font* rebuilt) {
         if (rebuilt && rebuilt == font_.get()) fontTextureDirty_ = true;
@@ -41,7 +37,7 @@ void RichText::set_text(const std::string& value) {
     UpdateLines();
 }
 
-Color RichText::tColor() const { return ToColor(settings_.tColor); }
+Color RichText::tColor() const { return settings_.tColor.ToColor(); }
 
 void RichText::set_tColor(const Color& c) {
     settings_.tColor = Color32::FromColor(c);
@@ -101,7 +97,7 @@ void RichText::set_isNeedOutLine(bool on) {
     UpdateLines();
 }
 
-Color RichText::outLineColor() const { return ToColor(settings_.outLineColor); }
+Color RichText::outLineColor() const { return settings_.outLineColor.ToColor(); }
 
 void RichText::set_outLineColor(const Color& c) {
     settings_.outLineColor = Color32::FromColor(c);

@@ -115,7 +115,7 @@ public:
         : glyphs_(glyphs), s_(s), text_(text), mask_(mask), params_(params), assets_(assets), lines_(lines),
           preferredWidth_(preferredWidth) {
         fontSize_ = s.fontSize;
-        sclr_ = eclr_ = base_ = Color(s.tColor.r / 255.0f, s.tColor.g / 255.0f, s.tColor.b / 255.0f, s.tColor.a / 255.0f);
+        sclr_ = eclr_ = base_ = s.tColor.ToColor();
         wrapWidth_ = s.isCustomWidthToNewLine ? s.customWidthToNewLine : s.rectSize.x;
         glyphs_.RequestCharacters(u"\u2587_", s.fontSize, FontStyle::Normal);
         CharacterInfo underscore;
