@@ -2,6 +2,7 @@
 
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
+#include "engine/core/utf8.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/texture2d.h"
@@ -32,6 +33,9 @@ RichText::~RichText() {
 std::string RichText::text() const { return ToUtf8(text_); }
 
 void RichText::set_text(const std::string& value) {
+    // Ill-formed bytes (and encoded surrogates) are drawn as U+FFFD; say so once per text.
+    if (engine::utf8::Sanitize(value) != value)
+        engine::Debug::LogWarning("RichText: the text is not valid UTF-8; bad bytes are shown as U+FFFD");
     text_ = ToUtf16(value);
     ParseText();
     UpdateLines();
@@ -221,9 +225,14 @@ RichTextLayoutSettings RichText::CurrentSettings() const {
 void RichText::UpdateLines() {
     ++layoutCount_;
     if (!glyphs_) {
+        if (!layout_.lines().empty() || !reportedNoFont_) {
+            engine::Debug::LogWarning("RichText: no font; the text is not drawn");
+            reportedNoFont_ = true;
+        }
         layout_.Clear();
         return;
     }
+    reportedNoFont_ = false;
     layout_.UpdateLines(glyphs_.get(), CurrentSettings(), parsedText_, strMask_, paramDict_, assetDataDict_);
     SetVerticesDirty();
 }

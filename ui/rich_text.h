@@ -155,6 +155,7 @@ private:
     bool populateMeshDone_ = false;
     bool drag_ = false;
     bool subscribed_ = false;
+    bool reportedNoFont_ = false;
     int parseCount_ = 0, layoutCount_ = 0;
     engine::Delegate<void(engine::ui::Font*)> onAtlasRebuilt_;
 };

@@ -227,10 +227,12 @@ TEST_F(RichTextTest, BadInputGivesASensibleLayout) {
     EXPECT_FALSE(text->lines().empty());
     text->set_text("a\xFF\xFE<color=zz>\xED\xA0\x80</b></u>");
     EXPECT_EQ(text->parsedText().substr(0, 2), u"a\uFFFD");
+    EXPECT_TRUE(Logged("RichText: the text is not valid UTF-8"));
     text->set_font(nullptr);
     text->SetGlyphSourceForTests(nullptr);
     text->set_text("no font");
     EXPECT_TRUE(text->lines().empty());
+    EXPECT_TRUE(Logged("RichText: no font; the text is not drawn"));
 }
 
 TEST_F(RichTextTest, LinkClickThroughTheEventSystemReachesTheScript) {
