@@ -199,6 +199,39 @@ TEST_F(RichTextTest, PicturesComeFromArchivesAndAreSizedByTheReferenceChild) {
     EXPECT_NE(pics[0]->GetComponent<eui::Image>()->sprite(), nullptr);
 }
 
+// A rebuild removes only this text's own pictures: those of a rich text nested below it stay,
+// and a hidden one of its own goes too.
+TEST_F(RichTextTest, RebuildRemovesOnlyItsOwnPictures) {
+    AddPictureArchive();
+    auto inner = GameObject::Create("Inner");
+    inner->AddComponent<eui::RectTransform>();
+    inner->transform()->SetParent(richObject->transform(), false);
+    auto* nested = inner->AddComponent<RichText>();
+    nested->SetGlyphSourceForTests(std::make_unique<ui_test::FakeGlyphs>());
+    nested->set_font(eui::Font::GetBuiltin());
+    nested->set_text("<res=pics:ico/a.png>");
+    text->set_text("<res=pics:ico/a.png>");
+    Frame();
+    Frame();
+    auto countPictures = [](GameObject* owner) {
+        int n = 0;
+        for (int k = 0; k < owner->transform()->childCount(); ++k) {
+            GameObject* c = owner->transform()->GetChild(k)->gameObject();
+            if (!c->markedForDestroy() && c->activeSelf() && c->GetComponent<hall::RichTextAssetIdentify>()) ++n;
+        }
+        return n;
+    };
+    ASSERT_EQ(countPictures(inner.get()), 1);
+    ASSERT_EQ(countPictures(richObject), 1);
+    Pictures()[0]->SetActive(false);
+    text->ClearAssetGo();
+    EXPECT_EQ(countPictures(inner.get()), 1);
+    for (int k = 0; k < richObject->transform()->childCount(); ++k) {
+        GameObject* c = richObject->transform()->GetChild(k)->gameObject();
+        if (c->GetComponent<hall::RichTextAssetIdentify>()) EXPECT_TRUE(c->markedForDestroy());
+    }
+}
+
 TEST_F(RichTextTest, MissingPicturesAreLoggedAndDrawnAsText) {
     text->set_text("<res=pics:nothing.png><res=nocolon>");
     EXPECT_TRUE(Logged("===============RichText.LoadAsset asset not exit!!! 资源不存在！！！：nothing.png"));

@@ -7,6 +7,8 @@
 #include "engine/core/input.h"
 #include "engine/device/clipboard.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/graphic_raycaster.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_module.h"
 #include "engine/ui/text.h"
 #include "ui_core_support.h"
@@ -189,6 +191,39 @@ TEST_F(InputFieldTest, CompositionShowsAtTheCaretUntilCommitted) {
     Type("\xE4\xBD\xA0");  // committed: 你
     EXPECT_EQ(field->text(), "a\xE4\xBD\xA0" "b");
     EXPECT_EQ(text->text(), "a\xE4\xBD\xA0" "b");
+}
+
+// A press puts the caret at the nearest character boundary; dragging selects from there.
+TEST_F(InputFieldTest, PressPlacesTheCaretAndDragSelects) {
+    canvas->gameObject()->AddComponent<ui::GraphicRaycaster>();
+    field->gameObject()->AddComponent<ui::Image>();
+    field->set_text("abcdefgh");
+    Frame();
+    const auto& chars = text->cachedTextGenerator().characters();
+    ASSERT_GE(chars.size(), 9u);
+    // Screen point of the boundary before character k, half way up the field (overlay canvas:
+    // the canvas's pixels are the screen's).
+    auto at = [&](int k) {
+        const float ppu = text->pixelsPerUnit();
+        const engine::Vector3 w = Rt(text)->TransformPoint({chars[static_cast<std::size_t>(k)].cursorPos.x / ppu, 0, 0});
+        return Vector2(w.x + 1, w.y);
+    };
+    auto press = [&](Vector2 p, bool down) {
+        Input::InjectMousePosition(Vector3(p.x, p.y, 0));
+        Input::InjectMouseButton(0, down);
+        Frame();
+    };
+    press(at(3), true);
+    press(at(3), false);
+    EXPECT_EQ(field->caretPosition(), 3);
+    press(at(1), true);
+    Input::InjectMousePosition(Vector3(at(6).x, at(6).y, 0));
+    Frame();
+    Input::InjectMousePosition(Vector3(at(7).x, at(7).y, 0));
+    Frame();
+    press(at(7), false);
+    EXPECT_EQ(field->selectionAnchorPosition(), 1);
+    EXPECT_EQ(field->selectionFocusPosition(), 7);
 }
 
 TEST_F(InputFieldTest, DeselectingEndsTheEdit) {
