@@ -34,6 +34,7 @@ public:
     virtual void Push(bool text, std::string payload) = 0;
     virtual void Close(std::uint16_t code, std::string reason) = 0;
     virtual void Drop() = 0;
+    virtual void ResumeRead() = 0;
 };
 
 struct WsTestPeer::Impl : std::enable_shared_from_this<WsTestPeer::Impl> {
@@ -51,6 +52,7 @@ struct WsTestPeer::Impl : std::enable_shared_from_this<WsTestPeer::Impl> {
     std::size_t ended = 0;
     std::size_t pings = 0;
     bool echo = true;
+    bool reading = true;  // socket thread only
     WsTestPeer::Reply reply;
     std::list<std::weak_ptr<PeerSession>> sessions;  // socket thread only
 
@@ -187,8 +189,17 @@ private:
             } else if (echo) {
                 self->Push(message.text, std::move(message.payload));
             }
-            self->Read();
+            if (self->peer_->reading)
+                self->Read();
+            else
+                self->parked_ = true;
         });
+    }
+
+    void ResumeRead() override {
+        if (!parked_) return;
+        parked_ = false;
+        Read();
     }
 
     void WriteNext() {
@@ -222,6 +233,7 @@ private:
     http::request<http::string_body> request_;
     std::deque<WsPeerMessage> queue_;
     bool writing_ = false;
+    bool parked_ = false;  // stopped reading while the peer does not read
     bool opening_ = true;
     bool open_ = false;
     bool ended_ = false;
@@ -305,6 +317,15 @@ void WsTestPeer::PushText(const std::string& payload) {
 
 void WsTestPeer::CloseAll(std::uint16_t code, const std::string& reason) {
     impl_->Each([code, reason](PeerSession& s) { s.Close(code, reason); });
+}
+
+void WsTestPeer::SetReading(bool on) {
+    asio::post(impl_->context, [impl = impl_, on] {
+        impl->reading = on;
+        if (!on) return;
+        for (auto& weak : impl->sessions)
+            if (auto s = weak.lock()) s->ResumeRead();
+    });
 }
 
 void WsTestPeer::DropAll() {
