@@ -1,13 +1,14 @@
 # Quick start: `make run` boots the sample hall, `make test` builds and runs every test.
-BUILD     ?= build
-ASAN_BUILD ?= build-asan
-FUZZ_BUILD ?= build-fuzz
+# The trees are the presets of CMakePresets.json: build, build-asan, build-tsan, build-fuzz.
+BUILD     := build
 JOBS      ?= $(shell nproc)
 FRAMES    ?= 300
 FUZZ_SECONDS ?= 60
 RUN_ARGS  ?=
+# CI builds treat warnings as errors; a developer's build only shows them.
+WERROR    ?= $(if $(CI),ON,OFF)
 
-.PHONY: all deps configure build run test test-unit test-asan fuzz bench clean
+.PHONY: all deps configure build run test test-unit test-asan test-tsan fuzz bench clean
 
 all: build
 
@@ -15,35 +16,42 @@ deps:
 	@scripts/install-deps
 
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja
+	cmake --preset default -DHALL_WERROR=$(WERROR)
 
 configure: $(BUILD)/build.ninja
 
 build: deps configure
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build --preset default -j $(JOBS)
 
 run: build
 	$(BUILD)/app/talmorex-hall --frames $(FRAMES) $(RUN_ARGS)
 
 test-unit: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	ctest --preset default -j $(JOBS)
 
 # Every suite labelled "sanitize" also runs under AddressSanitizer and UBSan; those labelled
 # "sanitize-leaks" (the network suites) with leak checking on.
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DHALL_SANITIZE=ON -DHALL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target sanitize_tests
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L sanitize
+	cmake --preset asan -DHALL_WERROR=$(WERROR)
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+# The suites that use threads (network loop, I/O threads, HTTP worker, log bus, device answers)
+# under ThreadSanitizer; the folders are HALL_TSAN_FOLDERS in CMakeLists.txt.
+test-tsan: deps
+	cmake --preset tsan -DHALL_WERROR=$(WERROR)
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
 
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DHALL_FUZZ=ON -DHALL_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
-	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
-test: test-unit test-asan fuzz
+test: test-unit test-asan test-tsan fuzz
 
 bench: build
 	scripts/run-benches $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf build build-asan build-tsan build-fuzz

@@ -10,6 +10,7 @@
 #include "app/first_scene.h"
 #include "app/frame_pacer.h"
 #include "app/options.h"
+#include "engine/assets/zip_open_job.h"
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
 #include "engine/core/main_thread.h"
@@ -128,5 +129,6 @@ int main(int argc, char** argv) {
     hall::AndroidSDKManager::m_JavaActivity.Dispose();
     engine::SetCurrentActivity(nullptr);
     engine::PlayerPrefs::Close();
+    engine::ZipOpenJob::StopAll();  // an archive worker must not report to a main thread that is gone
     return Application::exitCode();
 }

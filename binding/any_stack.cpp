@@ -22,7 +22,18 @@ bool TryPush(lua_State* L, const std::any& v) {
     return false;
 }
 
+std::vector<AnyPusher>& Pushers() {
+    static std::vector<AnyPusher> pushers;
+    return pushers;
+}
+
 }  // namespace
+
+void AddAnyPusher(AnyPusher pusher) {
+    for (AnyPusher p : Pushers())
+        if (p == pusher) return;
+    Pushers().push_back(pusher);
+}
 
 void PushAny(lua_State* L, const std::any& v) {
     if (!v.has_value()) {
@@ -44,6 +55,8 @@ void PushAny(lua_State* L, const std::any& v) {
         Stack<const char*>::push(L, *s);
         return;
     }
+    for (AnyPusher pusher : Pushers())
+        if (pusher(L, v)) return;
     lua_pushnil(L);
 }
 

@@ -16,12 +16,13 @@ namespace lua {
 template <class F>
 using FirstArg = Bare<std::tuple_element_t<0, typename Sig<std::decay_t<F>>::Args>>;
 
-// The object of a property access as T (argument 1 when `box` is null).
+// The object of a property access as T (argument 1 when `box` is null); `owner` is T's class,
+// the usual class of the object.
 template <class T>
-T& PropertySelf(lua_State* L, Box* box) {
+T& PropertySelf(lua_State* L, Box* box, const ClassInfo* owner) {
     if (!box) return *CheckObjectPtr<T>(L, 1, false);
     if (!box->IsAlive()) ThrowDestroyed(L, 1);
-    void* p = box->cls->CastTo(box->ptr, typeid(T));
+    void* p = box->cls == owner ? box->ptr : box->cls->CastTo(box->ptr, typeid(T));
     if (!p) ThrowObjectTypeError(L, 1, typeid(T), typeid(T).name());
     return *static_cast<T*>(p);
 }
@@ -35,14 +36,14 @@ struct MemberProperty final : Property {
         if constexpr (std::is_same_v<G, std::nullptr_t>) {
             return 0;
         } else {
-            T& self = PropertySelf<T>(L, box);
+            T& self = PropertySelf<T>(L, box, owner);
             return PushResult<decltype(std::invoke(get, self))>(L, std::invoke(get, self));
         }
     }
     void Set(lua_State* L, Box* box) override {
         if constexpr (!std::is_same_v<S, std::nullptr_t>) {
             using V = std::tuple_element_t<1, typename Sig<std::decay_t<S>>::Args>;
-            T& self = PropertySelf<T>(L, box);
+            T& self = PropertySelf<T>(L, box, owner);
             ArgHolder<V> v(L, 3);
             std::invoke(set, self, v.get());
         }
@@ -172,6 +173,7 @@ private:
     template <class G, class S>
     ClassBuilder& addProp(const std::string& name, G get, S set) {
         auto p = std::make_unique<MemberProperty<T, G, S>>(std::move(get), std::move(set));
+        p->owner = &info_;
         p->name = info_.name + "." + name;
         p->readable = !std::is_same_v<G, std::nullptr_t>;
         p->writable = !std::is_same_v<S, std::nullptr_t>;

@@ -1,6 +1,7 @@
 #include "binding/class_registry.h"
 
 #include <atomic>
+#include <bit>
 #include <cstring>
 
 #include "binding/invoke.h"
@@ -51,13 +52,36 @@ void FlattenInto(lua_State* L, ClassInfo* c, bool forWrite) {
     }
 }
 
+// Whether lua_topointer gives interned strings their object address (LuaJIT does): then a key
+// is identified in one call, without a type test, and values of other types can never match.
+bool DetectStringPointers(lua_State* L) {
+    lua_pushliteral(L, "key-probe");
+    lua_pushliteral(L, "key-probe");
+    lua_pushliteral(L, "other-probe");
+    const void* a = lua_topointer(L, -3);
+    const bool ok = a && a == lua_topointer(L, -2) && a != lua_topointer(L, -1);
+    lua_pop(L, 3);
+    return ok;
+}
+
+bool StringPointers(lua_State* L) {
+    static const bool ok = DetectStringPointers(L);
+    return ok;
+}
+
+// The address that identifies a string key at index i (null when it cannot be a property key).
+inline const void* KeyAddress(lua_State* L, int i) {
+    if (StringPointers(L)) return lua_topointer(L, i);
+    return lua_type(L, i) == LUA_TSTRING ? static_cast<const void*>(lua_tostring(L, i)) : nullptr;
+}
+
 // Fills the key-address maps from the property entries of a flat table (on top of the stack).
-void IndexProperties(lua_State* L, std::unordered_map<const void*, Property*>& out) {
-    out.clear();
+void IndexProperties(lua_State* L, PropertyKeyTable& out) {
+    out.Clear();
     lua_pushnil(L);
     while (lua_next(L, -2)) {
         if (lua_type(L, -1) == LUA_TLIGHTUSERDATA && lua_type(L, -2) == LUA_TSTRING)
-            out[lua_tostring(L, -2)] = static_cast<Property*>(lua_touserdata(L, -1));
+            out.Insert(KeyAddress(L, -2), static_cast<Property*>(lua_touserdata(L, -1)));
         lua_pop(L, 1);
     }
 }
@@ -86,17 +110,19 @@ int CallGetter(lua_State* L, Property* p, Box* self) {
 }
 
 // obj[key]: members and properties of the class and its bases.
+// The class comes from the object's own box (the closure's upvalue names the same class; it is
+// the fallback when a script calls the metamethod by hand on something else).
 int InstanceIndex(lua_State* L) {
-    ClassInfo* c = Up(L);
+    Box* self = ToSelfBox(L, 1);
+    ClassInfo* c = self ? self->cls : Up(L);
     EnsureFlat(L, c);
-    if (lua_type(L, 2) == LUA_TSTRING) {
-        auto it = c->getByKey.find(lua_tostring(L, 2));
-        if (it != c->getByKey.end()) return CallGetter(L, it->second, ToSelfBox(L, 1));
+    if (const void* key = KeyAddress(L, 2)) {
+        if (Property* p = c->getByKey.Find(key)) return CallGetter(L, p, self);
     }
     lua_rawgeti(L, LUA_REGISTRYINDEX, c->getRef);
     lua_pushvalue(L, 2);
     lua_rawget(L, -2);
-    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) return CallGetter(L, static_cast<Property*>(lua_touserdata(L, -1)), ToSelfBox(L, 1));
+    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) return CallGetter(L, static_cast<Property*>(lua_touserdata(L, -1)), self);
     if (!lua_isnil(L, -1)) return 1;
     lua_pop(L, 2);
     // Members added by scripts after registration.
@@ -110,8 +136,7 @@ int InstanceIndex(lua_State* L) {
     return 0;
 }
 
-int SetProperty(lua_State* L, Property* p) {
-    Box* self = ToSelfBox(L, 1);
+int SetProperty(lua_State* L, Property* p, Box* self) {
     return Guarded(L, p->name.c_str(), [&]() -> int {
         p->Set(L, self);
         return 0;
@@ -119,16 +144,16 @@ int SetProperty(lua_State* L, Property* p) {
 }
 
 int InstanceNewIndex(lua_State* L) {
-    ClassInfo* c = Up(L);
+    Box* self = ToSelfBox(L, 1);
+    ClassInfo* c = self ? self->cls : Up(L);
     EnsureFlat(L, c);
-    if (lua_type(L, 2) == LUA_TSTRING) {
-        auto it = c->setByKey.find(lua_tostring(L, 2));
-        if (it != c->setByKey.end()) return SetProperty(L, it->second);
+    if (const void* key = KeyAddress(L, 2)) {
+        if (Property* p = c->setByKey.Find(key)) return SetProperty(L, p, self);
     }
     lua_rawgeti(L, LUA_REGISTRYINDEX, c->setRef);
     lua_pushvalue(L, 2);
     lua_rawget(L, -2);
-    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) return SetProperty(L, static_cast<Property*>(lua_touserdata(L, -1)));
+    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) return SetProperty(L, static_cast<Property*>(lua_touserdata(L, -1)), self);
     lua_settop(L, 3);
     const char* key = lua_tostring(L, 2);
     return Guarded(L, c->name.c_str(), [&]() -> int {
@@ -230,15 +255,40 @@ Box* ToBox(lua_State* L, int i) {
     return b->magic == Box::kMagic ? b : nullptr;
 }
 
-void* ClassInfo::CastTo(void* p, std::type_index target) const {
-    const ClassInfo* c = this;
-    while (c) {
-        if (c->type == target) return p;
-        if (!c->base || !c->toBase) return nullptr;
-        p = c->toBase(p);
-        c = c->base;
+void* ClassInfo::CastToBase(void* p, const std::type_info& target) const {
+    // Name addresses first; a type whose name string is not unique (types from another shared
+    // object) still matches by value on the second walk.
+    for (int exact = 0; exact < 2; ++exact) {
+        void* q = p;
+        for (const ClassInfo* c = this; c; c = c->base) {
+            if (exact ? c->type == std::type_index(target) : c->typeName == target.name()) return q;
+            if (!c->base || !c->toBase) break;
+            q = c->toBase(q);
+        }
     }
     return nullptr;
+}
+
+void PropertyKeyTable::Insert(const void* key, Property* p) {
+    if ((count_ + 1) * 2 > slots_.size()) {
+        // Grow to keep the table at most half full.
+        std::vector<Entry> old = std::move(slots_);
+        std::size_t size = 8;
+        while (size < (count_ + 1) * 2) size *= 2;
+        slots_.assign(size, Entry{});
+        shift_ = 64 - std::countr_zero(size);
+        count_ = 0;
+        for (const Entry& e : old)
+            if (e.key) Insert(e.key, e.property);
+    }
+    for (std::size_t i = Slot(key);; i = (i + 1) & (slots_.size() - 1)) {
+        Entry& e = slots_[i];
+        if (e.key == key || !e.key) {
+            if (!e.key) ++count_;
+            e = {key, p};
+            return;
+        }
+    }
 }
 
 bool ClassInfo::DerivesFrom(const ClassInfo* other) const {
@@ -374,20 +424,6 @@ void PushPlainObject(lua_State* L, void* objectPtr, const void* identity, ClassI
 
 namespace lua {
 
-bool PushCachedEngineObject(lua_State* L, int instanceId) {
-    PushSlot(L, slot::kObjectsById);
-    lua_pushinteger(L, instanceId);
-    lua_rawget(L, -2);
-    // The cache holds only our userdata (or nil); a finalized one has lost its magic.
-    auto* b = static_cast<Box*>(lua_touserdata(L, -1));
-    if (b && b->magic == Box::kMagic) {
-        lua_replace(L, -2);
-        return true;
-    }
-    lua_pop(L, 2);
-    return false;
-}
-
 void PushNewEngineObject(lua_State* L, engine::Object* obj, void* asClass, ClassInfo& cls) {
     PushSlot(L, slot::kObjectsById);
     void* mem = lua_newuserdata(L, sizeof(Box));
@@ -398,9 +434,8 @@ void PushNewEngineObject(lua_State* L, engine::Object* obj, void* asClass, Class
     b->engineObject = obj;
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls.tableRef);
     lua_setmetatable(L, -2);
-    lua_pushinteger(L, obj->GetInstanceID());
-    lua_pushvalue(L, -2);
-    lua_rawset(L, -4);
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, -3, obj->GetInstanceID());
     lua_remove(L, -2);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct Property {
     std::string name;  // "Class.prop", for errors
     bool readable = false;
     bool writable = false;
+    ClassInfo* owner = nullptr;  // the class it is registered on
     virtual int Get(lua_State* L, Box* self) = 0;
     virtual void Set(lua_State* L, Box* self) = 0;
 };
@@ -54,8 +56,42 @@ inline Box* ToSelfBox(lua_State* L, int i) {
     return b->magic == Box::kMagic ? b : nullptr;
 }
 
+// Properties by the address of their interned key string: open addressing in a power-of-two
+// table, so a lookup is a multiply, a shift and (almost always) one probe.
+class PropertyKeyTable {
+public:
+    void Clear() {
+        slots_.clear();
+        count_ = 0;
+    }
+    void Insert(const void* key, Property* p);
+    Property* Find(const void* key) const {
+        if (slots_.empty()) return nullptr;
+        for (std::size_t i = Slot(key);; i = (i + 1) & (slots_.size() - 1)) {
+            const Entry& e = slots_[i];
+            if (e.key == key) return e.property;
+            if (!e.key) return nullptr;
+        }
+    }
+
+private:
+    struct Entry {
+        const void* key = nullptr;
+        Property* property = nullptr;
+    };
+    std::size_t Slot(const void* key) const {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    std::vector<Entry> slots_;
+    std::size_t count_ = 0;
+    int shift_ = 64;
+};
+
 struct ClassInfo {
     std::type_index type;
+    // type.name(), compared by address before anything else: within one program each type has
+    // one name string, so the usual cast costs a pointer comparison.
+    const char* typeName;
     std::string cppName;
     std::string name;         // script name, module included ("Engine.GameObject")
     bool registered = false;  // false while only named as somebody's base
@@ -71,11 +107,14 @@ struct ClassInfo {
     std::unordered_map<std::string, FunctionData*> functions;  // by member name, for overloads
     // Flattened properties by the address of their interned key string (the flat tables keep
     // those strings alive), so a read or write needs no table lookup.
-    std::unordered_map<const void*, Property*> getByKey, setByKey;
+    PropertyKeyTable getByKey, setByKey;
 
-    explicit ClassInfo(std::type_index t) : type(t) {}
+    explicit ClassInfo(std::type_index t) : type(t), typeName(t.name()) {}
     // Whether objects of this class are (or derive from) `target`; adjusts p along the way.
-    void* CastTo(void* p, std::type_index target) const;
+    void* CastTo(void* p, const std::type_info& target) const {
+        return typeName == target.name() ? p : CastToBase(p, target);
+    }
+    void* CastToBase(void* p, const std::type_info& target) const;
     bool DerivesFrom(const ClassInfo* other) const;
 };
 

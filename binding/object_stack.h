@@ -63,7 +63,18 @@ ClassInfo& DynamicClass(lua_State* L, T* p) {
 }
 
 // Pushes the cached userdata of the engine object with this id; false (nothing pushed) when none.
-bool PushCachedEngineObject(lua_State* L, int instanceId);
+inline bool PushCachedEngineObject(lua_State* L, int instanceId) {
+    PushSlot(L, slot::kObjectsById);
+    lua_rawgeti(L, -1, instanceId);  // the same key as the number the entry was stored under
+    // The cache holds only our userdata (or nil); a finalized one has lost its magic.
+    auto* b = static_cast<Box*>(lua_touserdata(L, -1));
+    if (b && b->magic == Box::kMagic) {
+        lua_replace(L, -2);
+        return true;
+    }
+    lua_pop(L, 2);
+    return false;
+}
 // Makes, caches and pushes the userdata of a live engine object.
 void PushNewEngineObject(lua_State* L, engine::Object* obj, void* asClass, ClassInfo& cls);
 

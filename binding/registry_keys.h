@@ -22,7 +22,7 @@ enum : int {
 
 namespace lua {
 
-// Pushes the slot's value (nil when unset).
+// Pushes the slot's value (nil when unset). Defined in state.h.
 void PushSlot(lua_State* L, int slot);
 // Stores the value on top into the slot, popping it.
 void StoreSlot(lua_State* L, int slot);

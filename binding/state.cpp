@@ -104,6 +104,28 @@ void ProtectedCall(lua_State* L, int nargs, int nresults) {
 }
 
 namespace {
+// print as the language defines it (tostring of each argument, tab-separated), but onto the
+// host's log bus, so script output reaches the log file, the console and stderr in order.
+int LogPrint(lua_State* L) {
+    const int n = lua_gettop(L);
+    std::string line;
+    lua_getglobal(L, "tostring");
+    for (int i = 1; i <= n; ++i) {
+        lua_pushvalue(L, -1);
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        std::size_t len = 0;
+        const char* s = lua_tolstring(L, -1, &len);
+        if (!s) return luaL_error(L, "'tostring' must return a string to 'print'");
+        if (i > 1) line += '\t';
+        line.append(s, len);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    engine::Debug::Log(line);
+    return 0;
+}
+
 std::uint64_t NextStateId() {
     static std::uint64_t next = 1;
     return next++;
@@ -116,6 +138,7 @@ State::State() : core_(std::make_shared<StateCore>()), id_(NextStateId()) {
     core_->L = L;
     for (int& r : slotRefs_) r = LUA_NOREF;
     luaL_openlibs(L);
+    lua_register(L, "print", &LogPrint);
     lua_pushlightuserdata(L, this);
     lua_rawseti(L, LUA_REGISTRYINDEX, slot::kState);
     lua_pushcfunction(L, &TracebackHandler);
@@ -130,26 +153,17 @@ State::State() : core_(std::make_shared<StateCore>()), id_(NextStateId()) {
 
 State::~State() { Close(); }
 
-namespace {
-// The last main thread asked about (coroutine threads always take the registry path, since a
-// collected thread's address may come back in another state).
-lua_State* g_lastMain = nullptr;
-State* g_lastState = nullptr;
-}  // namespace
-
-State* State::From(lua_State* L) {
-    if (L == g_lastMain) return g_lastState;
+State* State::FromRegistry(lua_State* L) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, slot::kState);
     auto* s = static_cast<State*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
     if (s && s->core_->L == L) {
-        g_lastMain = L;
-        g_lastState = s;
+        lastMain_ = L;
+        lastState_ = s;
     }
     return s;
 }
 
-void PushSlot(lua_State* L, int slot) { lua_rawgeti(L, LUA_REGISTRYINDEX, State::From(L)->slotRefs_[slot]); }
 
 void StoreSlot(lua_State* L, int slot) {
     State* s = State::From(L);
@@ -161,7 +175,7 @@ void State::Close() {
     if (!core_->L) return;
     lua_State* L = core_->L;
     if (onClose) onClose();
-    if (g_lastMain == L) g_lastMain = nullptr;
+    if (lastMain_ == L) lastMain_ = nullptr;
     // Handles released while the state closes (host objects freed by finalizers) must not touch it.
     core_->L = nullptr;
     lua_close(L);

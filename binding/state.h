@@ -29,8 +29,10 @@ public:
     State(const State&) = delete;
     State& operator=(const State&) = delete;
 
-    // The state that owns L (also for coroutine threads of it); null when none.
-    static State* From(lua_State* L);
+    // The state that owns L (also for coroutine threads of it); null when none. The last main
+    // thread asked about is answered without a registry read.
+    static State* From(lua_State* L) { return L == lastMain_ ? lastState_ : FromRegistry(L); }
+    int slotRef(int slot) const { return slotRefs_[slot]; }
 
     lua_State* L() const { return core_->L; }
     // Unique per state made in this process (never reused, unlike addresses).
@@ -98,9 +100,15 @@ private:
     std::vector<std::unique_ptr<FunctionData>> functions_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
     int slotRefs_[slot::kCount];
-    friend void PushSlot(lua_State* L, int slot);
+    static State* FromRegistry(lua_State* L);
+    // Coroutine threads always take the registry path, since a collected thread's address may
+    // come back in another state.
+    static inline lua_State* lastMain_ = nullptr;
+    static inline State* lastState_ = nullptr;
     friend void StoreSlot(lua_State* L, int slot);
 };
+
+inline void PushSlot(lua_State* L, int slot) { lua_rawgeti(L, LUA_REGISTRYINDEX, State::From(L)->slotRef(slot)); }
 
 // Throws LuaException from the error on top of L (popping it); `traceback` may be empty.
 [[noreturn]] void ThrowError(lua_State* L, std::string traceback = {});

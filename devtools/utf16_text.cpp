@@ -4,47 +4,12 @@
 
 #include <vector>
 
+#include "engine/core/utf8.h"
+
 namespace Assets::Common::Tool {
 namespace {
 
-// Decodes one character at text[i]; returns its byte length (1 for a byte that starts no valid
-// sequence) and stores the code point (U+FFFD for such a byte).
-std::size_t Decode(std::string_view text, std::size_t i, char32_t& cp) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    }
-    std::size_t len = 0;
-    char32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        cp = 0xFFFD;
-        return 1;
-    }
-    if (i + len > text.size()) {
-        cp = 0xFFFD;
-        return 1;
-    }
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(text[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            cp = 0xFFFD;
-            return 1;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        cp = 0xFFFD;
-        return 1;
-    }
-    return len;
-}
+using engine::utf8::Decode;
 
 std::vector<char32_t> UpperCodePoints(std::string_view text) {
     std::vector<char32_t> out;

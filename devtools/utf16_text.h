@@ -7,7 +7,7 @@
 
 namespace Assets::Common::Tool {
 
-// Bytes that are not valid UTF-8 count as one unit each (as a replacement character would).
+// An ill-formed subpart counts as one unit (the replacement character it reads as).
 std::size_t Utf16Length(std::string_view text);
 // The longest prefix of at most maxUnits units that ends on a character boundary: a character
 // outside the basic plane that would be split in half is left out whole.

@@ -1,6 +1,8 @@
 #include "framework/game_manager.h"
 
+#include <algorithm>
 #include <chrono>
+#include <tuple>
 #include <cstdio>
 #include <memory>
 #include <system_error>
@@ -17,6 +19,7 @@
 #include "framework/formats/build_marker.h"
 #include "framework/formats/file_io.h"
 #include "framework/formats/protected_header.h"
+#include "framework/host_options.h"
 #include "framework/resource_manager.h"
 #include "framework/util.h"
 
@@ -112,7 +115,13 @@ void TALMOREX_GameManager::ResetForTests() {
     _startCallback = nullptr;
 }
 
-void TALMOREX_GameManager::Start() { Inst().CheckReleaseResource(); }
+void TALMOREX_GameManager::Start() {
+    TALMOREX_GameManager& gm = Inst();
+    // A second start would release and load the hall over the running one.
+    if (gm.started_) throw engine::ScriptError("GameManager.Start: the loader has already started");
+    gm.started_ = true;
+    gm.CheckReleaseResource();
+}
 
 engine::RoutineHandle TALMOREX_GameManager::StartRoutine(engine::Routine routine) {
     if (!routineHost) throw std::logic_error("the archive loader has no routine host");
@@ -121,15 +130,21 @@ engine::RoutineHandle TALMOREX_GameManager::StartRoutine(engine::Routine routine
 
 ManifestMap TALMOREX_GameManager::LoadFilesMap(const std::string& content, bool forNewVersion,
                                                const std::string& source) {
-    ManifestParse parsed = ParseManifest(content, forNewVersion);
+    ManifestParse parsed = ParseManifest(content, forNewVersion, HostOptions::manifestLimits);
+    if (!parsed.refused.empty()) Util::LogError(DescribeManifestRefusal(source, parsed.refused));
     for (const auto& problem : parsed.problems) Util::LogWarning(DescribeManifestProblem(source, problem));
     return std::move(parsed.entries);
 }
 
 bool TALMOREX_GameManager::IsAssetBundleEncrypted(const std::string& content) { return IsManifestProtected(content); }
 
+BuildTimeMarker TALMOREX_GameManager::Marker() const {
+    return BuildTimeMarker(_buildTimePath, ResBuildTime::BuildTime, packageId_);
+}
+
 void TALMOREX_GameManager::CheckBuildTime() {
-    _needReleaseFile = BuildTimeMarker(_buildTimePath, ResBuildTime::BuildTime).CheckNeedsRelease();
+    packageId_ = PackageContentId(engine::Application::streamingAssetsPath(), AppInfo::InPackGameName);
+    _needReleaseFile = Marker().CheckNeedsRelease();
 }
 
 void TALMOREX_GameManager::WriteResourceBuildTime() {
@@ -138,7 +153,7 @@ void TALMOREX_GameManager::WriteResourceBuildTime() {
         return;
     }
     try {
-        BuildTimeMarker(_buildTimePath, ResBuildTime::BuildTime).WriteIfMissing();
+        Marker().WriteIfMissing();
     } catch (const std::exception& e) {
         Util::LogError(std::string("Build marker not written: ") + e.what());
     }
@@ -155,9 +170,14 @@ void TALMOREX_GameManager::CheckReleaseResource() {
 }
 
 engine::Routine TALMOREX_GameManager::OnReleaseResource() {
-    ArchiveRelease release(engine::Application::streamingAssetsPath(), Util::dataPath(), AppInfo::InPackGameName);
-    while (release.Step()) co_await engine::EndOfFrame{};  // one file per frame
-    releaseFailed_ = release.Failed();
+    {
+        ArchiveRelease release(engine::Application::streamingAssetsPath(), Util::dataPath(), AppInfo::InPackGameName,
+                               HostOptions::manifestLimits);
+        // A time budget per frame: the copy never holds a frame up, and keys passed over cost none.
+        while (release.Step(HostOptions::releaseFrameBudget)) co_await engine::EndOfFrame{};
+        releaseFailed_ = release.Failed();
+        releasedFiles_ = release.ReleasedFiles();
+    }
     co_await OnExtractResource();
 }
 
@@ -172,7 +192,15 @@ engine::Routine TALMOREX_GameManager::OnExtractResource() {
         }
         const bool isEncrypted = IsAssetBundleEncrypted(_filesContent);
         _filesMap = LoadFilesMap(_filesContent, true, manifest);
-        co_await LoadMultipleBundles("", _filesMap.Keys(), isEncrypted, 5);
+        auto failures = std::make_shared<std::vector<std::string>>();
+        co_await LoadMultipleBundles("", _filesMap.Keys(), isEncrypted, 5, failures);
+        // An archive this start released that does not load is a bad release: no marker, so the
+        // next start releases again.
+        for (const auto& name : *failures) {
+            if (std::find(releasedFiles_.begin(), releasedFiles_.end(), name) != releasedFiles_.end()) {
+                releaseFailed_ = true;
+            }
+        }
     } else {
         Util::LogWarning("Hall manifest missing: " + manifest);
     }
@@ -192,7 +220,8 @@ void TALMOREX_GameManager::StopLoadRoutine() {
 }
 
 engine::Routine TALMOREX_GameManager::LoadMultipleBundles(std::string pathName, std::vector<std::string> bundleNames,
-                                                         bool isEncrypted, int loadPerFrame) {
+                                                         bool isEncrypted, int loadPerFrame,
+                                                         std::shared_ptr<std::vector<std::string>> failures) {
     const auto started = std::chrono::steady_clock::now();
     const bool isGame = !pathName.empty();
     Util::Log("Load Multiple Bundles, Module = " + (isGame ? pathName : std::string("Hall")) +
@@ -206,7 +235,7 @@ engine::Routine TALMOREX_GameManager::LoadMultipleBundles(std::string pathName, 
     const std::string folder = Util::dataPath() + (isGame ? pathName + "/" : std::string());
 
     for (std::size_t first = 0; first < bundleNames.size(); first += batchSize) {
-        std::vector<std::pair<std::string, std::shared_ptr<engine::AssetBundleCreateRequest>>> batch;
+        std::vector<std::tuple<std::string, std::string, std::shared_ptr<engine::AssetBundleCreateRequest>>> batch;
         for (std::size_t i = first; i < std::min(first + batchSize, bundleNames.size()); ++i) {
             const std::string& written = bundleNames[i];
             const std::string lower = engine::ToLowerAscii(written);
@@ -225,19 +254,20 @@ engine::Routine TALMOREX_GameManager::LoadMultipleBundles(std::string pathName, 
             }
             auto request = StartArchiveLoad(path, isEncrypted);
             RM::AddLoadingBundle(lower, isGame);
-            batch.emplace_back(lower, std::move(request));
+            batch.emplace_back(lower, written, std::move(request));
         }
         for (;;) {
             bool done = true;
-            for (const auto& [name, request] : batch) done = done && (!request || request->isDone());
+            for (const auto& [name, written, request] : batch) done = done && (!request || request->isDone());
             if (done) break;
             co_await engine::NextFrame{};
         }
-        for (const auto& [name, request] : batch) {
+        for (const auto& [name, written, request] : batch) {
             if (request && request->assetBundle) {
                 RM::AddBundle(RemoveAll(name, AppInfo::IOSResPrefix), request->assetBundle, isGame);
             } else {
                 Util::LogError("LoadMultipleABBundles, bundle = null, filePath = " + name);
+                if (failures) failures->push_back(written);
             }
             RM::RemoveLoadingBundle(name, isGame);  // also for failed and prefixed names
         }

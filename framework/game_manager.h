@@ -3,11 +3,13 @@
 // released into the data folder, loads the hall's archives in batches, then starts the scripts;
 // later loads and unloads game modules for the scripts.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/routine.h"
 #include "framework/app_const.h"
+#include "framework/formats/build_marker.h"
 #include "framework/formats/manifest.h"
 
 namespace HallFramework {
@@ -18,7 +20,8 @@ public:
     using StatusCallback = std::function<void(const std::string& status)>;  // "ok" or "nofile"
 
     static TALMOREX_GameManager& Inst();
-    // Chooses the start-up road; called once when the host first runs.
+    // Chooses the start-up road; called once when the host first runs. A second call is refused
+    // with a ScriptError.
     static void Start();
     // Runs a routine on the host (Main).
     static engine::RoutineHandle StartRoutine(engine::Routine routine);
@@ -37,8 +40,10 @@ public:
     void OnExtractResourceFinish();
     void StopLoadRoutine();
     // pathName empty: the hall's set from the data folder; else the game set from that sub-folder.
+    // failures, when given, collects the names (as written) that did not load.
     static engine::Routine LoadMultipleBundles(std::string pathName, std::vector<std::string> bundleNames,
-                                               bool isEncrypted, int loadPerFrame);
+                                               bool isEncrypted, int loadPerFrame,
+                                               std::shared_ptr<std::vector<std::string>> failures = nullptr);
     void ReloadHallAssetBundles(Callback completeCallback);
     static void LoadHallAssetBundle(std::vector<std::string> abNames, Callback callback);
     static void UnloadHallAssetBundle(const std::vector<std::string>& abNames);
@@ -62,7 +67,8 @@ public:
     std::string _filesContent;
     ManifestMap _filesMap;
 
-    // A release failed in this run: the marker stays unwritten so the next start tries again.
+    // A release failed in this run (a file failed its check, its copy or its load): the marker
+    // stays unwritten so the next start tries again.
     bool releaseFailed() const { return releaseFailed_; }
 
     static void ResetForTests();
@@ -75,7 +81,12 @@ private:
     static engine::Routine LoadModuleRoutine(std::vector<TALMOREX_ModuleInfo> moduleList, int loadPerFrame,
                                              StatusCallback callback);
 
+    BuildTimeMarker Marker() const;
+
     bool releaseFailed_ = false;
+    bool started_ = false;
+    std::vector<std::string> releasedFiles_;  // what this start's release switched
+    std::string packageId_;  // the content of the package the marker is checked against
 };
 
 }  // namespace HallFramework

@@ -5,55 +5,11 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "engine/core/utf8.h"
 #include "framework/util.h"
 
 namespace HallFramework::text {
 namespace {
-
-// Decodes one code point at s[i]; returns false (and consumes one byte) for invalid input.
-bool NextCodePoint(const std::string& s, std::size_t& i, char32_t& cp) {
-    auto b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + static_cast<std::size_t>(len) > s.size()) {
-        ++i;
-        return false;
-    }
-    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; k < len; ++k) {
-        auto cb = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-        if ((cb >> 6) != 2) {
-            ++i;
-            return false;
-        }
-        c = (c << 6) | (cb & 0x3F);
-    }
-    static const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < minimum[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++i;
-        return false;
-    }
-    i += static_cast<std::size_t>(len);
-    cp = c;
-    return true;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 int Base64Value(char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -69,10 +25,9 @@ int Base64Value(char c) {
 std::u16string Utf8ToUtf16(const std::string& utf8) {
     std::u16string out;
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        char32_t c = 0xFFFD;
-        NextCodePoint(utf8, i, c);
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t c;
+        i += engine::utf8::Decode(utf8, i, c);
         if (c >= 0x10000) {
             c -= 0x10000;
             out += static_cast<char16_t>(0xD800 + (c >> 10));
@@ -95,22 +50,12 @@ std::string Utf16ToUtf8(const std::u16string& utf16) {
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;
         }
-        AppendUtf8(out, c);
+        engine::utf8::Append(out, c);
     }
     return out;
 }
 
-std::string SanitizeUtf8(const std::string& bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        char32_t c = 0xFFFD;
-        NextCodePoint(bytes, i, c);
-        AppendUtf8(out, c);
-    }
-    return out;
-}
+std::string SanitizeUtf8(const std::string& bytes) { return engine::utf8::Sanitize(bytes); }
 
 std::string EncodeAs(const std::string& utf8, const std::string& encoding) {
     iconv_t cd = iconv_open(encoding.c_str(), "UTF-8");
@@ -123,7 +68,7 @@ std::string EncodeAs(const std::string& utf8, const std::string& encoding) {
         // One character at a time, so a character the code page lacks can become '?'.
         std::size_t start = i;
         char32_t cp;
-        NextCodePoint(in, i, cp);
+        i += engine::utf8::Decode(in, i, cp);
         char* src = in.data() + start;
         std::size_t srcLeft = i - start;
         char* dst = buf;

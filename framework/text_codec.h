@@ -6,7 +6,7 @@
 
 namespace HallFramework::text {
 
-// Invalid UTF-8 becomes U+FFFD, as the platform's decoder does.
+// Ill-formed UTF-8 becomes U+FFFD, one per maximal subpart (engine/core/utf8.h).
 std::u16string Utf8ToUtf16(const std::string& utf8);
 // Unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(const std::u16string& utf16);

@@ -1,7 +1,16 @@
 #pragma once
 // The mutable vertex/face graph behind ComputeCollapseOrder. Exposed so that tests can look
 // at costs and targets between steps.
+//
+// Vertices at one position (UV and normal seams, files written per face or per corner) are one
+// node of the graph: borders, curvature and edges are judged by position, and a node's members
+// leave together, each onto the member of the target node that continues its side of the seam.
+// A member whose side does not reach the target takes the closest member there and adds the
+// seam cost B * ((1 - n.n) + 2 |duv|) to the edge, so sharp or textured seams hold while split
+// files with matching attributes simplify freely. Members left without faces leave at once.
+// A node is named by its lowest member id; the other members' own slots stay empty.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "mesh/collapse_order.h"
@@ -11,14 +20,17 @@
 namespace Sindrel {
 
 constexpr float MAX_VERTEX_COLLAPSE_COST = 10000000.0f;
+// Vertices with at least this many neighbours keep their candidates' measures between collapses.
+constexpr std::int32_t kKeptCandidatesFrom = 12;
 
 struct Triangle {
-    std::int32_t _indices[3] = {0, 0, 0};
+    std::int32_t _indices[3] = {0, 0, 0};  // corner nodes
+    std::int32_t _corners[3] = {0, 0, 0};  // corner vertices, the ids the mesh's lists hold
     std::int32_t _faceIndex[3] = {0, 0, 0};
     Float3 _normal;
     std::int32_t _subMeshIndex = 0;
-    // Faces with a repeated corner have no area and take no part in the graph; they stay in
-    // the index lists and are handled by the build.
+    // Faces with two corners at one position have no area and take no part in the graph;
+    // they stay in the index lists and the build drops them.
     bool attached = false;
 
     bool HasVertex(std::int32_t v) const { return _indices[0] == v || _indices[1] == v || _indices[2] == v; }
@@ -47,8 +59,11 @@ public:
     void ComputeInitialCosts();
     // The greedy collapse loop; fills the order.
     void CollapseAll();
-    // The first `count` steps of the loop only (tests).
+    // The first `count` node removals of the loop only (tests).
     void CollapseSteps(std::int32_t count);
+    // Recompute every touched node's cost from scratch instead of only what a collapse changed
+    // (tests: both must give the same order).
+    void set_fullRecompute(bool v) { fullRecompute_ = v; }
     bool Removed(std::int32_t v) const { return order_.vertexPermutation[static_cast<std::size_t>(v)] != -1; }
     float Bias(std::int32_t v) const { return bias_[static_cast<std::size_t>(v)]; }
 
@@ -59,6 +74,9 @@ public:
     std::int32_t Target(std::int32_t v) const { return target_[static_cast<std::size_t>(v)]; }
     const SmallIntList& Neighbors(std::int32_t v) const { return neighbors_[static_cast<std::size_t>(v)]; }
     const SmallIntList& Faces(std::int32_t v) const { return faces_[static_cast<std::size_t>(v)]; }
+    // The node a vertex belongs to, and a node's members that still have faces.
+    std::int32_t NodeOf(std::int32_t v) const { return node_[static_cast<std::size_t>(v)]; }
+    const SmallIntList& Members(std::int32_t node) const { return members_[static_cast<std::size_t>(node)]; }
     bool IsBorder(std::int32_t v) const;
     float ComputeEdgeCollapseCost(std::int32_t u, std::int32_t v, float relevanceBias);
     void ComputeEdgeCostAtVertex(std::int32_t v);
@@ -67,21 +85,50 @@ private:
     struct FaceRecord {
         std::int32_t indices[3];
         Float3 normal;
+        std::int32_t id;
+        bool Has(std::int32_t v) const { return indices[0] == v || indices[1] == v || indices[2] == v; }
     };
     void GatherFaces(std::int32_t u);
     float SeamCost(std::int32_t u, std::int32_t v) const;
+    // The member of node q that member u of node p moves onto: the one it shares a face with,
+    // else the one closest in normal and UV. `seam` receives the cost of a move across a seam.
+    std::int32_t TargetMember(std::int32_t p, std::int32_t u, std::int32_t q, float* seam) const;
+    float SeamTerm(std::int32_t p, std::int32_t q) const;
+    void AssignRanks(std::span<const std::int32_t> vertices, std::span<const std::int32_t> targets);
+    void DetachFacelessMembers();
+    // One neighbour as a collapse target: what its cost needs from v's faces.
+    struct Candidate {
+        std::int32_t id = -1;
+        std::int32_t sideCount = 0;       // v's faces that also use it
+        std::int32_t sides[2] = {-1, -1};  // the first two of them
+        float curvature = 0;               // largest face term before the 0.001 floor
+        std::int32_t steepest = -1;        // the face giving it
+    };
+    // Measures from the faces GatherFaces collected.
+    void MeasureCandidate(Candidate& e) const;
+    struct CostContext {
+        float bias = 0;
+        bool curvatureTerm = false;
+        bool border = false;
+        bool seamNode = false;
+    };
+    float CandidateCost(std::int32_t v, Float3 pv, std::int32_t m, float rawCurvature, std::int32_t sideCount,
+                        const CostContext& k) const;
+    void ChooseTarget(std::int32_t v, std::span<const Candidate> candidates);
+    void UpdateCostAtVertex(std::int32_t v, std::span<const std::int32_t> destroyed, std::span<const std::int32_t> changed);
     bool GatheredIsBorder(std::int32_t u) const;
     float GatheredEdgeCost(std::int32_t u, std::int32_t v, float relevanceBias, bool border);
-    void AddFace(std::int32_t subMesh, std::int32_t a, std::int32_t b, std::int32_t c);
+    void AddFace(std::int32_t subMesh, std::int32_t a, std::int32_t b, std::int32_t c, bool attach);
     void Collapse(std::int32_t u, std::int32_t v);
     void DestroyTriangle(std::int32_t f);
     void ReplaceVertex(std::int32_t f, std::int32_t u, std::int32_t v);
     void RemoveIfNonNeighbor(std::int32_t a, std::int32_t b);
-    void ModifyInHeap(std::int32_t v);
+    void FinishOrder();
 
     AnalysisInput input_;
     std::int32_t n_ = 0;
-    std::int32_t collapsed_ = 0;
+    std::int32_t nextRank_ = 0;
+    bool fullRecompute_ = false;
     bool heapFilled_ = false;
     float meshSize_ = 1.0f;
     CollapseOrder order_;
@@ -99,8 +146,21 @@ private:
     std::vector<std::int32_t> tmpTriangles_;
     std::vector<FaceRecord> scratchFaces_;
     std::vector<Float3> scratchSides_;
-    std::vector<std::int32_t> scratchSideStart_;
-    std::vector<std::int32_t> scratchSideFaces_;
+
+    std::vector<std::int32_t> group_;        // per vertex: lowest id at its position
+    std::vector<std::int32_t> node_;         // per vertex: its node
+    std::vector<SmallIntList> members_;      // per node: members that have faces, ascending
+    std::vector<std::int32_t> memberFaces_;  // per vertex: faces it is a corner of
+    std::vector<std::int32_t> memberCount_;  // per node: size of its member list
+    std::vector<std::int32_t> faceless_;     // members that lost their last face in this collapse
+    mutable std::vector<std::int32_t> sharing_;
+    std::vector<char> unitStart_;            // per rank: the lowest rank of a removal unit
+    std::vector<std::int32_t> scratchMembers_, scratchTargets_;
+    std::vector<std::vector<Candidate>> candidates_;  // per node, in neighbour order
+    std::vector<char> candidatesValid_;
+    std::vector<std::int32_t> touchedFaces_, changedHere_, changedFaces_;
+    std::vector<Candidate> fresh_;
+    std::vector<std::int32_t> scratchSideCounts_, scratchSideFaces_;
     std::vector<float> scratchPairs_;
 };
 

@@ -58,6 +58,8 @@ CollapseAnalysis::CollapseAnalysis(const AnalysisInput& input) : input_(input) {
     heapIndex_.assign(At(n_), 0);
     neighbors_.resize(At(n_));
     faces_.resize(At(n_));
+    candidates_.resize(At(n_));
+    candidatesValid_.assign(At(n_), 0);
 
     bias_.assign(At(n_), 0.0f);
     if (!input.spheres.empty()) {
@@ -68,9 +70,44 @@ CollapseAnalysis::CollapseAnalysis(const AnalysisInput& input) : input_(input) {
 }
 
 void CollapseAnalysis::BuildGraph() {
+    // Coincident vertices form one group, named by its lowest id.
     CoincidentLinks links = LinkCoincidentVertices(input_.positions, meshSize_);
+    group_.resize(At(n_));
+    for (std::int32_t i = 0; i < n_; ++i) group_[At(i)] = i;
+    auto root = [&](std::int32_t v) {
+        while (group_[At(v)] != v) v = group_[At(v)] = group_[At(group_[At(v)])];
+        return v;
+    };
     for (std::int32_t i = 0; i < n_; ++i)
-        for (std::int32_t j : links.Of(i)) neighbors_[At(i)].push_back(j);
+        for (std::int32_t j : links.Of(i)) {
+            std::int32_t a = root(i), b = root(j);
+            if (a != b) group_[At(std::max(a, b))] = std::min(a, b);
+        }
+    for (std::int32_t i = 0; i < n_; ++i) group_[At(i)] = root(i);
+
+    // A face takes part only when its corners lie at three positions. Vertices that such a
+    // face uses join their position's node; any other vertex is a node of its own.
+    auto attached = [&](std::int32_t a, std::int32_t b, std::int32_t c) {
+        std::int32_t ga = group_[At(a)], gb = group_[At(b)], gc = group_[At(c)];
+        return ga != gb && gb != gc && ga != gc;
+    };
+    std::vector<char> used(At(n_), 0);
+    for (const auto& list : input_.subMeshes)
+        for (std::size_t i = 0; i + 2 < list.size(); i += 3)
+            if (attached(list[i], list[i + 1], list[i + 2])) used[At(list[i])] = used[At(list[i + 1])] = used[At(list[i + 2])] = 1;
+    node_.assign(At(n_), -1);
+    members_.resize(At(n_));
+    memberFaces_.assign(At(n_), 0);
+    memberCount_.assign(At(n_), 0);
+    unitStart_.assign(At(n_), 0);
+    std::vector<std::int32_t> nodeOfGroup(At(n_), -1);
+    for (std::int32_t v = 0; v < n_; ++v) {
+        std::int32_t& first = nodeOfGroup[At(group_[At(v)])];
+        if (used[At(v)] && first == -1) first = v;
+        node_[At(v)] = used[At(v)] ? first : v;
+        members_[At(node_[At(v)])].push_back(v);
+        ++memberCount_[At(node_[At(v)])];
+    }
 
     std::size_t faceCount = 0;
     for (const auto& list : input_.subMeshes) faceCount += list.size() / 3;
@@ -78,24 +115,27 @@ void CollapseAnalysis::BuildGraph() {
     for (std::size_t s = 0; s < input_.subMeshes.size(); ++s) {
         const auto& list = input_.subMeshes[s];
         for (std::size_t i = 0; i + 2 < list.size(); i += 3)
-            AddFace(static_cast<std::int32_t>(s), list[i], list[i + 1], list[i + 2]);
+            AddFace(static_cast<std::int32_t>(s), list[i], list[i + 1], list[i + 2], attached(list[i], list[i + 1], list[i + 2]));
     }
 }
 
-void CollapseAnalysis::AddFace(std::int32_t subMesh, std::int32_t a, std::int32_t b, std::int32_t c) {
+void CollapseAnalysis::AddFace(std::int32_t subMesh, std::int32_t a, std::int32_t b, std::int32_t c, bool attach) {
     Triangle t;
-    t._indices[0] = a;
-    t._indices[1] = b;
-    t._indices[2] = c;
+    const std::int32_t corners[3] = {a, b, c};
+    for (int k = 0; k < 3; ++k) {
+        t._corners[k] = corners[k];
+        t._indices[k] = node_[At(corners[k])];
+    }
     t._subMeshIndex = subMesh;
     t._normal = FaceNormal(positions_[At(a)], positions_[At(b)], positions_[At(c)]);
     std::int32_t f = static_cast<std::int32_t>(triangles_.size());
-    t.attached = a != b && b != c && a != c;
+    t.attached = attach;
     if (t.attached) {
         for (int k = 0; k < 3; ++k) {
             std::int32_t corner = t._indices[k];
             t._faceIndex[k] = faces_[At(corner)].size();
             faces_[At(corner)].push_back(f);
+            ++memberFaces_[At(t._corners[k])];
             for (int o = 0; o < 3; ++o)
                 if (o != k) neighbors_[At(corner)].AddUnique(t._indices[o]);
         }
@@ -168,15 +208,20 @@ void CollapseAnalysis::ComputeInitialCosts() {
 
     result.CopyTo(cost_);
     collapse.CopyTo(target_);
+    // Nodes holding a seam add what crossing it costs, which the flat records do not carry.
+    for (std::int32_t v = 0; v < n_; ++v)
+        if (node_[At(v)] == v && memberCount_[At(v)] > 1) ComputeEdgeCostAtVertex(v);
 }
 
 void CollapseAnalysis::GatherFaces(std::int32_t u) {
-    scratchFaces_.clear();
-    for (std::int32_t f : faces_[At(u)]) __builtin_prefetch(&triangles_[At(f)]);
+    const SmallIntList& faces = faces_[At(u)];
+    for (std::int32_t f : faces) __builtin_prefetch(&triangles_[At(f)]);
     for (std::int32_t m : neighbors_[At(u)]) __builtin_prefetch(&positions_[At(m)]);
-    for (std::int32_t f : faces_[At(u)]) {
+    scratchFaces_.resize(At(faces.size()));
+    FaceRecord* out = scratchFaces_.data();
+    for (std::int32_t f : faces) {
         const Triangle& t = triangles_[At(f)];
-        scratchFaces_.push_back({{t._indices[0], t._indices[1], t._indices[2]}, t._normal});
+        *out++ = {{t._indices[0], t._indices[1], t._indices[2]}, t._normal, f};
     }
 }
 
@@ -224,44 +269,181 @@ float CollapseAnalysis::GatheredEdgeCost(std::int32_t u, std::int32_t v, float r
 
 float CollapseAnalysis::ComputeEdgeCollapseCost(std::int32_t u, std::int32_t v, float relevanceBias) {
     GatherFaces(u);
-    return GatheredEdgeCost(u, v, relevanceBias, GatheredIsBorder(u));
+    float c = GatheredEdgeCost(u, v, relevanceBias, GatheredIsBorder(u));
+    if (memberCount_[At(u)] > 1) c += SeamTerm(u, v);
+    return c;
+}
+
+std::int32_t CollapseAnalysis::TargetMember(std::int32_t p, std::int32_t u, std::int32_t q, float* seam) const {
+    *seam = 0.0f;
+    if (memberCount_[At(p)] == 1 && memberCount_[At(q)] == 1) return members_[At(q)][0];
+    for (std::int32_t f : faces_[At(p)]) {
+        const Triangle& t = triangles_[At(f)];
+        const int k = t._indices[0] == p ? 0 : (t._indices[1] == p ? 1 : 2);
+        if (t._corners[k] != u) continue;
+        for (int j = 0; j < 3; ++j)
+            if (t._indices[j] == q) return t._corners[j];
+    }
+    // u's side of the seam does not reach q: its faces would take a member of another side.
+    std::int32_t best = -1;
+    float lowest = 0.0f;
+    for (std::int32_t v : members_[At(q)]) {
+        float c = SeamCost(u, v);
+        if (best == -1 || c < lowest) {
+            best = v;
+            lowest = c;
+        }
+    }
+    *seam = lowest;
+    return best;
+}
+
+float CollapseAnalysis::SeamTerm(std::int32_t p, std::int32_t q) const {
+    // Members whose faces reach q follow the seam; only the others pay, each for the closest
+    // member of q. One pass over p's faces finds the first kind.
+    sharing_.clear();
+    for (std::int32_t f : faces_[At(p)]) {
+        const Triangle& t = triangles_[At(f)];
+        if (!t.HasVertex(q)) continue;
+        sharing_.push_back(t._corners[t._indices[0] == p ? 0 : (t._indices[1] == p ? 1 : 2)]);
+    }
+    float sum = 0.0f;
+    for (std::int32_t u : members_[At(p)]) {
+        if (std::find(sharing_.begin(), sharing_.end(), u) != sharing_.end()) continue;
+        float lowest = 0.0f;
+        bool first = true;
+        for (std::int32_t v : members_[At(q)]) {
+            float c = SeamCost(u, v);
+            if (first || c < lowest) lowest = c;
+            first = false;
+        }
+        sum += lowest;
+    }
+    return sum;
+}
+
+// Curvature input of one candidate from v's current faces: its side faces and, over all of
+// v's faces f, the largest min(1, min over sides s of (1 - n_f . n_s) / 2).
+void CollapseAnalysis::MeasureCandidate(Candidate& e) const {
+    e.sideCount = 0;
+    Float3 sideNormal[2];
+    for (const FaceRecord& f : scratchFaces_)
+        if (f.Has(e.id)) {
+            if (e.sideCount < 2) {
+                e.sides[e.sideCount] = f.id;
+                sideNormal[e.sideCount] = f.normal;
+            }
+            ++e.sideCount;
+        }
+    e.curvature = -INFINITY;
+    e.steepest = -1;
+    if (!input_.options.useCurvature) return;
+    for (const FaceRecord& f : scratchFaces_) {
+        float mf = 1.0f;
+        if (e.sideCount <= 2) {
+            for (std::int32_t k = 0; k < e.sideCount; ++k) {
+                float d = (1.0f - Dot(f.normal, sideNormal[k])) * 0.5f;
+                mf = mf < d ? mf : d;
+            }
+        } else {
+            for (const FaceRecord& g : scratchFaces_)
+                if (g.Has(e.id)) {
+                    float d = (1.0f - Dot(f.normal, g.normal)) * 0.5f;
+                    mf = mf < d ? mf : d;
+                }
+        }
+        if (mf > e.curvature) {
+            e.curvature = mf;
+            e.steepest = f.id;
+        }
+    }
+}
+
+// Cost and target of v from its candidates, which follow v's neighbour order.
+// The edge cost of v onto candidate m from its measures; both the full and the partial
+// recompute go through here, so they agree to the bit.
+inline float CollapseAnalysis::CandidateCost(std::int32_t v, Float3 pv, std::int32_t m, float rawCurvature,
+                                             std::int32_t sideCount, const CostContext& k) const {
+    const SimplifierOptions& o = input_.options;
+    float c;
+    float length = 1.0f;
+    bool seam = false;
+    if (o.useEdgeLength) {
+        length = Distance(positions_[At(m)], pv) / meshSize_;
+        seam = length < kSmallestPositive;
+    }
+    if (seam) {
+        c = SeamCost(v, m);
+    } else {
+        float curvature = 0.001f;
+        if (k.curvatureTerm) curvature = curvature > rawCurvature ? curvature : rawCurvature;
+        if (k.border && sideCount >= 2) curvature = 1.0f;
+        if (k.border && o.borderCurvature > 1.0f) curvature = o.borderCurvature;
+        c = length * (curvature + k.bias);
+    }
+    if (k.seamNode) c += SeamTerm(v, m);
+    return c;
+}
+
+void CollapseAnalysis::ChooseTarget(std::int32_t v, std::span<const Candidate> candidates) {
+    CostContext k;
+    k.bias = bias_[At(v)];
+    k.curvatureTerm = input_.options.useCurvature && !faces_[At(v)].empty();
+    k.seamNode = memberCount_[At(v)] > 1;
+    for (const Candidate& e : candidates) k.border = k.border || e.sideCount == 1;
+    const Float3 pv = positions_[At(v)];
+    std::int32_t target = -1;
+    float lowest = MAX_VERTEX_COLLAPSE_COST;
+    for (const Candidate& e : candidates) {
+        const float c = CandidateCost(v, pv, e.id, e.curvature, e.sideCount, k);
+        if (target == -1 || c < lowest) {
+            target = e.id;
+            lowest = c;
+        }
+    }
+    target_[At(v)] = target;
+    cost_[At(v)] = lowest;
 }
 
 void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
     const SmallIntList& nb = neighbors_[At(v)];
+    std::vector<Candidate>& kept = candidates_[At(v)];
+    if (candidatesValid_[At(v)]) kept.clear();
+    candidatesValid_[At(v)] = 0;
     if (nb.empty()) {
         target_[At(v)] = -1;
         cost_[At(v)] = -0.01f;
         return;
     }
-    target_[At(v)] = -1;
-    cost_[At(v)] = MAX_VERTEX_COLLAPSE_COST;
-    const float bias = bias_[At(v)];
-    const SimplifierOptions& o = input_.options;
-    // Faces, border state and face-pair curvature do not change while one vertex is costed,
-    // so they are gathered once; the arithmetic per pair is the same as in the edge cost.
+    // Faces and their pairwise curvature terms do not change while one vertex is costed, so
+    // they are gathered once; each candidate then reads its side faces' columns.
     GatherFaces(v);
     const std::size_t faceCount = scratchFaces_.size();
     const std::size_t nbCount = At(nb.size());
-    if (scratchSideStart_.size() < nbCount + 1) scratchSideStart_.resize(nbCount + 1);
+    // Side faces of every candidate, in v's face order: each face files itself under its two
+    // other corners, which are always among v's neighbours.
+    if (scratchSideCounts_.size() < nbCount) scratchSideCounts_.resize(nbCount);
     if (scratchSideFaces_.size() < nbCount * faceCount) scratchSideFaces_.resize(nbCount * faceCount);
-    scratchSideStart_[0] = 0;
-    std::int32_t* sideOut = scratchSideFaces_.data();
-    std::int32_t written = 0;
-    bool border = false;
-    for (std::size_t j = 0; j < nbCount; ++j) {
-        const std::int32_t m = nb[static_cast<std::int32_t>(j)];
-        const std::int32_t before = written;
-        for (std::size_t f = 0; f < faceCount; ++f) {
-            const FaceRecord& r = scratchFaces_[f];
-            sideOut[written] = static_cast<std::int32_t>(f);
-            written += (r.indices[0] == m) | (r.indices[1] == m) | (r.indices[2] == m);
+    std::int32_t* sideCounts = scratchSideCounts_.data();
+    std::fill(sideCounts, sideCounts + nbCount, 0);
+    const std::int32_t* nbBegin = nb.begin();
+    for (std::size_t f = 0; f < faceCount; ++f) {
+        const FaceRecord& r = scratchFaces_[f];
+        for (int c = 0; c < 3; ++c) {
+            const std::int32_t corner = r.indices[c];
+            if (corner == v) continue;
+            std::size_t j = 0;
+            while (j < nbCount && nbBegin[j] != corner) ++j;
+            if (j == nbCount) continue;
+            scratchSideFaces_[j * faceCount + At(sideCounts[j]++)] = static_cast<std::int32_t>(f);
         }
-        if (written - before == 1) border = true;
-        scratchSideStart_[j + 1] = written;
     }
-    const bool curvatureTerm = o.useCurvature && faceCount > 0;
-    if (curvatureTerm) {
+    CostContext k;
+    for (std::size_t j = 0; j < nbCount; ++j) k.border = k.border || sideCounts[j] == 1;
+    k.curvatureTerm = input_.options.useCurvature && faceCount > 0;
+    k.bias = bias_[At(v)];
+    k.seamNode = memberCount_[At(v)] > 1;
+    if (k.curvatureTerm) {
         scratchPairs_.resize(faceCount * faceCount);
         for (std::size_t f = 0; f < faceCount; ++f)
             for (std::size_t g = f; g < faceCount; ++g) {
@@ -270,41 +452,142 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
                 scratchPairs_[g * faceCount + f] = d;
             }
     }
+    // Only busy vertices keep what they measured: there a collapse changes few of many candidates.
+    const bool keep = nb.size() >= kKeptCandidatesFrom;
+    if (keep) kept.resize(nbCount);
+    const Float3 pv = positions_[At(v)];
+    std::int32_t target = -1;
+    float lowest = MAX_VERTEX_COLLAPSE_COST;
     for (std::size_t j = 0; j < nbCount; ++j) {
-        std::int32_t m = nb[static_cast<std::int32_t>(j)];
-        float c;
-        float length = 1.0f;
-        bool seam = false;
-        if (o.useEdgeLength) {
-            length = Distance(positions_[At(m)], positions_[At(v)]) / meshSize_;
-            seam = length < kSmallestPositive;
-        }
-        if (seam) {
-            c = SeamCost(v, m);
-        } else {
-            const std::int32_t* sides = scratchSideFaces_.data() + scratchSideStart_[j];
-            const std::int32_t sideCount = scratchSideStart_[j + 1] - scratchSideStart_[j];
-            float curvature = 0.001f;
-            if (curvatureTerm) {
+        const std::int32_t m = nb[static_cast<std::int32_t>(j)];
+        const std::int32_t* sides = scratchSideFaces_.data() + j * faceCount;
+        const std::int32_t sideCount = sideCounts[j];
+        float raw = -INFINITY;
+        std::int32_t steepest = -1;
+        if (k.curvatureTerm && sideCount == 2) {
+            // An inner edge, by far the most common: the two side columns, read as rows (the
+            // table is symmetric), in the same order of operations as the general case.
+            const float* d0 = scratchPairs_.data() + At(sides[0]) * faceCount;
+            const float* d1 = scratchPairs_.data() + At(sides[1]) * faceCount;
+            if (keep) {
                 for (std::size_t f = 0; f < faceCount; ++f) {
-                    const float* row = scratchPairs_.data() + f * faceCount;
                     float mf = 1.0f;
-                    for (std::int32_t s = 0; s < sideCount; ++s) {
-                        float d = row[sides[s]];
-                        mf = mf < d ? mf : d;
+                    mf = mf < d0[f] ? mf : d0[f];
+                    mf = mf < d1[f] ? mf : d1[f];
+                    if (mf > raw) {
+                        raw = mf;
+                        steepest = static_cast<std::int32_t>(f);
                     }
-                    curvature = curvature > mf ? curvature : mf;
+                }
+            } else {
+                for (std::size_t f = 0; f < faceCount; ++f) {
+                    float mf = 1.0f;
+                    mf = mf < d0[f] ? mf : d0[f];
+                    mf = mf < d1[f] ? mf : d1[f];
+                    raw = mf > raw ? mf : raw;
                 }
             }
-            if (border && sideCount >= 2) curvature = 1.0f;
-            if (border && o.borderCurvature > 1.0f) curvature = o.borderCurvature;
-            c = length * (curvature + bias);
+        } else if (k.curvatureTerm) {
+            for (std::size_t f = 0; f < faceCount; ++f) {
+                const float* row = scratchPairs_.data() + f * faceCount;
+                float mf = 1.0f;
+                for (std::int32_t s = 0; s < sideCount; ++s) {
+                    float d = row[sides[s]];
+                    mf = mf < d ? mf : d;
+                }
+                if (mf > raw) {
+                    raw = mf;
+                    steepest = static_cast<std::int32_t>(f);
+                }
+            }
         }
-        if (target_[At(v)] == -1 || c < cost_[At(v)]) {
-            target_[At(v)] = m;
-            cost_[At(v)] = c;
+        const float c = CandidateCost(v, pv, m, raw, sideCount, k);
+        if (target == -1 || c < lowest) {
+            target = m;
+            lowest = c;
+        }
+        if (keep) {
+            Candidate& e = kept[j];
+            e.id = m;
+            e.sideCount = sideCount;
+            for (std::int32_t s = 0; s < 2; ++s) e.sides[s] = s < sideCount ? scratchFaces_[At(sides[s])].id : -1;
+            e.curvature = raw;
+            e.steepest = steepest < 0 ? -1 : scratchFaces_[At(steepest)].id;
         }
     }
+    target_[At(v)] = target;
+    cost_[At(v)] = lowest;
+    candidatesValid_[At(v)] = keep ? 1 : 0;
+}
+
+// What a collapse changed for v: the faces it lost (destroyed) and the faces whose corner moved
+// (changed, or new to v when v is the target). Only candidates that are corners of those faces,
+// or whose steepest face is among them, are measured again; every other candidate keeps its
+// curvature, raised by the changed faces' new normals. Maximum and minimum are exact, so the
+// result is the one a full recompute gives.
+void CollapseAnalysis::UpdateCostAtVertex(std::int32_t v, std::span<const std::int32_t> destroyed,
+                                          std::span<const std::int32_t> changed) {
+    const SmallIntList& nb = neighbors_[At(v)];
+    if (!candidatesValid_[At(v)] || nb.size() < kKeptCandidatesFrom || memberCount_[At(v)] > 1 ||
+        !input_.options.useCurvature) {
+        ComputeEdgeCostAtVertex(v);
+        return;
+    }
+    touchedFaces_.clear();
+    changedHere_.clear();
+    for (std::int32_t f : destroyed)
+        if (triangles_[At(f)].HasVertex(v)) touchedFaces_.push_back(f);
+    for (std::int32_t f : changed)
+        if (triangles_[At(f)].HasVertex(v)) {
+            touchedFaces_.push_back(f);
+            changedHere_.push_back(f);
+        }
+    std::vector<Candidate>& old = candidates_[At(v)];
+    // Lists are short: a scan finds a candidate faster than a table the size of the mesh.
+    auto find = [&](std::int32_t m) -> const Candidate* {
+        for (const Candidate& e : old)
+            if (e.id == m) return &e;
+        return nullptr;
+    };
+    auto onTouchedFace = [&](std::int32_t m) {
+        for (std::int32_t f : touchedFaces_)
+            if (triangles_[At(f)].HasVertex(m)) return true;
+        return false;
+    };
+    auto touched = [&](std::int32_t f) {
+        for (std::int32_t g : touchedFaces_)
+            if (g == f) return true;
+        return false;
+    };
+    fresh_.clear();
+    bool gathered = false;
+    for (std::int32_t m : nb) {
+        const Candidate* kept = find(m);
+        Candidate e;
+        if (!kept || kept->sideCount > 2 || onTouchedFace(m) || touched(kept->steepest)) {
+            e.id = m;
+            if (!gathered) GatherFaces(v);
+            gathered = true;
+            MeasureCandidate(e);
+        } else {
+            e = *kept;
+            for (std::int32_t f : changedHere_) {
+                const Float3 nf = triangles_[At(f)]._normal;
+                float mf = 1.0f;
+                for (std::int32_t k = 0; k < e.sideCount; ++k) {
+                    float d = (1.0f - Dot(nf, triangles_[At(e.sides[k])]._normal)) * 0.5f;
+                    mf = mf < d ? mf : d;
+                }
+                if (mf > e.curvature) {
+                    e.curvature = mf;
+                    e.steepest = f;
+                }
+            }
+        }
+        fresh_.push_back(e);
+    }
+    old.assign(fresh_.begin(), fresh_.end());
+    ChooseTarget(v, old);
 }
 
 void CollapseAnalysis::RemoveIfNonNeighbor(std::int32_t a, std::int32_t b) {
@@ -328,6 +611,8 @@ void CollapseAnalysis::DestroyTriangle(std::int32_t f) {
         list.pop_back();
     }
     t.attached = false;
+    for (int k = 0; k < 3; ++k)
+        if (--memberFaces_[At(t._corners[k])] == 0) faceless_.push_back(t._corners[k]);
     for (int k = 0; k < 3; ++k) {
         std::int32_t a = t._indices[k], b = t._indices[(k + 1) % 3];
         RemoveIfNonNeighbor(a, b);
@@ -339,6 +624,15 @@ void CollapseAnalysis::ReplaceVertex(std::int32_t f, std::int32_t u, std::int32_
     Triangle& t = triangles_[At(f)];
     int k = t._indices[0] == u ? 0 : (t._indices[1] == u ? 1 : 2);
     t._indices[k] = v;
+    // The corner's member moves onto the member its collapse chose.
+    std::int32_t& corner = t._corners[k];
+    for (std::size_t i = 0; i < scratchMembers_.size(); ++i)
+        if (scratchMembers_[i] == corner) {
+            --memberFaces_[At(corner)];
+            corner = scratchTargets_[i];
+            ++memberFaces_[At(corner)];
+            break;
+        }
     for (int j = 0; j < 3; ++j) {
         if (j == k) continue;
         std::int32_t w = t._indices[j];
@@ -351,8 +645,41 @@ void CollapseAnalysis::ReplaceVertex(std::int32_t f, std::int32_t u, std::int32_
     t._normal = FaceNormal(positions_[At(t._indices[0])], positions_[At(t._indices[1])], positions_[At(t._indices[2])]);
 }
 
+void CollapseAnalysis::AssignRanks(std::span<const std::int32_t> vertices, std::span<const std::int32_t> targets) {
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const std::int32_t rank = n_ - 1 - nextRank_++;
+        order_.vertexPermutation[At(vertices[i])] = rank;
+        order_.vertexMapping[At(vertices[i])] = targets[i];
+        if (i + 1 == vertices.size()) unitStart_[At(rank)] = 1;
+    }
+}
+
+// A member whose faces are all gone is used by nothing; it leaves at once, so that every
+// vertex a build keeps is used by a face.
+void CollapseAnalysis::DetachFacelessMembers() {
+    for (std::int32_t x : faceless_) {
+        if (memberFaces_[At(x)] > 0 || order_.vertexPermutation[At(x)] != -1) continue;
+        const std::int32_t none = -1;
+        AssignRanks({&x, 1}, {&none, 1});
+        members_[At(node_[At(x)])].Remove(x);
+        --memberCount_[At(node_[At(x)])];
+    }
+    faceless_.clear();
+}
+
 void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     SmallIntList& nbU = neighbors_[At(u)];
+    scratchMembers_.assign(members_[At(u)].begin(), members_[At(u)].end());
+    scratchTargets_.assign(scratchMembers_.size(), -1);
+    if (v >= 0) {
+        for (std::size_t i = 0; i < scratchMembers_.size(); ++i) {
+            float seam;
+            scratchTargets_[i] = TargetMember(u, scratchMembers_[i], v, &seam);
+        }
+    }
+    AssignRanks(scratchMembers_, scratchTargets_);
+    members_[At(u)].clear();
+    memberCount_[At(u)] = 0;
     if (v < 0) {
         for (std::int32_t m : nbU) neighbors_[At(m)].Remove(u);
         nbU.clear();
@@ -373,31 +700,49 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
         if (triangles_[At(f)].HasVertex(v)) tmpTriangles_.push_back(f);
     for (auto it = tmpTriangles_.rbegin(); it != tmpTriangles_.rend(); ++it) DestroyTriangle(*it);
     SmallIntList& fu = faces_[At(u)];
+    changedFaces_.assign(fu.begin(), fu.end());
     for (std::int32_t i = fu.size() - 1; i >= 0; --i) ReplaceVertex(fu[i], u, v);
     fu.clear();
     for (std::int32_t m : nbU) neighbors_[At(m)].Remove(u);
     nbU.clear();
+    DetachFacelessMembers();
     for (std::int32_t w : tmpVertices_) {
-        ComputeEdgeCostAtVertex(w);
+        if (fullRecompute_) {
+            ComputeEdgeCostAtVertex(w);
+        } else {
+            UpdateCostAtVertex(w, tmpTriangles_, changedFaces_);
+        }
         heap_.ModifyValue(heapIndex_[At(w)], {cost_[At(w)], w});
     }
 }
 
-void CollapseAnalysis::CollapseAll() { CollapseSteps(n_ - collapsed_); }
+void CollapseAnalysis::CollapseAll() { CollapseSteps(n_); }
 
 void CollapseAnalysis::CollapseSteps(std::int32_t count) {
     if (!heapFilled_) {
         heap_.Reserve(At(n_));
-        for (std::int32_t i = 0; i < n_; ++i) heap_.Insert({cost_[At(i)], i});
+        for (std::int32_t i = 0; i < n_; ++i)
+            if (node_[At(i)] == i) heap_.Insert({cost_[At(i)], i});
         heapFilled_ = true;
     }
-    for (; count > 0 && collapsed_ < n_; --count, ++collapsed_) {
-        const std::int32_t rank = n_ - 1 - collapsed_;
+    for (; count > 0 && heap_.Size() > 0; --count) {
         std::int32_t u = heap_.ExtractTop().id;
-        order_.vertexPermutation[At(u)] = rank;
-        order_.vertexMapping[At(u)] = target_[At(u)];
         Collapse(u, target_[At(u)]);
     }
+    if (heap_.Size() == 0 && order_.wholeCount.empty()) FinishOrder();
+}
+
+void CollapseAnalysis::FinishOrder() {
+    order_.positionGroup = group_;
+    order_.wholeCount.assign(At(n_) + 1, 0);
+    order_.wholeCount[At(n_)] = n_;
+    for (std::int32_t t = 1; t < n_; ++t) order_.wholeCount[At(t)] = unitStart_[At(t)] ? t : order_.wholeCount[At(t - 1)];
+}
+
+std::int32_t WholeVertexCount(const CollapseOrder& order, std::int32_t nVertices) {
+    if (order.wholeCount.empty() || nVertices < 0) return nVertices;
+    if (nVertices >= static_cast<std::int32_t>(order.wholeCount.size())) return nVertices;
+    return order.wholeCount[At(nVertices)];
 }
 
 CollapseOrder ComputeCollapseOrder(const AnalysisInput& input) {

@@ -28,7 +28,16 @@ struct CollapseOrder {
     std::vector<std::int32_t> vertexPermutation;
     // The vertex each one collapses onto, or -1 when it had no target when it was removed.
     std::vector<std::int32_t> vertexMapping;
+    // Per vertex: the lowest id at its position. A build drops faces whose corners end at one
+    // position. Empty in orders made without positions: ids alone decide.
+    std::vector<std::int32_t> positionGroup;
+    // Per vertex count t (n + 1 entries): the largest count at most t that removes vertices at
+    // one position together, so a build never tears a seam. Empty: every count is whole.
+    std::vector<std::int32_t> wholeCount;
 };
+
+// The count a build at nVertices actually keeps (see wholeCount).
+std::int32_t WholeVertexCount(const CollapseOrder& order, std::int32_t nVertices);
 
 // Runs the whole analysis; the initial cost pass runs on the job system.
 // Throws std::invalid_argument for short normal or UV channels or unbounded mesh extents,

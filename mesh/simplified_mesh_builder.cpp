@@ -45,6 +45,12 @@ bool WalkCorner(std::int32_t& x, std::int32_t a, std::int32_t b, const std::vect
     return true;
 }
 
+// Two final vertices at different positions (ids alone when the order has no positions).
+bool Apart(const CollapseOrder& order, std::int32_t a, std::int32_t b) {
+    if (order.positionGroup.empty()) return a != b;
+    return order.positionGroup[At(a)] != order.positionGroup[At(b)];
+}
+
 }  // namespace
 
 SimplifiedMeshBuilder::SimplifiedMeshBuilder(MeshChannels source, CollapseOrder order)
@@ -66,6 +72,10 @@ SimplifiedMeshBuilder::SimplifiedMeshBuilder(MeshChannels source, CollapseOrder 
         if (r < 0 || r >= n || vertexByRank_[At(r)] != -1) throw std::invalid_argument("collapse order is not a permutation");
         vertexByRank_[At(r)] = v;
     }
+    if (!order_.positionGroup.empty() && order_.positionGroup.size() != At(n))
+        throw std::invalid_argument("collapse order's position groups do not match the mesh");
+    if (!order_.wholeCount.empty() && order_.wholeCount.size() != At(n) + 1)
+        throw std::invalid_argument("collapse order's whole counts do not match the mesh");
     for (std::int32_t v = 0; v < n; ++v) {
         std::int32_t m = order_.vertexMapping[At(v)];
         if (m != -1 && (m < 0 || m >= n || order_.vertexPermutation[At(m)] >= order_.vertexPermutation[At(v)]))
@@ -77,7 +87,7 @@ const MeshView* SimplifiedMeshBuilder::Build(std::int32_t nVertices) {
     const std::int32_t n = order_.originalMeshVertexCount;
     if (nVertices < 3 || n < 0) return nullptr;
     if (n > nVertices) {
-        Consolidate(nVertices);
+        Consolidate(WholeVertexCount(order_, nVertices));
         return &view_;
     }
     view_.fullCopy = true;
@@ -123,22 +133,11 @@ void SimplifiedMeshBuilder::Consolidate(std::int32_t nVertices) {
             CheckIndex(a, n);
             CheckIndex(b, n);
             CheckIndex(c, n);
-            std::int32_t A, B, C;
-            bool kept;
-            if (a != b && b != c && a != c) {
-                // For distinct corners the step-by-step walk folds the face exactly when a
-                // final vertex is missing or two finals coincide.
-                A = finalOf(a);
-                B = finalOf(b);
-                C = finalOf(c);
-                kept = A != -1 && B != -1 && C != -1 && A != B && B != C && A != C;
-            } else {
-                A = a;
-                B = b;
-                C = c;
-                kept = WalkCorner(A, c, b, perm, map, nVertices) && WalkCorner(B, c, A, perm, map, nVertices) &&
-                       WalkCorner(C, A, B, perm, map, nVertices);
-            }
+            // The chain walk folds a face exactly when a final vertex is missing or two finals
+            // coincide; a face whose finals share a position has no area and goes too.
+            const std::int32_t A = finalOf(a), B = finalOf(b), C = finalOf(c);
+            const bool kept = A != -1 && B != -1 && C != -1 && Apart(order_, A, B) && Apart(order_, B, C) &&
+                              Apart(order_, A, C);
             if (kept) {
                 std::int32_t finals[3] = {A, B, C};
                 for (int corner = 0; corner < 3; ++corner) {
@@ -222,6 +221,7 @@ std::vector<std::vector<std::int32_t>> ReferenceConsolidatedIndices(const MeshCh
                                                                     const CollapseOrder& order,
                                                                     std::int32_t nVertices,
                                                                     std::int32_t* survivingVertexCount) {
+    nVertices = WholeVertexCount(order, nVertices);
     const auto& perm = order.vertexPermutation;
     const auto& map = order.vertexMapping;
     std::vector<std::int32_t> vertexMap(perm.size(), -1);
@@ -233,7 +233,8 @@ std::vector<std::vector<std::int32_t>> ReferenceConsolidatedIndices(const MeshCh
             std::int32_t a = list[i], b = list[i + 1], c = list[i + 2];
             std::int32_t A = a, B = b, C = c;
             bool kept = WalkCorner(A, c, b, perm, map, nVertices) && WalkCorner(B, c, A, perm, map, nVertices) &&
-                        WalkCorner(C, A, B, perm, map, nVertices);
+                        WalkCorner(C, A, B, perm, map, nVertices) && Apart(order, A, B) && Apart(order, B, C) &&
+                        Apart(order, A, C);
             if (kept) {
                 std::int32_t finals[3] = {A, B, C};
                 for (int corner = 0; corner < 3; ++corner) {

@@ -1,7 +1,9 @@
 #pragma once
 // Builds a mesh of a chosen vertex count from a collapse order in one pass over the index
 // lists. Working buffers are allocated on the first build and reused; the result is handed
-// out as prefix views of them, valid until the next build.
+// out as prefix views of them, valid until the next build. A count that would part vertices at
+// one position is lowered to the nearest one that does not, and faces whose corners end at one
+// position are dropped (see CollapseOrder).
 #include <cstdint>
 #include <span>
 #include <vector>

@@ -7,6 +7,9 @@
 #include "engine/core/main_thread.h"
 #include "net/dispatchers.h"
 #include "net/engine_logger.h"
+#include "net/global_bindings.h"
+#include "net/socket_client.h"
+#include "engine/core/type_registry.h"
 #include "net/launcher.h"
 #include "net/ui_loop.h"
 #include "net/web_socket_delegate.h"
@@ -219,6 +222,12 @@ void RegisterIO(lua::State& s) {
 
 void RegisterScriptClasses() {
     UiLoop::RegisterType();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        engine::TypeRegistry::Instance().Register<hall::EditorSocketClose>("EditorSocketClose").base<engine::Behaviour>();
+    });
+    hall::LuaBinder::Add(hall::BindStep::GlobalClasses, &hall::RegisterHttpTransfer);
+    hall::LuaBinder::Add(hall::BindStep::GlobalClasses, &hall::RegisterSocketClient);
     hall::LuaBinder::Add(hall::BindStep::IO, &RegisterIO);
 }
 

@@ -1,29 +1,13 @@
 #include "platform/jpeg_block_kernels.h"
 
-#include <algorithm>
+#include <atomic>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/jpeg_kernels_common.h"
+#include "platform/jpeg_kernels_impl.h"
 
 namespace hall::jpeg_kernels {
 namespace {
-
-static_assert(sizeof(engine::Color) == 4 * sizeof(float), "pixels are read as four packed floats");
-
-// Adding and removing 1.5 * 2^23 rounds to an integer in the default rounding mode (ties to even)
-// for |v| < 2^22, which the clamp guarantees.
-constexpr float kRoundMagic = 12582912.0f;
-constexpr float kLimit = static_cast<float>(kCoefficientLimit);
-
-constexpr float kC4 = 0.707106781f;
-constexpr float kC6 = 0.382683433f;
-constexpr float kC2mC6 = 0.541196100f;
-constexpr float kC2pC6 = 1.306562965f;
-
-// Out-of-range channels would blow the coefficients up past the code tables; the comparison
-// order sends NaN to 0.
-inline float Channel255(float v) { return std::min(1.0f, std::max(0.0f, v)) * 255.0f; }
+using namespace detail;
 
 // One AAN pass over the 8 lines of a block: `step` is the distance between the samples of a
 // line, `next` the distance between lines.
@@ -68,115 +52,39 @@ inline void AanPass(float* data) {
     }
 }
 
+KernelLevel DetectBestLevel() {
+#if defined(HALL_JPEG_WIDE_KERNELS)
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")) return KernelLevel::Avx512;
+    if (__builtin_cpu_supports("avx2")) return KernelLevel::Avx2;
+#endif
 #if defined(__SSE2__)
-
-// The same pass on four lines at once: v[k] holds sample k of four lines.
-inline void AanPassVector(__m128 v[8]) {
-    const __m128 c4 = _mm_set1_ps(kC4), c6 = _mm_set1_ps(kC6);
-    const __m128 c2m6 = _mm_set1_ps(kC2mC6), c2p6 = _mm_set1_ps(kC2pC6);
-    const __m128 tmp0 = _mm_add_ps(v[0], v[7]);
-    const __m128 tmp7 = _mm_sub_ps(v[0], v[7]);
-    const __m128 tmp1 = _mm_add_ps(v[1], v[6]);
-    const __m128 tmp6 = _mm_sub_ps(v[1], v[6]);
-    const __m128 tmp2 = _mm_add_ps(v[2], v[5]);
-    const __m128 tmp5 = _mm_sub_ps(v[2], v[5]);
-    const __m128 tmp3 = _mm_add_ps(v[3], v[4]);
-    const __m128 tmp4 = _mm_sub_ps(v[3], v[4]);
-
-    __m128 tmp10 = _mm_add_ps(tmp0, tmp3);
-    const __m128 tmp13 = _mm_sub_ps(tmp0, tmp3);
-    __m128 tmp11 = _mm_add_ps(tmp1, tmp2);
-    __m128 tmp12 = _mm_sub_ps(tmp1, tmp2);
-    v[0] = _mm_add_ps(tmp10, tmp11);
-    v[4] = _mm_sub_ps(tmp10, tmp11);
-    const __m128 z1 = _mm_mul_ps(_mm_add_ps(tmp12, tmp13), c4);
-    v[2] = _mm_add_ps(tmp13, z1);
-    v[6] = _mm_sub_ps(tmp13, z1);
-
-    tmp10 = _mm_add_ps(tmp4, tmp5);
-    tmp11 = _mm_add_ps(tmp5, tmp6);
-    tmp12 = _mm_add_ps(tmp6, tmp7);
-    const __m128 z5 = _mm_mul_ps(_mm_sub_ps(tmp10, tmp12), c6);
-    const __m128 z2 = _mm_add_ps(_mm_mul_ps(c2m6, tmp10), z5);
-    const __m128 z4 = _mm_add_ps(_mm_mul_ps(c2p6, tmp12), z5);
-    const __m128 z3 = _mm_mul_ps(tmp11, c4);
-    const __m128 z11 = _mm_add_ps(tmp7, z3);
-    const __m128 z13 = _mm_sub_ps(tmp7, z3);
-    v[5] = _mm_add_ps(z13, z2);
-    v[3] = _mm_sub_ps(z13, z2);
-    v[1] = _mm_add_ps(z11, z4);
-    v[7] = _mm_sub_ps(z11, z4);
+    return KernelLevel::Sse2;
+#else
+    return KernelLevel::Reference;
+#endif
 }
 
-void ConvertBlockSse(const engine::Color* const rows[8], const int cols[8], Block& Y, Block& U, Block& V) {
-    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), s255 = _mm_set1_ps(255.0f);
-    const __m128 yr = _mm_set1_ps(0.29900f), yg = _mm_set1_ps(0.58700f), yb = _mm_set1_ps(0.11400f);
-    const __m128 ur = _mm_set1_ps(-0.16874f), ug = _mm_set1_ps(0.33126f), ub = _mm_set1_ps(0.50000f);
-    const __m128 vr = _mm_set1_ps(0.50000f), vg = _mm_set1_ps(0.41869f), vb = _mm_set1_ps(0.08131f);
-    const __m128 offset = _mm_set1_ps(128.0f);
-    for (int y = 0; y < 8; ++y) {
-        const float* row = reinterpret_cast<const float*>(rows[y]);
-        for (int half = 0; half < 2; ++half) {
-            const int* c = cols + half * 4;
-            __m128 r = _mm_loadu_ps(row + 4 * c[0]);
-            __m128 g = _mm_loadu_ps(row + 4 * c[1]);
-            __m128 b = _mm_loadu_ps(row + 4 * c[2]);
-            __m128 a = _mm_loadu_ps(row + 4 * c[3]);
-            _MM_TRANSPOSE4_PS(r, g, b, a);
-            // max(v, 0) gives its second operand, 0, for NaN.
-            r = _mm_mul_ps(_mm_min_ps(_mm_max_ps(r, zero), one), s255);
-            g = _mm_mul_ps(_mm_min_ps(_mm_max_ps(g, zero), one), s255);
-            b = _mm_mul_ps(_mm_min_ps(_mm_max_ps(b, zero), one), s255);
-            const int pos = y * 8 + half * 4;
-            _mm_storeu_ps(Y.data() + pos,
-                          _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(yr, r), _mm_mul_ps(yg, g)), _mm_mul_ps(yb, b)),
-                                     offset));
-            _mm_storeu_ps(U.data() + pos,
-                          _mm_add_ps(_mm_sub_ps(_mm_mul_ps(ur, r), _mm_mul_ps(ug, g)), _mm_mul_ps(ub, b)));
-            _mm_storeu_ps(V.data() + pos,
-                          _mm_sub_ps(_mm_sub_ps(_mm_mul_ps(vr, r), _mm_mul_ps(vg, g)), _mm_mul_ps(vb, b)));
-        }
-    }
+std::atomic<KernelLevel>& Level() {
+    static std::atomic<KernelLevel> level{DetectBestLevel()};
+    return level;
 }
-
-void ForwardDctQuantizeSse(Block& data, const Block& divisors, int out[64]) {
-    float* d = data.data();
-    // Rows, four at a time: turned so that each vector holds one sample position of four rows.
-    for (int rb = 0; rb < 64; rb += 32) {
-        __m128 v[8];
-        for (int k = 0; k < 4; ++k) {
-            v[k] = _mm_loadu_ps(d + rb + 8 * k);
-            v[k + 4] = _mm_loadu_ps(d + rb + 8 * k + 4);
-        }
-        _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
-        _MM_TRANSPOSE4_PS(v[4], v[5], v[6], v[7]);
-        AanPassVector(v);
-        _MM_TRANSPOSE4_PS(v[0], v[1], v[2], v[3]);
-        _MM_TRANSPOSE4_PS(v[4], v[5], v[6], v[7]);
-        for (int k = 0; k < 4; ++k) {
-            _mm_storeu_ps(d + rb + 8 * k, v[k]);
-            _mm_storeu_ps(d + rb + 8 * k + 4, v[k + 4]);
-        }
-    }
-    // Columns, four at a time, then quantization.
-    const __m128 lo = _mm_set1_ps(-kLimit), hi = _mm_set1_ps(kLimit), magic = _mm_set1_ps(kRoundMagic);
-    for (int half = 0; half < 8; half += 4) {
-        __m128 v[8];
-        for (int k = 0; k < 8; ++k) v[k] = _mm_loadu_ps(d + 8 * k + half);
-        AanPassVector(v);
-        for (int k = 0; k < 8; ++k) {
-            _mm_storeu_ps(d + 8 * k + half, v[k]);
-            // max(v, lo) gives its second operand for NaN.
-            __m128 q = _mm_min_ps(_mm_max_ps(_mm_mul_ps(v[k], _mm_loadu_ps(divisors.data() + 8 * k + half)), lo), hi);
-            q = _mm_sub_ps(_mm_add_ps(q, magic), magic);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * k + half), _mm_cvttps_epi32(q));
-        }
-    }
-}
-
-#endif  // __SSE2__
 
 }  // namespace
+
+const std::array<int, 64> kNaturalOfZigZag = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+std::uint64_t ZigZagReorderReference(const int natural[64], int zigzag[64]) {
+    std::uint64_t nonZero = 0;
+    for (int z = 0; z < 64; ++z) {
+        const int v = natural[kNaturalOfZigZag[z]];
+        zigzag[z] = v;
+        nonZero |= static_cast<std::uint64_t>(v != 0) << z;
+    }
+    return nonZero;
+}
 
 void ConvertBlockReference(const engine::Color* const rows[8], const int cols[8], Block& Y, Block& U, Block& V) {
     for (int y = 0; y < 8; ++y) {
@@ -202,20 +110,45 @@ void ForwardDctQuantizeReference(Block& data, const Block& divisors, int out[64]
     }
 }
 
-#if defined(__SSE2__)
-void ConvertBlock(const engine::Color* const rows[8], const int cols[8], Block& Y, Block& U, Block& V) {
-    ConvertBlockSse(rows, cols, Y, U, V);
+KernelLevel BestKernelLevel() {
+    static const KernelLevel best = DetectBestLevel();
+    return best;
 }
-void ForwardDctQuantize(Block& data, const Block& divisors, int out[64]) {
-    ForwardDctQuantizeSse(data, divisors, out);
+
+KernelLevel UseKernelLevel(KernelLevel level) {
+    if (level > BestKernelLevel()) level = BestKernelLevel();
+    Level().store(level, std::memory_order_relaxed);
+    return level;
 }
+
+// One switch per call: the level stays put, so the branch predicts.
+#if defined(HALL_JPEG_WIDE_KERNELS)
+#define HALL_JPEG_WIDE_CASES(call)           \
+    case KernelLevel::Avx512: return avx512::call; \
+    case KernelLevel::Avx2: return avx2::call;
 #else
+#define HALL_JPEG_WIDE_CASES(call)
+#endif
+#if defined(__SSE2__)
+#define HALL_JPEG_SSE2_CASE(call) case KernelLevel::Sse2: return sse2::call;
+#else
+#define HALL_JPEG_SSE2_CASE(call)
+#endif
+#define HALL_JPEG_DISPATCH(call, reference)                  \
+    switch (Level().load(std::memory_order_relaxed)) {     \
+        HALL_JPEG_WIDE_CASES(call)                         \
+        HALL_JPEG_SSE2_CASE(call)                          \
+        default: return reference;                         \
+    }
+
 void ConvertBlock(const engine::Color* const rows[8], const int cols[8], Block& Y, Block& U, Block& V) {
-    ConvertBlockReference(rows, cols, Y, U, V);
+    HALL_JPEG_DISPATCH(ConvertBlock(rows, cols, Y, U, V), ConvertBlockReference(rows, cols, Y, U, V))
 }
 void ForwardDctQuantize(Block& data, const Block& divisors, int out[64]) {
-    ForwardDctQuantizeReference(data, divisors, out);
+    HALL_JPEG_DISPATCH(ForwardDctQuantize(data, divisors, out), ForwardDctQuantizeReference(data, divisors, out))
 }
-#endif
+std::uint64_t ZigZagReorder(const int natural[64], int zigzag[64]) {
+    HALL_JPEG_DISPATCH(ZigZagReorder(natural, zigzag), ZigZagReorderReference(natural, zigzag))
+}
 
 }  // namespace hall::jpeg_kernels

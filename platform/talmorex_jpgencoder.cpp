@@ -29,6 +29,56 @@ constexpr std::array<float, 8> kAanScale = {1.0f,         1.387039845f, 1.306562
 constexpr int kValueOffset = 32767;
 constexpr int kValueCount = 65535;
 
+// A block's worst case: 64 code words of at most 31 bits and 3 runs of 16 zeros, every byte
+// stuffed, plus the bits pending from the block before.
+constexpr std::size_t kBlockBytesBound = 1024;
+
+// Most significant bit first; FF bytes are followed by a stuffed 00. `acc` holds the pending bits
+// in its low `count` bits (fewer than 32 between calls).
+struct BlockBitWriter {
+    std::uint64_t acc;
+    int count;
+    std::uint8_t* out;
+
+    void Emit(std::uint8_t byte) {
+        *out++ = byte;
+        if (byte == 0xFF) *out++ = 0;
+    }
+    // len <= 31, so the word never holds more than 62 bits.
+    void Put(std::uint32_t val, int len) {
+        acc = (acc << len) | val;
+        count += len;
+        if (count < 32) return;
+        count -= 32;
+        const auto word = static_cast<std::uint32_t>(acc >> count);
+        // Any FF byte in the word? (a zero byte in its complement)
+        const std::uint32_t inv = ~word;
+        if (((inv - 0x01010101u) & ~inv & 0x80808080u) == 0) {
+            out[0] = static_cast<std::uint8_t>(word >> 24);
+            out[1] = static_cast<std::uint8_t>(word >> 16);
+            out[2] = static_cast<std::uint8_t>(word >> 8);
+            out[3] = static_cast<std::uint8_t>(word);
+            out += 4;
+        } else {
+            Emit(static_cast<std::uint8_t>(word >> 24));
+            Emit(static_cast<std::uint8_t>(word >> 16));
+            Emit(static_cast<std::uint8_t>(word >> 8));
+            Emit(static_cast<std::uint8_t>(word));
+        }
+    }
+    // A code word and its additional bits as one write (at most 16 + 15 bits).
+    void PutCoded(const TALMOREX_BitString& code, const TALMOREX_BitString& extra) {
+        Put((code.val << extra.len) | extra.val, code.len + extra.len);
+    }
+    // Leaves at most 7 bits pending, the state the encoder keeps between blocks.
+    void FlushWholeBytes() {
+        while (count >= 8) {
+            count -= 8;
+            Emit(static_cast<std::uint8_t>(acc >> count));
+        }
+    }
+};
+
 struct ValueCodes {
     std::vector<std::uint8_t> category;
     std::vector<TALMOREX_BitString> bitcode;
@@ -238,33 +288,22 @@ int TALMOREX_JPGEncoder::processDU(Block& CDU, const Block& fdtbl, int DC, const
 
     int natural[64];
     jpeg_kernels::ForwardDctQuantize(CDU, fdtbl, natural);
-    // Reorder (walking zig-zag positions from the end), and note the non-zero AC positions so
-    // that the AC walk skips the zeros.
-    static const std::array<int, 64> naturalOf = [] {
-        std::array<int, 64> inverse{};
-        for (int i = 0; i < 64; ++i) inverse[ZigZag[i]] = i;
-        return inverse;
-    }();
-    std::uint64_t nonZero = 0;
-    for (int z = 63; z > 0; --z) {
-        const int v = natural[naturalOf[z]];
-        DU[z] = v;
-        nonZero = (nonZero << 1) | static_cast<std::uint64_t>(v != 0);
-    }
-    nonZero <<= 1;  // bit z for position z; the DC position stays clear
-    DU[0] = natural[0];
+    // Reorder, noting the non-zero AC positions so that the AC walk skips the zeros.
+    std::uint64_t nonZero = jpeg_kernels::ZigZagReorder(natural, DU.data());
+    nonZero &= ~std::uint64_t{1};  // the DC position is coded apart
 
     // Clamped samples keep |diff| within 2040; the clamp only guards the table index.
     const int diff = std::clamp(DU[0] - DC, -kValueOffset, kValueOffset);
     DC = DU[0];
-    // A code word and its additional bits go out as one write (at most 16 + 15 bits).
-    auto writeCoded = [this](const TALMOREX_BitString& code, const TALMOREX_BitString& extra) {
-        writeBits((code.val << extra.len) | extra.val, code.len + extra.len);
-    };
+
+    // The block's bits gather in a local word and go out 32 at a time into a local buffer (a
+    // block's worst case, every byte stuffed, fits), then into the file in one append.
+    std::uint8_t local[kBlockBytesBound];
+    BlockBitWriter bits{bitBuffer_, bitCount_, local};
     if (diff == 0) {
-        writeBits(HTDC[0]);
+        bits.Put(HTDC[0].val, HTDC[0].len);
     } else {
-        writeCoded(HTDC[category[kValueOffset + diff]], bitcode[kValueOffset + diff]);
+        bits.PutCoded(HTDC[category[kValueOffset + diff]], bitcode[kValueOffset + diff]);
     }
 
     int last = 0;
@@ -272,12 +311,16 @@ int TALMOREX_JPGEncoder::processDU(Block& CDU, const Block& fdtbl, int DC, const
         const int pos = std::countr_zero(nonZero);
         nonZero &= nonZero - 1;
         int zeros = pos - last - 1;
-        for (; zeros >= 16; zeros -= 16) writeBits(M16zeroes);
+        for (; zeros >= 16; zeros -= 16) bits.Put(M16zeroes.val, M16zeroes.len);
         const int v = DU[pos];
-        writeCoded(HTAC[zeros * 16 + category[kValueOffset + v]], bitcode[kValueOffset + v]);
+        bits.PutCoded(HTAC[zeros * 16 + category[kValueOffset + v]], bitcode[kValueOffset + v]);
         last = pos;
     }
-    if (last != 63) writeBits(EOB);
+    if (last != 63) bits.Put(EOB.val, EOB.len);
+    bits.FlushWholeBytes();
+    bitBuffer_ = bits.acc;
+    bitCount_ = bits.count;
+    byteout.writeBytes(local, static_cast<std::size_t>(bits.out - local));
     return DC;
 }
 

@@ -6,9 +6,12 @@
 #include "framework/app_const.h"
 #include "framework/app_info.h"
 #include "packages/httpws/lua/script_classes.h"
+#include "scripting/byte_buffer_binding.h"
 #include "scripting/delegate_types.h"
+#include "scripting/download_bindings.h"
 #include "scripting/engine_ui_bindings.h"
 #include "scripting/game_bindings.h"
+#include "scripting/string_list_view.h"
 #include "scripting/util_binding.h"
 
 namespace hall {
@@ -131,12 +134,13 @@ void FrameworkGlobals(State& s) {
     StaticField(b, "SourcePath", &AppInfo::SourcePath);
     StaticField(b, "IOSResPrefix", &AppInfo::IOSResPrefix);
     StaticField(b, "InPackGameName", &AppInfo::InPackGameName);
-    b.constant("buildMenuName", std::string(AppInfo::buildMenuName))
-        .constant("version", std::string(AppInfo::version))
-        .constant("androidVersionCode", std::string(AppInfo::androidVersionCode))
-        .constant("width", AppInfo::width)
-        .constant("height", AppInfo::height)
-        .constant("MixPrefix", std::string(AppInfo::MixPrefix));
+    // Constants read through getters only: a script's write raises instead of shadowing them.
+    b.staticProp("buildMenuName", [] { return std::string(AppInfo::buildMenuName); })
+        .staticProp("version", [] { return std::string(AppInfo::version); })
+        .staticProp("androidVersionCode", [] { return std::string(AppInfo::androidVersionCode); })
+        .staticProp("width", [] { return AppInfo::width; })
+        .staticProp("height", [] { return AppInfo::height; })
+        .staticProp("MixPrefix", [] { return std::string(AppInfo::MixPrefix); });
 }
 
 void HallFrameworkModule(State& s) {
@@ -154,7 +158,9 @@ void HallFrameworkModule(State& s) {
     StaticField(b, "AssetsConfig", &TALMOREX_AppConst::AssetsConfig);
     StaticField(b, "FrameworkRoot", &TALMOREX_AppConst::FrameworkRoot);
     StaticField(b, "ClientLuaRoot", &TALMOREX_AppConst::ClientLuaRoot);
-    StaticField(b, "ModuleList", &TALMOREX_AppConst::ModuleList);
+    // Read in place (edits reach the host); assigning an array replaces the list.
+    b.staticProp("ModuleList", [] { return StringListView{&TALMOREX_AppConst::ModuleList}; },
+                 [](std::vector<std::string> v) { TALMOREX_AppConst::ModuleList = std::move(v); });
     StaticField(b, "GamePath", &TALMOREX_AppConst::GamePath);
     StaticField(b, "Encryption", &TALMOREX_AppConst::Encryption);
     b.staticFunc("Reset", [] { TALMOREX_AppConst::Reset(); });
@@ -164,16 +170,23 @@ void HallFrameworkModule(State& s) {
 
 void RegisterBuiltinBindings(BindStep step, State& s) {
     switch (step) {
-        case BindStep::GlobalClasses: FrameworkGlobals(s); break;
+        case BindStep::GlobalClasses:
+            FrameworkGlobals(s);
+            RegisterGameHubs(s);
+            RegisterResumableDownloads(s);
+            break;
         case BindStep::GlobalDelegates: GlobalDelegates(s); break;
         case BindStep::Engine:
             lua::RegisterEngineCore(s);
             RegisterEngineUiClasses(s);
+            RegisterEngineWebClasses(s);
             break;
         case BindStep::LanguageDelegates: LanguageDelegates(s); break;
         case BindStep::HallFramework:
             RegisterUtil(s);
+            RegisterByteBuffer(s);
             HallFrameworkModule(s);
+            RegisterThreadDownloadFile(s);
             break;
         case BindStep::HttpAndLists: httpws::RegisterScriptClasses(s); break;
         case BindStep::Games: RegisterGameModules(s); break;

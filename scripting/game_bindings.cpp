@@ -51,7 +51,55 @@ void RegisterCallLuaFunc(lua::State& s) {
     HubField(b, "StopExtendAudioEffect", &H::StopExtendAudioEffect);
 }
 
+struct DgsHubLib {};
+struct DdsHubLib {};
+struct ByHubLib {};
+
 }  // namespace
+
+void RegisterGameHubs(lua::State& s) {
+    {
+        using H = DGS_NotificationToLua;
+        lua::ClassBuilder<DgsHubLib> b(s, "DGS_NotificationToLua");
+        b.staticLib();
+        HubField(b, "IsMousePointCollisionIndexCallback", &H::IsMousePointCollisionIndexCallback);
+        HubField(b, "IsMousePointBossIndexCallback", &H::IsMousePointBossIndexCallback);
+        HubField(b, "IsMousePointNormalIndexCallback", &H::IsMousePointNormalIndexCallback);
+        HubField(b, "OnMonsterTriggerEnterCallback", &H::OnMonsterTriggerEnterCallback);
+        HubField(b, "OnWeaponTriggerEnterCallback", &H::OnWeaponTriggerEnterCallback);
+        HubField(b, "OnChangeToRoomCamera", &H::OnChangeToRoomCamera);
+        HubField(b, "OnChangeToBattleCamera", &H::OnChangeToBattleCamera);
+    }
+    {
+        using H = DDS_NotificationToLua;
+        lua::ClassBuilder<DdsHubLib> b(s, "DDS_NotificationToLua");
+        b.staticLib();
+        HubField(b, "OnMonsterTriggerEnterCallback", &H::OnMonsterTriggerEnterCallback);
+        HubField(b, "OnWeaponTriggerEnterCallback", &H::OnWeaponTriggerEnterCallback);
+        HubField(b, "OnEmptyTriggerEnterCallback", &H::OnEmptyTriggerEnterCallback);
+    }
+    {
+        using H = BY_NotificationToLua;
+        lua::ClassBuilder<ByHubLib> b(s, "BY_NotificationToLua");
+        b.staticLib();
+        HubField(b, "ButtonTPressEvent", &H::ButtonTPressEvent);
+        HubField(b, "ButtonYPressEvent", &H::ButtonYPressEvent);
+        HubField(b, "OnApplicationQuit", &H::OnApplicationQuit);
+        HubField(b, "LowFpsEvent", &H::LowFpsEvent);
+        HubField(b, "FishInScreen", &H::FishInScreen);
+        HubField(b, "DestroyFishFromLuaTable", &H::DestroyFishFromLuaTable);
+        HubField(b, "LockSelfFish", &H::LockSelfFish);
+        HubField(b, "UnLockSelfFish", &H::UnLockSelfFish);
+        HubField(b, "FishOutScreen", &H::FishOutScreen);
+        HubField(b, "DestroyBullet", &H::DestroyBullet);
+        HubField(b, "OnBuletHitFish", &H::OnBuletHitFish);
+        HubField(b, "OnTextureAllFixel", &H::OnTextureAllFixel);
+        HubField(b, "OnTextureDivideFixel", &H::OnTextureDivideFixel);
+        HubField(b, "OnScrollValueChanged", &H::OnScrollValueChanged);
+        HubField(b, "AllOver", &H::AllOver);
+        HubField(b, "PlaySound", &H::PlaySound);
+    }
+}
 
 void RegisterGameModules(lua::State& s) {
     RegisterHostFunc(s);

@@ -6,6 +6,7 @@
 #include "binding/lua.h"
 #include "engine/assets/asset_bundle.h"
 #include "engine/core/type_registry.h"
+#include "framework/download_file.h"
 #include "framework/game_manager.h"
 #include "framework/host_seams.h"
 #include "framework/main_host.h"
@@ -83,7 +84,6 @@ TALMOREX_GameManager::Callback CallbackOf(lua::Function f) {
     };
 }
 
-struct GameManagerLib {};
 struct ResourceManagerLib {};
 struct HubLib {};
 
@@ -118,10 +118,22 @@ void RegisterHubs(lua::State& s) {
     HubField(b, "OnAgeRangeRequestCallback", &H::OnAgeRangeRequestCallback);
 }
 
-// Script values from stack index `from` on, as message arguments.
+// Script values from stack index `from` on, as message arguments. The operations take an array
+// of values: one plain table (no metatable, so not a vector or colour) is that array and is
+// spread into positional arguments; several values are taken as they come.
 HallFramework::MessageArgs ArgsFrom(lua_State* L, int from) {
     HallFramework::MessageArgs args;
-    for (int i = from; i <= lua_gettop(L); ++i) args.push_back(HallFramework::ToAny(lua::Value::FromStack(L, i)));
+    const int top = lua_gettop(L);
+    if (top == from && lua_type(L, from) == LUA_TTABLE && !lua_getmetatable(L, from)) {
+        const int n = static_cast<int>(lua_objlen(L, from));
+        for (int k = 1; k <= n; ++k) {
+            lua_rawgeti(L, from, k);
+            args.push_back(HallFramework::ToAny(lua::Value::FromStack(L, -1)));
+            lua_pop(L, 1);
+        }
+        return args;
+    }
+    for (int i = from; i <= top; ++i) args.push_back(HallFramework::ToAny(lua::Value::FromStack(L, i)));
     return args;
 }
 
@@ -239,6 +251,11 @@ void RegisterLoader(lua::State& s) {
                                                           callback(objects);
                                                       });
         });
+        b.staticFunc("AddBundle", [](std::string name, engine::AssetBundle* bundle, bool isGame) {
+            if (!bundle) throw engine::ScriptError("ResourceManager.AddBundle: bundle is nil");
+            TALMOREX_ResourceManager::AddBundle(
+                name, std::static_pointer_cast<engine::AssetBundle>(bundle->shared_from_this()), isGame);
+        });
         b.staticFunc("AddLoadingBundle", [](std::string name, bool isGame) { TALMOREX_ResourceManager::AddLoadingBundle(name, isGame); });
         b.staticFunc("RemoveLoadingBundle", [](std::string name, bool isGame) { TALMOREX_ResourceManager::RemoveLoadingBundle(name, isGame); });
         b.staticFunc("IsBundleLoading", [](std::string name, bool isGame) { return TALMOREX_ResourceManager::IsBundleLoading(name, isGame); });
@@ -253,15 +270,16 @@ void RegisterLoader(lua::State& s) {
         });
     }
     {
-        lua::ClassBuilder<GameManagerLib> b(s, "HallFramework.TALMOREX_GameManager");
-        b.staticLib();
+        // The loader is one object: scripts reach it as GameManager.Inst for its instance member.
+        lua::ClassBuilder<TALMOREX_GameManager> b(s, "HallFramework.TALMOREX_GameManager");
+        b.staticProp("Inst", []() -> TALMOREX_GameManager* { return &TALMOREX_GameManager::Inst(); });
         b.staticFunc("LoadGameModule", [](std::string gameName, std::string pathName, lua::Function callback) {
             TALMOREX_GameManager::LoadGameModule(gameName, pathName, StatusOf(std::move(callback)));
         });
         b.staticFunc("UnloadGameAssetBundles", [] { TALMOREX_GameManager::UnloadGameAssetBundles(); });
         b.staticFunc("Start", [] { TALMOREX_GameManager::Start(); });
-        b.staticFunc("ReloadHallAssetBundles", [](lua::Function callback) {
-            TALMOREX_GameManager::Inst().ReloadHallAssetBundles(CallbackOf(std::move(callback)));
+        b.func("ReloadHallAssetBundles", [](TALMOREX_GameManager& self, lua::Function callback) {
+            self.ReloadHallAssetBundles(CallbackOf(std::move(callback)));
         });
         b.staticFunc("LoadModule", [](std::vector<HallFramework::TALMOREX_ModuleInfo*> modules, int loadPerFrame,
                                       lua::Function callback) {
@@ -322,6 +340,7 @@ void RegisterLoaderBindings() {
 void RegisterScriptHostTypes() {
     auto& registry = engine::TypeRegistry::Instance();
     registry.Register<HallFramework::LuaManager>("HallFramework.LuaManager").base<engine::Behaviour>();
+    registry.Register<DownloadFile>("DownloadFile").base<engine::Behaviour>();
     registry.Register<SupportScreenRotate>("SupportScreenRotate")
         .base<engine::Behaviour>()
         .field("Portrait", &SupportScreenRotate::Portrait)

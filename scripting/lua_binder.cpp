@@ -26,11 +26,15 @@ std::vector<AliasEntry> AliasEntries() {
                              "Vector4", "Quaternion", "Color", "Rect", "Bounds", "Ray"})
         entries.push_back({"Engine", name, ""});
     entries.push_back({"HallFramework", "Util", ""});
+    entries.push_back({"HallFramework", "ByteBuffer", "TALMOREX_ByteBuffer"});
     entries.push_back({"HallFramework", "ResourceManager", "TALMOREX_ResourceManager"});
     entries.push_back({"HallFramework", "GameManager", "TALMOREX_GameManager"});
     entries.push_back({"HallFramework", "ModuleInfo", "TALMOREX_ModuleInfo"});
     entries.push_back({"HallFramework", "AppConst", "TALMOREX_AppConst"});
+    entries.push_back({"HallFramework", "ThreadDownloadFile", "TALMOREX_ThreadDownloadFile"});
     entries.push_back({"", "NotificationToLua", "TALMOREX_NotificationToLua"});
+    entries.push_back({"", "DownloadFile", ""});
+    entries.push_back({"", "DownloadHandlerEx", ""});
     entries.push_back({"IO", "Launcher", "TALMOREX_Launcher"});
     entries.push_back({"IO", "EngineLogger", "TALMOREX_EngineLogger"});
     entries.push_back({"IO", "UiLoop", ""});
@@ -39,6 +43,10 @@ std::vector<AliasEntry> AliasEntries() {
     entries.push_back({"IO", "WebSocketLauncher", "TALMOREX_WebSocketLauncher"});
     entries.push_back({"IO", "WebSocketDelegate", "TALMOREX_WebSocketDelegate"});
     entries.push_back({"", "AppInfo", ""});
+    entries.push_back({"", "WebRequestCertificate", ""});
+    entries.push_back({"", "HttpTransfer", ""});
+    entries.push_back({"", "HttpTransferForm", ""});
+    entries.push_back({"", "SocketClient", "TALMOREX_SocketClient"});
     entries.push_back({"", "MessageCenter", "TALMOREX_MessageCenter"});
     entries.push_back({"", "MessageFunc", "TALMOREX_MessageFunc"});
     entries.push_back({"QMR", "HostFunc", ""});

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/core/debug.h"
+#include "framework/app_const.h"
 
 namespace hall {
 
@@ -98,7 +99,7 @@ std::optional<std::string> TALMOREX_LuaFileUtils::ReadFile(const std::string& fi
     std::ifstream in(full, std::ios::binary);
     if (!in) return std::nullopt;
     std::string lowered = Lower(full);
-    for (const std::string& module : moduleList)
+    for (const std::string& module : HallFramework::TALMOREX_AppConst::ModuleList)
         if (!module.empty() && lowered.find(Lower(module)) != std::string::npos) isModulePath = true;
     return std::string(std::istreambuf_iterator<char>(in), {});
 }

@@ -23,8 +23,6 @@ public:
     std::vector<std::string> searchPaths;
     std::unordered_map<std::string, std::string> zipMap;
     std::unordered_map<std::string, std::string> moduleZipMap;
-    // Game module names; a file whose path names one of them belongs to that game module.
-    std::vector<std::string> moduleList;
 
     bool AddSearchPath(const std::string& path, bool front) override;
     void RemoveSearchPath(const std::string& path) override;
@@ -33,6 +31,8 @@ public:
     void AddSearchBundle(const std::string& name, ScriptArchive& bundle, bool isGameModule);
     void ClearModuleZip() { moduleZipMap.clear(); }
     std::string GetFullPathFileName(const std::string& fileName) const;
+    // Unpacked mode: a file whose path names a game module of TALMOREX_AppConst.ModuleList as it
+    // stands at the lookup (modules load after the loader is made) belongs to that module.
     std::optional<std::string> ReadFile(const std::string& fileName, bool& isModulePath) override;
     std::string FindFileError(const std::string& fileName) override;
     void Dispose();

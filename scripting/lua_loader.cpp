@@ -14,7 +14,6 @@ void TALMOREX_LuaLoader::ResetForTests() { instance_.reset(); }
 TALMOREX_LuaLoader::TALMOREX_LuaLoader() {
     Instance = this;
     beZip = HallFramework::TALMOREX_AppConst::LuaBundleMode;
-    moduleList = HallFramework::TALMOREX_AppConst::ModuleList;
 }
 
 TALMOREX_LuaLoader::~TALMOREX_LuaLoader() = default;

@@ -3,6 +3,7 @@
 
 #include "binding/call.h"
 #include "binding/lua.h"
+#include "engine/core/transform.h"
 #include "framework/util.h"
 
 namespace lua {
@@ -79,8 +80,8 @@ void RegisterUtil(lua::State& s) {
         .staticFunc("CheckEnvironment", [] { return Util::CheckEnvironment(); })
         .staticFunc("CheckRuntimeFile", [] { return Util::CheckRuntimeFile(); })
         .staticFunc("GetPlatform", [] { return Util::GetPlatform(); })
-        .staticFunc("NetAvailable", [] { return Util::NetAvailable(); })
-        .staticFunc("IsWifi", [] { return Util::IsWifi(); })
+        .staticProp("NetAvailable", [] { return Util::NetAvailable(); })
+        .staticProp("IsWifi", [] { return Util::IsWifi(); })
         .staticFunc("Vibrate", [] { Util::Vibrate(); })
         .staticFunc("CopyToClipboard", [](const std::string& t) { Util::CopyToClipboard(t); })
         .staticFunc("CreateDirectory", [](const std::string& p) { Util::CreateDirectory(p); })
@@ -130,6 +131,20 @@ void RegisterUtil(lua::State& s) {
         .staticFunc("GetTimeStamp", [](bool f) { return Util::GetTimeStamp(f); })
         .staticFunc("GetTimeFormat", [](const std::string& t) { return Util::GetTimeFormat(t); })
         .staticFunc("MergeChip", [](std::int64_t v) { return Util::MergeChip(v); })
+        // The address comes back as a second result (nil when the name does not resolve).
+        .raw("ParseIpFromHost", [](lua_State* L) -> int {
+            const std::string host = lua::Stack<std::string>::check(L, 1);
+            std::optional<HallFramework::IpAddress> address;
+            const bool ok = Util::ParseIpFromHost(host, address);
+            lua_pushboolean(L, ok);
+            if (ok && address) {
+                const std::string& text = address->text;
+                lua_pushlstring(L, text.data(), text.size());
+            } else {
+                lua_pushnil(L);
+            }
+            return 2;
+        })
         .staticFunc("GetIPAddress", [] { return Util::GetIPAddress(); })
         .staticFunc("CheckHttpUrl", [](const std::string& u) { return Util::CheckHttpUrl(u); })
         .staticFunc("HttpWebRequest", [](const std::string& url, lua::Function ok, lua::Function err) {
@@ -149,6 +164,35 @@ void RegisterUtil(lua::State& s) {
         .staticFunc("UnloadUnusedAssets", [] { Util::UnloadUnusedAssets(); })
         .staticFunc("ByteToLuaByteBuffer", [](lua::Bytes b) { return Util::ByteToLuaByteBuffer(std::move(b)); })
         .staticFunc("LuaByteBufferToByte", [](const LuaByteBuffer& b) { return Util::LuaByteBufferToByte(b); })
+        .staticFunc("LogException", [](const std::string& error) {
+            // A script's error arrives as its message; there is no inner error to unwrap.
+            Util::LogException(std::runtime_error(error));
+        })
+        .staticFunc("GetUploadedImage", [] { Util::GetUploadedImage(); })
+        .staticFunc("CaptureScreenShot", [](lua::Function callback) {
+            Util::CaptureScreenShot([callback] {
+                if (callback.IsAlive()) callback.Call();
+            });
+        })
+        .staticFunc("GetAllFileNameWithExtension", [](const std::string& path, const std::string& extension) {
+            return Util::GetAllFileNameWithExtension(path, extension);
+        })
+        // Destroyed objects must read as destroyed here, not fail the argument check.
+        .raw("UObjectDestroyed", [](lua_State* L) -> int {
+            lua::Box* box = lua::ToBox(L, 1);
+            bool destroyed = lua_isnoneornil(L, 1) || (box && !box->IsAlive());
+            if (!destroyed) destroyed = Util::UObjectDestroyed(lua::Stack<engine::Object*>::check(L, 1));
+            lua_pushboolean(L, destroyed);
+            return 1;
+        })
+        .raw("ClearChild", [](lua_State* L) -> int {
+            lua::Box* box = lua::ToBox(L, 1);
+            if (lua_isnoneornil(L, 1) || (box && !box->IsAlive())) return 0;
+            engine::Transform* go = lua::Stack<engine::Transform*>::check(L, 1);
+            const bool flag = lua_toboolean(L, 2) != 0;
+            Util::ClearChild(go, flag);
+            return 0;
+        })
         .staticFunc("SaveToPrefs", [](const std::string& k, const std::string& d) { Util::SaveToPrefs(k, d); })
         .staticFunc("GetFromPrefs", [](const std::string& k) { return Util::GetFromPrefs(k); });
 }

@@ -2,6 +2,7 @@
 // script-side benchmark runs a loop of kCalls calls per iteration; items/s is calls per second.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "binding/engine_classes.h"
@@ -98,6 +99,42 @@ BENCHMARK(BM_MethodCall3_Bound);
 BENCHMARK(BM_PropertyGetSet_Raw);
 BENCHMARK(BM_PropertyGetSet_Bound);
 
+// Ours and the baseline in turn within each iteration, so that load from other processes hits
+// both alike; `counter` is time ours / time baseline.
+template <class Ours, class Baseline>
+void SideBySide(benchmark::State& st, const char* counter, Ours&& ours, Baseline&& baseline) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration oursTime{}, baselineTime{};
+    for (auto _ : st) {
+        const auto t0 = Clock::now();
+        ours();
+        const auto t1 = Clock::now();
+        baseline();
+        const auto t2 = Clock::now();
+        oursTime += t1 - t0;
+        baselineTime += t2 - t1;
+    }
+    st.counters[counter] = std::chrono::duration<double>(oursTime).count() / std::chrono::duration<double>(baselineTime).count();
+}
+
+void LoopSideBySide(benchmark::State& st, const char* counter, const char* body) {
+    Fixture fx;
+    lua::Function loop = fx.Loop(body);
+    auto handleOf = [&fx](const char* global) {
+        lua_getglobal(fx.state.L(), global);
+        lua::Handle h(fx.state.L(), -1);
+        lua_pop(fx.state.L(), 1);
+        return h;
+    };
+    lua::Handle bound = handleOf("bound"), raw = handleOf("raw");
+    SideBySide(st, counter, [&] { loop.Invoke(bound); }, [&] { loop.Invoke(raw); });
+}
+
+void BM_MethodCall3_SideBySide(benchmark::State& st) { LoopSideBySide(st, "method_call_ratio", "o:Move(1, 2, 3)"); }
+void BM_PropertyGetSet_SideBySide(benchmark::State& st) { LoopSideBySide(st, "property_get_set_ratio", "o.x = o.x + 1"); }
+BENCHMARK(BM_MethodCall3_SideBySide);
+BENCHMARK(BM_PropertyGetSet_SideBySide);
+
 // ---- host -> script calls ----
 
 void BM_HostToScriptCall_RawPcall(benchmark::State& st) {
@@ -184,5 +221,42 @@ void BM_PushEngineObject_Bound(benchmark::State& st) {
 }
 BENCHMARK(BM_PushEngineObject_RawCache);
 BENCHMARK(BM_PushEngineObject_Bound);
+
+// Both pushes of BM_PushEngineObject_* in turn, kCalls each per iteration; the baseline reads
+// its cache by integer key in one call, the fastest the C API offers.
+void BM_PushEngineObject_SideBySide(benchmark::State& st) {
+    lua::State s;
+    lua::RegisterEngineCore(s);
+    lua_State* L = s.L();
+    auto go = engine::GameObject::Create("pushed");
+    lua::PushAll(L, go.get());
+    lua_setglobal(L, "held");
+    lua_newtable(L);
+    const int cache = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cache);
+    lua_pushinteger(L, go->GetInstanceID());
+    *static_cast<engine::GameObject**>(lua_newuserdata(L, sizeof(void*))) = go.get();
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    SideBySide(
+        st, "object_push_ratio",
+        [&] {
+            for (int i = 0; i < kCalls; ++i) {
+                lua::PushAll(L, go.get());
+                benchmark::DoNotOptimize(lua_touserdata(L, -1));
+                lua_pop(L, 1);
+            }
+        },
+        [&] {
+            for (int i = 0; i < kCalls; ++i) {
+                lua_rawgeti(L, LUA_REGISTRYINDEX, cache);
+                lua_rawgeti(L, -1, go->GetInstanceID());
+                benchmark::DoNotOptimize(lua_touserdata(L, -1));
+                lua_pop(L, 2);
+            }
+        });
+    engine::Player::ResetForTests();
+}
+BENCHMARK(BM_PushEngineObject_SideBySide);
 
 }  // namespace

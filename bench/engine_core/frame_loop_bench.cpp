@@ -2,6 +2,8 @@
 // plus 10,000 routines waiting, against plain virtual calls over the same objects.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <coroutine>
 #include <memory>
 #include <vector>
 
@@ -41,10 +43,10 @@ struct World {
 
     // Behaviours on one object each; `waiting` routines parked on a long scaled wait, `resuming`
     // ones resumed every frame.
-    World(bool waiting, bool resuming) {
+    World(bool waiting, bool resuming, int count = kBehaviours) {
         Player::ResetForTests();
-        objects.reserve(kBehaviours);
-        for (int i = 0; i < kBehaviours; ++i) {
+        objects.reserve(count);
+        for (int i = 0; i < count; ++i) {
             auto go = GameObject::Create("b");
             auto* t = go->AddComponent<Ticker>();
             if (waiting) t->StartRoutine(LongWait());
@@ -98,5 +100,82 @@ void BM_FrameLoopResumingRoutines(benchmark::State& state) {
     PerBehaviour(state);
 }
 BENCHMARK(BM_FrameLoopResumingRoutines)->Unit(benchmark::kMicrosecond);
+
+// ---- side by side: ours and the baseline in turn within each iteration, so that load from
+// other processes hits both alike; the counter is time ours / time baseline ----
+
+template <class Ours, class Baseline>
+void SideBySide(benchmark::State& state, const char* counter, Ours&& ours, Baseline&& baseline) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration oursTime{}, baselineTime{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        ours();
+        const auto t1 = Clock::now();
+        baseline();
+        const auto t2 = Clock::now();
+        oursTime += t1 - t0;
+        baselineTime += t2 - t1;
+    }
+    state.counters[counter] =
+        std::chrono::duration<double>(oursTime).count() / std::chrono::duration<double>(baselineTime).count();
+}
+
+void VirtualCalls(const World& w) {
+    for (Behaviour* b : w.behaviours) b->FixedUpdate();
+    for (Behaviour* b : w.behaviours) b->Update();
+    for (Behaviour* b : w.behaviours) b->LateUpdate();
+    benchmark::ClobberMemory();
+}
+
+// A frame of 10,000 behaviours (one fixed step; 10,000 routines waiting) beside the same three
+// callbacks as plain virtual calls.
+void BM_FrameLoop_SideBySide(benchmark::State& state) {
+    World w(true, false);
+    const float dt = Time::fixedDeltaTime();
+    SideBySide(state, "frame_loop_ratio", [&] { Player::Current().Step(dt); }, [&] { VirtualCalls(w); });
+}
+BENCHMARK(BM_FrameLoop_SideBySide)->Unit(benchmark::kMicrosecond);
+
+// The baseline's routine: a bare coroutine resumed by handle, counting as the routine does.
+struct BareTask {
+    struct promise_type {
+        BareTask get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() {}
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+
+BareTask BareEveryFrame(long* counter) {
+    for (;;) {
+        ++*counter;
+        co_await std::suspend_always{};
+    }
+}
+
+// A frame of N behaviours each with a routine resumed every frame, beside the virtual calls and
+// N bare coroutines resumed from one list.
+void BM_FrameLoopRoutines_SideBySide(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    World w(false, true, count);
+    long bareTicks = 0;
+    std::vector<std::coroutine_handle<>> bare;
+    bare.reserve(count);
+    for (int i = 0; i < count; ++i) bare.push_back(BareEveryFrame(&bareTicks).handle);
+    const float dt = Time::fixedDeltaTime();
+    SideBySide(
+        state, "routine_frame_ratio", [&] { Player::Current().Step(dt); },
+        [&] {
+            VirtualCalls(w);
+            for (auto h : bare) h.resume();
+        });
+    benchmark::DoNotOptimize(w.routineTicks);
+    benchmark::DoNotOptimize(bareTicks);
+    for (auto h : bare) h.destroy();
+}
+BENCHMARK(BM_FrameLoopRoutines_SideBySide)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

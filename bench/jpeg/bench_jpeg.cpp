@@ -86,7 +86,7 @@ void BM_SideBySide(benchmark::State& state) {
     const double theirsS = std::chrono::duration<double>(theirs).count();
     state.counters["ours_MPix/s"] = pixels / 1e6 / oursS;
     state.counters["libjpeg_MPix/s"] = pixels / 1e6 / theirsS;
-    state.counters["time_ratio"] = oursS / theirsS;
+    state.counters["jpeg_time_ratio"] = oursS / theirsS;
     state.counters["ours_bytes"] = static_cast<double>(oursBytes);
     state.counters["libjpeg_bytes"] = static_cast<double>(theirsBytes);
 }

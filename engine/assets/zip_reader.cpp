@@ -3,6 +3,9 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdint>
+
+#include "engine/assets/asset_limits.h"
 #include <system_error>
 
 namespace engine {
@@ -87,21 +90,36 @@ std::vector<std::uint8_t> ZipReader::Read(const std::string& entry) const {
     if (zip_stat(archive_, entry.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
         throw ArchiveError("archive " + label_ + ": no entry " + entry);
     }
+    // The claimed size is the archive's word only: it is checked before anything is allocated,
+    // and the buffer grows with the data that really arrives.
+    const std::uint64_t cap = AssetLimits::EntryCapFor(entry);
+    if (stat.size > cap) {
+        throw ArchiveError("archive " + label_ + ", entry " + entry + ": claims " + std::to_string(stat.size) +
+                           " bytes, over the " + std::to_string(cap) + "-byte limit of its kind");
+    }
+    if ((stat.valid & ZIP_STAT_COMP_SIZE) &&
+        stat.size / AssetLimits::maxCompressionRatio > std::max<std::uint64_t>(stat.comp_size, 1)) {
+        throw ArchiveError("archive " + label_ + ", entry " + entry + ": claims " + std::to_string(stat.size) +
+                           " bytes from " + std::to_string(stat.comp_size) + " compressed, over " +
+                           std::to_string(AssetLimits::maxCompressionRatio) + " times");
+    }
     zip_file_t* file = zip_fopen(archive_, entry.c_str(), 0);
     if (!file) throw ArchiveError("archive " + label_ + ", entry " + entry + ": " + zip_strerror(archive_));
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(stat.size));
-    std::size_t got = 0;
-    while (got < data.size()) {
-        const zip_int64_t n = zip_fread(file, data.data() + got, data.size() - got);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    // Reading to the end lets libzip check the entry's CRC.
-    char probe;
-    const zip_int64_t tail = got == data.size() ? zip_fread(file, &probe, 1) : -1;
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::vector<std::uint8_t> data;
+    zip_int64_t n = 0;
+    // Reading to the end (one read past the claimed size) lets libzip check the entry's CRC.
+    do {
+        const std::size_t at = data.size();
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<std::uint64_t>(kChunk, stat.size - std::min<std::uint64_t>(stat.size, at) + 1));
+        data.resize(at + want);
+        n = zip_fread(file, data.data() + at, want);
+        data.resize(at + static_cast<std::size_t>(std::max<zip_int64_t>(n, 0)));
+    } while (n > 0 && data.size() <= stat.size);
     std::string error = zip_file_strerror(file);
     zip_fclose(file);
-    if (got != data.size() || tail != 0) {
+    if (n < 0 || data.size() != stat.size) {
         throw ArchiveError("archive " + label_ + ", entry " + entry + ": damaged data (" + error + ")");
     }
     return data;

@@ -47,13 +47,16 @@ GameObject* GameObject::parentObject() const {
 void GameObject::EnableBehaviour(Behaviour* b) {
     if (b->enabledActive_ || !b->enabled_ || !activeInHierarchy_ || !b->alive()) return;
     b->enabledActive_ = true;
-    if (!b->started_) Player::Current().NoteStartPending();
+    Player& player = Player::Current();
+    player.NoteReadiness(b);
+    if (!b->started_) player.NoteStartPending();
     SafeCall(b, &Behaviour::OnEnable);
 }
 
 void GameObject::DisableBehaviour(Behaviour* b, bool stopRoutines) {
     if (b->enabledActive_) {
         b->enabledActive_ = false;
+        Player::Current().NoteReadiness(b);
         SafeCall(b, &Behaviour::OnDisable);
     }
     if (stopRoutines) b->StopAllRoutines();

@@ -46,6 +46,7 @@ void Player::ResetForTests() {
 
 Player::Player() : scheduler_(std::make_unique<RoutineScheduler>()) {
     behaviours_.reserve(1024);
+    ready_.reserve(1024);
 }
 
 Player::~Player() = default;
@@ -59,6 +60,7 @@ void Player::Shutdown() {
     for (Behaviour* b : behaviours_)
         if (b) b->slot_ = -1;
     behaviours_.clear();
+    ready_.clear();
     pendingDestroy_.clear();
     graveyard_.clear();
 }
@@ -66,6 +68,13 @@ void Player::Shutdown() {
 void Player::RegisterBehaviour(Behaviour* b) {
     b->slot_ = static_cast<int>(behaviours_.size());
     behaviours_.push_back(b);
+    ready_.push_back(0);
+    NoteReadiness(b);
+}
+
+void Player::NoteReadiness(const Behaviour* b) {
+    const auto slot = static_cast<std::size_t>(b->slot_);
+    if (slot < behaviours_.size() && behaviours_[slot] == b) ready_[slot] = b->enabledActive_ && b->started_;
 }
 
 void Player::UnregisterBehaviour(Behaviour* b) {
@@ -73,6 +82,7 @@ void Player::UnregisterBehaviour(Behaviour* b) {
     b->slot_ = -1;
     if (slot < behaviours_.size() && behaviours_[slot] == b) {
         behaviours_[slot] = nullptr;
+        ready_[slot] = 0;
         ++freeSlots_;
     }
 }
@@ -80,22 +90,27 @@ void Player::UnregisterBehaviour(Behaviour* b) {
 void Player::CompactBehaviours() {
     if (freeSlots_ == 0) return;
     std::size_t keep = 0;
-    for (Behaviour* b : behaviours_) {
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
         if (!b) continue;
         b->slot_ = static_cast<int>(keep);
+        ready_[keep] = ready_[i];
         behaviours_[keep++] = b;
     }
     behaviours_.resize(keep);
+    ready_.resize(keep);
     freeSlots_ = 0;
 }
 
 template <class F>
 void Player::ForEachBehaviour(F&& f) {
     // Behaviours added during the pass wait for the next one; removed ones leave a null slot.
+    // Only the ready flags are read for behaviours that do not run (a callback may change them,
+    // so they are read afresh each step).
     const std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (!ready_[i]) continue;
         Behaviour* b = behaviours_[i];
-        if (!b || !b->enabledActive_ || !b->started_) continue;
         try {
             f(b);
         } catch (const std::exception& e) {
@@ -114,6 +129,7 @@ void Player::RunStartPhase() {
             Behaviour* b = behaviours_[i];
             if (!b || !b->enabledActive_ || b->started_) continue;
             b->started_ = true;
+            NoteReadiness(b);
             GameObject::SafeCall(b, &Behaviour::Start);
         }
     }

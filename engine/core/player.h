@@ -66,6 +66,9 @@ private:
     void RegisterBehaviour(Behaviour* b);
     void UnregisterBehaviour(Behaviour* b);
     void NoteStartPending() { startPending_ = true; }
+    // Keeps the dense ready flag of a registered behaviour in step with its enabled and started
+    // state, so the per-frame passes read one byte per behaviour instead of the object.
+    void NoteReadiness(const Behaviour* b);
     void QueueDestroy(Object* obj, float delay);
     void RunDeferredDestroys();
     void RunStartPhase();
@@ -84,6 +87,7 @@ private:
 
     std::vector<std::shared_ptr<GameObject>> roots_;
     std::vector<Behaviour*> behaviours_;
+    std::vector<std::uint8_t> ready_;  // per slot: enabled, active and started
     std::size_t freeSlots_ = 0;
     bool startPending_ = false;
     void InsertHook(FramePhase phase, Hook h);

@@ -16,6 +16,76 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kTimeSlack = 1e-6;
 }  // namespace
 
+// ---- coroutine frame pool ----
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;  // the sanitizer must see every frame's own allocation
+#else
+constexpr bool kPoolFrames = true;
+#endif
+
+constexpr std::size_t kFrameGranule = 64;
+constexpr std::size_t kFrameClasses = 32;  // frames up to 2 KiB are pooled
+constexpr std::size_t kBlocksPerSlab = 64;
+
+class FramePool {
+public:
+    void* Take(std::size_t size) {
+        const std::size_t cls = (size + kFrameGranule - 1) / kFrameGranule;
+        if (cls == 0 || cls > kFrameClasses) return ::operator new(size);
+        FreeBlock*& head = free_[cls - 1];
+        if (!head) Refill(cls);
+        FreeBlock* b = head;
+        head = b->next;
+        return b;
+    }
+    void Give(void* p, std::size_t size) {
+        const std::size_t cls = (size + kFrameGranule - 1) / kFrameGranule;
+        if (cls == 0 || cls > kFrameClasses) return ::operator delete(p);
+        auto* b = static_cast<FreeBlock*>(p);
+        b->next = free_[cls - 1];
+        free_[cls - 1] = b;
+    }
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    void Refill(std::size_t cls) {
+        const std::size_t blockSize = cls * kFrameGranule;
+        auto* slab = static_cast<char*>(::operator new(blockSize * kBlocksPerSlab));
+        slabs_.push_back(slab);
+        for (std::size_t i = kBlocksPerSlab; i-- > 0;) {
+            auto* b = reinterpret_cast<FreeBlock*>(slab + i * blockSize);
+            b->next = free_[cls - 1];
+            free_[cls - 1] = b;
+        }
+    }
+    FreeBlock* free_[kFrameClasses] = {};
+    std::vector<void*> slabs_;
+};
+
+// Never destroyed (slabs live as long as the process): frames may be released during static
+// destruction. Routines run on the main thread; a frame freed elsewhere would join that thread's
+// pool, which is still memory of this kind.
+FramePool& ThreadFramePool() {
+    thread_local FramePool* pool = new FramePool();
+    return *pool;
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    if constexpr (!kPoolFrames) return ::operator new(size);
+    return ThreadFramePool().Take(size);
+}
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
+    if constexpr (!kPoolFrames) return ::operator delete(p);
+    ThreadFramePool().Give(p, size);
+}
+
 bool RoutineHandle::IsRunning() const { return state_ && !state_->finished; }
 
 YieldValue::YieldValue(Routine&& r) : kind_(Kind::Routine) {
@@ -23,12 +93,30 @@ YieldValue::YieldValue(Routine&& r) : kind_(Kind::Routine) {
         kind_ = Kind::Nothing;
         return;
     }
-    routine_ = std::make_shared<RoutineState>();
-    routine_->handle = r.release();
+    auto& routine = Payload().routine;
+    routine = std::make_shared<RoutineState>();
+    routine->handle = r.release();
 }
 
-YieldValue::YieldValue(std::shared_ptr<AsyncOperation> op) : kind_(Kind::Async), async_(std::move(op)) {
-    if (!async_) kind_ = Kind::Nothing;
+YieldValue::YieldValue(std::shared_ptr<AsyncOperation> op) : kind_(Kind::Async) {
+    if (!op) {
+        kind_ = Kind::Nothing;
+        return;
+    }
+    Payload().async = std::move(op);
+}
+
+const std::any& YieldValue::value() const {
+    static const std::any none;
+    return payload_ ? payload_->value : none;
+}
+const std::shared_ptr<RoutineState>& YieldValue::routineState() const {
+    static const std::shared_ptr<RoutineState> none;
+    return payload_ ? payload_->routine : none;
+}
+const std::shared_ptr<AsyncOperation>& YieldValue::async() const {
+    static const std::shared_ptr<AsyncOperation> none;
+    return payload_ ? payload_->async : none;
 }
 
 const std::type_info& YieldValue::type() const {
@@ -42,7 +130,7 @@ const std::type_info& YieldValue::type() const {
         case Kind::Routine: return typeid(Routine);
         case Kind::Handle: return typeid(RoutineHandle);
         case Kind::Async: return typeid(AsyncOperation);
-        case Kind::Value: return value_.type();
+        case Kind::Value: return value().type();
     }
     return typeid(void);
 }
@@ -108,14 +196,15 @@ std::shared_ptr<RoutineState> RoutineScheduler::Start(Behaviour* owner, Routine 
     return s;
 }
 
-void RoutineScheduler::Run(const std::shared_ptr<RoutineState>& s) {
+void RoutineScheduler::Run(std::shared_ptr<RoutineState> s) {
     for (;;) {
         if (s->finished || !s->handle) return;
         s->running = true;
         s->handle.resume();
         s->running = false;
         auto& promise = s->handle.promise();
-        if (auto e = std::exchange(promise.error, nullptr)) {
+        if (promise.error) {
+            auto e = std::exchange(promise.error, nullptr);
             try {
                 std::rethrow_exception(e);
             } catch (const std::exception& ex) {
@@ -142,7 +231,7 @@ void RoutineScheduler::Run(const std::shared_ptr<RoutineState>& s) {
                 child->owner = s->owner;
                 child->waiter = s;
                 s->child = child;
-                Run(child);
+                Run(std::move(child));
                 return;
             }
             case YieldValue::Kind::Handle: {
@@ -161,29 +250,29 @@ void RoutineScheduler::Run(const std::shared_ptr<RoutineState>& s) {
                 return;
             }
             default:
-                Park(s);
+                Park(std::move(s));
                 return;
         }
     }
 }
 
-void RoutineScheduler::Park(const std::shared_ptr<RoutineState>& s) {
+void RoutineScheduler::Park(std::shared_ptr<RoutineState> s) {
     const YieldValue& y = s->handle.promise().current;
     s->frame = Time::frameCount();
     switch (y.kind()) {
         case YieldValue::Kind::Seconds:
             s->until = Time::timeAsDouble() + y.seconds();
             nextTimed_ = std::min(nextTimed_, s->until);
-            timed_.push_back(s);
+            timed_.push_back(std::move(s));
             break;
         case YieldValue::Kind::Realtime:
             s->until = Time::realtimeSinceStartupAsDouble() + y.seconds();
             nextRealtime_ = std::min(nextRealtime_, s->until);
-            realtime_.push_back(s);
+            realtime_.push_back(std::move(s));
             break;
-        case YieldValue::Kind::EndOfFrame: endOfFrame_.push_back(s); break;
-        case YieldValue::Kind::FixedStep: fixed_.push_back(s); break;
-        default: nextFrame_.push_back(s); break;  // next frame, nothing, or an unknown value
+        case YieldValue::Kind::EndOfFrame: endOfFrame_.push_back(std::move(s)); break;
+        case YieldValue::Kind::FixedStep: fixed_.push_back(std::move(s)); break;
+        default: nextFrame_.push_back(std::move(s)); break;  // next frame, nothing, or an unknown value
     }
 }
 
@@ -219,14 +308,14 @@ void RoutineScheduler::Finish(const std::shared_ptr<RoutineState>& s, bool faile
         if (failed)
             Finish(waiter, true);
         else
-            Run(waiter);
+            Run(std::move(waiter));
     }
     for (auto& w : handleWaiters) {
         if (w->finished) continue;
         if (failed)
             Finish(w, true);
         else
-            Run(w);
+            Run(std::move(w));
     }
 }
 
@@ -249,7 +338,7 @@ void RoutineScheduler::ResumeList(std::vector<std::shared_ptr<RoutineState>>& li
     if (list.empty()) return;
     scratch.swap(list);
     for (auto& s : scratch)
-        if (!s->finished) self.Run(s);
+        if (!s->finished) self.Run(std::move(s));
     scratch.clear();
 }
 
@@ -278,7 +367,7 @@ void RoutineScheduler::ResumeTimed(std::vector<std::shared_ptr<RoutineState>>& l
     list.resize(keep);
     nextDue = nd;
     for (auto& s : scratch_)
-        if (!s->finished) Run(s);
+        if (!s->finished) Run(std::move(s));
     scratch_.clear();
 }
 
@@ -288,12 +377,21 @@ void RoutineScheduler::ResumeFrame() {
     if (!nextFrame_.empty()) {
         int frame = Time::frameCount();
         scratch_.swap(nextFrame_);
-        for (auto& s : scratch_) {
+        // Routine states and frames lie scattered on the heap: fetch them ahead of their turn
+        // (the state first, then, once it is near, the frame it points to).
+        constexpr std::size_t kStateAhead = 16, kFrameAhead = 8;
+        const std::size_t count = scratch_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kStateAhead < count) __builtin_prefetch(scratch_[i + kStateAhead].get());
+            if (i + kFrameAhead < count) {
+                if (void* frame = scratch_[i + kFrameAhead]->handle.address()) __builtin_prefetch(frame);
+            }
+            auto& s = scratch_[i];
             if (s->finished) continue;
             if (s->frame >= frame)
                 nextFrame_.push_back(std::move(s));  // parked during this frame: resumes next one
             else
-                Run(s);
+                Run(std::move(s));
         }
         scratch_.clear();
     }
@@ -314,7 +412,7 @@ void RoutineScheduler::ResumeFrame() {
         }
         async_.resize(keep);
         for (auto& s : scratch_)
-            if (!s->finished) Run(s);
+            if (!s->finished) Run(std::move(s));
         scratch_.clear();
     }
 }

@@ -42,7 +42,9 @@ private:
     std::shared_ptr<RoutineState> state_;
 };
 
-// What a routine is waiting for after a suspension, type-erased.
+// What a routine is waiting for after a suspension, type-erased. The common waits are a kind and
+// a number; routines, operations and plain values sit in a payload made only for them, so the
+// promise in every coroutine frame stays small.
 class YieldValue {
 public:
     enum class Kind { Nothing, NextFrame, Seconds, Realtime, EndOfFrame, FixedStep, Routine, Handle, Async, Value };
@@ -55,44 +57,60 @@ public:
     YieldValue(EndOfFrame) : kind_(Kind::EndOfFrame) {}
     YieldValue(FixedStep) : kind_(Kind::FixedStep) {}
     YieldValue(Routine&& r);
-    YieldValue(RoutineHandle h) : kind_(Kind::Handle), routine_(h.state()) {}
+    YieldValue(RoutineHandle h) : kind_(Kind::Handle) { Payload().routine = h.state(); }
     YieldValue(std::shared_ptr<AsyncOperation> op);
     template <class T, class = std::enable_if_t<!std::is_same_v<std::decay_t<T>, YieldValue> &&
                                                 !std::is_same_v<std::decay_t<T>, Routine>>>
     static YieldValue Of(T&& v) {
         YieldValue y;
         y.kind_ = Kind::Value;
-        y.value_ = std::forward<T>(v);
+        y.Payload().value = std::forward<T>(v);
         return y;
+    }
+
+    YieldValue(YieldValue&&) noexcept = default;
+    YieldValue& operator=(YieldValue&&) noexcept = default;
+    YieldValue(const YieldValue& o) : kind_(o.kind_), seconds_(o.seconds_) {
+        if (o.payload_) payload_ = std::make_unique<Extra>(*o.payload_);
+    }
+    YieldValue& operator=(const YieldValue& o) {
+        if (this != &o) *this = YieldValue(o);
+        return *this;
     }
 
     Kind kind() const { return kind_; }
     float seconds() const { return seconds_; }
     // Exact type test of a plain yielded value (as `typeid(T) == type`).
     template <class T>
-    bool Is() const { return kind_ == Kind::Value && value_.type() == typeid(T); }
+    bool Is() const { return kind_ == Kind::Value && value().type() == typeid(T); }
     template <class T>
-    const T* As() const { return kind_ == Kind::Value ? std::any_cast<T>(&value_) : nullptr; }
-    const std::any& value() const { return value_; }
+    const T* As() const { return kind_ == Kind::Value ? std::any_cast<T>(&value()) : nullptr; }
+    const std::any& value() const;
     const std::type_info& type() const;
 
     // Internals for the scheduler.
-    const std::shared_ptr<RoutineState>& routineState() const { return routine_; }
-    const std::shared_ptr<AsyncOperation>& async() const { return async_; }
+    const std::shared_ptr<RoutineState>& routineState() const;
+    const std::shared_ptr<AsyncOperation>& async() const;
     void SetSimple(Kind k, float s = 0) {
         kind_ = k;
         seconds_ = s;
-        if (routine_) routine_.reset();
-        if (async_) async_.reset();
-        if (value_.has_value()) value_.reset();
+        if (payload_) payload_.reset();
     }
 
 private:
+    struct Extra {
+        std::shared_ptr<RoutineState> routine;
+        std::shared_ptr<AsyncOperation> async;
+        std::any value;
+    };
+    Extra& Payload() {
+        if (!payload_) payload_ = std::make_unique<Extra>();
+        return *payload_;
+    }
+
     Kind kind_ = Kind::Nothing;
     float seconds_ = 0;
-    std::shared_ptr<RoutineState> routine_;
-    std::shared_ptr<AsyncOperation> async_;
-    std::any value_;
+    std::unique_ptr<Extra> payload_;
 };
 
 class Routine {
@@ -100,6 +118,11 @@ public:
     struct promise_type {
         YieldValue current;
         std::exception_ptr error;
+
+        // Frames come from a per-thread pool of size classes: routines start and end often, and
+        // pooled frames sit close together in memory.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -22,8 +22,10 @@ public:
     std::size_t waitingCount() const;
 
 private:
-    void Run(const std::shared_ptr<RoutineState>& s);
-    void Park(const std::shared_ptr<RoutineState>& s);
+    // Both take the routine by value: the wait lists hand their entries over by moving, so a
+    // resume costs no reference-count traffic.
+    void Run(std::shared_ptr<RoutineState> s);
+    void Park(std::shared_ptr<RoutineState> s);
     void Finish(const std::shared_ptr<RoutineState>& s, bool failed);
     void Release(RoutineState& s);
     static void ResumeList(std::vector<std::shared_ptr<RoutineState>>& list,

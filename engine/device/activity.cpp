@@ -8,6 +8,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
 #include "engine/device/activity_methods.h"
@@ -24,26 +26,9 @@ const std::string& Text(const JavaArgs& args, std::size_t i) { return std::get<s
 std::int64_t Long(const JavaArgs& args, std::size_t i) { return std::get<std::int64_t>(args.at(i)); }
 std::int32_t Int(const JavaArgs& args, std::size_t i) { return std::get<std::int32_t>(args.at(i)); }
 
-std::string JsonText(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
+// Answers as the Java side writes them: members in this order, ill-formed UTF-8 replaced.
+std::string JsonAnswer(const nlohmann::ordered_json& answer) {
+    return answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 // Stable per machine and not the machine id itself: a hash of it (or of the host name).
@@ -195,7 +180,7 @@ JavaValue DesktopActivity::Invoke(const std::string& method, const std::string& 
     }
     if (method == "showInAppReview") {
         Say("showInAppReview: no review flow on the desktop");
-        AnswerLater("OnGoogleInAppReviewResponse", std::string("{\"code\":0,\"msg\":\"desktop: no review flow\"}"));
+        AnswerLater("OnGoogleInAppReviewResponse", JsonAnswer({{"code", 0}, {"msg", "desktop: no review flow"}}));
         return {};
     }
     if (method == "getImageContent") {
@@ -213,13 +198,15 @@ JavaValue DesktopActivity::Invoke(const std::string& method, const std::string& 
             n = ++purchases_;
         }
         Say("requestGooglePlayPay: order " + order + ", sku " + sku);
-        AnswerLater("OnAndroidPayRespone", "{\"code\":0,\"order\":" + JsonText(order) + ",\"sku\":" + JsonText(sku) +
-                                               ",\"purchaseToken\":\"desktop-token-" + std::to_string(n) + "\"}");
+        AnswerLater("OnAndroidPayRespone", JsonAnswer({{"code", 0},
+                                                       {"order", order},
+                                                       {"sku", sku},
+                                                       {"purchaseToken", "desktop-token-" + std::to_string(n)}}));
         return std::int32_t{0};
     }
     if (method == "requestGooglePlayConsume") {
         Say("requestGooglePlayConsume: sku " + Text(args, 0));
-        AnswerLater("OnAndroidConsumeRespone", "{\"code\":0,\"sku\":" + JsonText(Text(args, 0)) + "}");
+        AnswerLater("OnAndroidConsumeRespone", JsonAnswer({{"code", 0}, {"sku", Text(args, 0)}}));
         return {};
     }
     if (method == "requestGooglePlayQuery") {

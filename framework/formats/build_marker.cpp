@@ -7,19 +7,27 @@
 namespace HallFramework {
 namespace fs = std::filesystem;
 
-BuildTimeMarker::BuildTimeMarker(fs::path markerPath, std::string buildTime)
-    : path_(std::move(markerPath)), buildTime_(std::move(buildTime)) {}
+namespace {
+std::string ReadOrEmpty(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return {};
+    try {
+        return ReadFileText(path);
+    } catch (const FileError&) {
+        return {};
+    }
+}
+}  // namespace
+
+BuildTimeMarker::BuildTimeMarker(fs::path markerPath, std::string buildTime, std::string packageId)
+    : path_(std::move(markerPath)), buildTime_(std::move(buildTime)), packageId_(std::move(packageId)) {}
 
 bool BuildTimeMarker::CheckNeedsRelease() const {
     std::error_code ec;
     if (!fs::exists(path_, ec)) return true;
-    std::string text;
-    try {
-        text = ReadFileText(path_);
-    } catch (const FileError&) {
-        text.clear();
-    }
-    if (text == buildTime_) return false;
+    const bool sameBuild = ReadOrEmpty(path_) == buildTime_;
+    const bool samePackage = packageId_.empty() || ReadOrEmpty(PackageIdPath()) == packageId_;
+    if (sameBuild && samePackage) return false;
     fs::remove(path_, ec);
     return true;
 }
@@ -27,6 +35,7 @@ bool BuildTimeMarker::CheckNeedsRelease() const {
 void BuildTimeMarker::WriteIfMissing() const {
     std::error_code ec;
     if (fs::exists(path_, ec)) return;
+    if (!packageId_.empty()) WriteFileAtomically(PackageIdPath(), std::string_view(packageId_));
     WriteFileAtomically(path_, std::string_view(buildTime_));
 }
 

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace HallFramework {
 namespace fs = std::filesystem;
@@ -19,10 +21,24 @@ std::string Describe(const fs::path& path, const std::string& what) {
     return what + ": " + path.string();
 }
 
+constexpr std::string_view kTemporaryMark = ".partial-";
+
 // Unique per process and call, so two writers of one file never share a temporary.
 fs::path TemporaryBeside(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
-    return fs::path(target.string() + ".partial-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    return fs::path(target.string() + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-" +
+                    std::to_string(counter++));
+}
+
+// The writer's process id of a temporary's name, or -1 when the name is not one.
+long TemporaryOwner(const std::string& name) {
+    const auto at = name.rfind(kTemporaryMark);
+    if (at == std::string::npos) return -1;
+    const std::string rest = name.substr(at + kTemporaryMark.size());
+    const auto dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == rest.size()) return -1;
+    if (rest.find_first_not_of("0123456789-") != std::string::npos) return -1;
+    return std::stol(rest.substr(0, dash));
 }
 
 std::string Cause(int error) { return " (" + std::string(std::strerror(error)) + ")"; }
@@ -71,6 +87,54 @@ Container ReadAll(const fs::path& path) {
 }
 
 }  // namespace
+
+fs::path TemporaryPathFor(const fs::path& target) { return TemporaryBeside(target); }
+
+int RemoveStaleTemporaries(const fs::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
+        const long owner = TemporaryOwner(it->path().filename().string());
+        if (owner >= 0 && owner != static_cast<long>(::getpid())) stale.push_back(it->path());
+    }
+    for (const auto& path : stale) {
+        if (fs::remove(path, ec)) ++removed;
+    }
+    return removed;
+}
+
+int RemoveStaleTemporariesOf(const fs::path& target) {
+    int removed = 0;
+    std::error_code ec;
+    const std::string prefix = target.filename().string() + std::string(kTemporaryMark);
+    std::vector<fs::path> stale;
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0 || !it->is_regular_file(ec)) continue;
+        const long owner = TemporaryOwner(name);
+        if (owner >= 0 && owner != static_cast<long>(::getpid())) stale.push_back(it->path());
+    }
+    for (const auto& path : stale) {
+        if (fs::remove(path, ec)) ++removed;
+    }
+    return removed;
+}
+
+void SyncFileSystemOf(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        throw FileError(Describe(path, "cannot open for sync" + Cause(error)), error);
+    }
+    const int result = ::syncfs(fd);
+    const int error = errno;
+    ::close(fd);
+    if (result != 0) throw FileError(Describe(path, "sync failed" + Cause(error)), error);
+}
 
 Bytes ReadFileBytes(const fs::path& path) { return ReadAll<Bytes>(path); }
 std::string ReadFileText(const fs::path& path) { return ReadAll<std::string>(path); }

@@ -40,4 +40,18 @@ inline void WriteFileAtomically(const std::filesystem::path& path, const Bytes& 
 // Copies through a temporary file and a rename, for the same reason.
 void CopyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// The temporary a write of `target` goes through: "<target>.partial-<pid>-<n>", unique per
+// process and call.
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& target);
+
+// Removes temporaries that writers of earlier processes left behind (a kill during a write),
+// in `folder` and below; this process's own are left alone. Answers how many went.
+int RemoveStaleTemporaries(const std::filesystem::path& folder);
+// The same for the temporaries of one file, beside it.
+int RemoveStaleTemporariesOf(const std::filesystem::path& target);
+
+// Flushes every written file of the file system that holds `path` to disk (one syncfs). Throws
+// FileError.
+void SyncFileSystemOf(const std::filesystem::path& path);
+
 }  // namespace HallFramework

@@ -34,13 +34,14 @@ bool IsSectionLine(std::string_view trimmed) {
 
 }  // namespace
 
-void ManifestMap::Set(const std::string& key, std::string value) {
+void ManifestMap::Set(const std::string& key, std::string value, std::string raw) {
     if (auto it = index_.find(key); it != index_.end()) {
         entries_[it->second].value = std::move(value);
+        entries_[it->second].raw = std::move(raw);
         return;
     }
     index_.emplace(key, entries_.size());
-    entries_.push_back({key, std::move(value)});
+    entries_.push_back({key, std::move(value), std::move(raw)});
 }
 
 const std::string* ManifestMap::Find(const std::string& key) const {
@@ -55,15 +56,25 @@ std::vector<std::string> ManifestMap::Keys() const {
     return keys;
 }
 
-ManifestParse ParseManifest(std::string_view content, bool forNewVersion) {
+ManifestParse ParseManifest(std::string_view content, bool forNewVersion, const ManifestLimits& limits) {
     // Editors on the build machines may save a byte-order mark; it must not become part of the
     // first key.
     if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
 
     ManifestParse result;
+    auto refuse = [&](std::string why) {
+        result.entries = ManifestMap();
+        result.problems.clear();
+        result.refused = std::move(why);
+        return std::move(result);
+    };
     int lineNumber = 0;
     for (std::string_view line : Split(content, '\n')) {
         ++lineNumber;
+        if (line.size() > limits.maxLineBytes) {
+            return refuse("line " + std::to_string(lineNumber) + " holds " + std::to_string(line.size()) +
+                          " bytes, over the limit of " + std::to_string(limits.maxLineBytes));
+        }
         const auto parts = Split(line, '=');
         if (parts.size() != 2) {
             const std::string_view trimmed = Trim(line);
@@ -78,25 +89,53 @@ ManifestParse ParseManifest(std::string_view content, bool forNewVersion) {
         const std::string_view trimmedValue = Trim(rawValue);
         const auto fields = Split(trimmedValue, ',');
         if (fields.size() == 2) {
-            result.entries.Set(key, std::string(Trim(fields[0])));
+            result.entries.Set(key, std::string(Trim(fields[0])), std::string(trimmedValue));
         } else if (!forNewVersion) {
-            result.entries.Set(key, std::string(trimmedValue));
+            result.entries.Set(key, std::string(trimmedValue), std::string(trimmedValue));
         } else if (Contains(rawValue, kBaseGroupFlag)) {
-            result.entries.Set(key, std::string(trimmedValue));
+            result.entries.Set(key, std::string(trimmedValue), std::string(trimmedValue));
         } else if (Contains(rawValue, kExtendGroupFlag)) {
             continue;
         } else {
-            result.entries.Set(key, std::string(trimmedValue));
+            result.entries.Set(key, std::string(trimmedValue), std::string(trimmedValue));
+        }
+        if (result.entries.Size() > limits.maxKeys) {
+            return refuse("more than " + std::to_string(limits.maxKeys) + " keys");
         }
     }
     return result;
 }
 
+std::optional<ManifestChecksum> ParseManifestChecksum(std::string_view raw) {
+    const auto fields = Split(raw, ',');
+    if (fields.size() < 2) return std::nullopt;
+    const std::string_view size = Trim(fields[0]);
+    const std::string_view crc = Trim(fields[1]);
+    if (size.empty() || size.size() > 19 || size.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    if (crc.size() != 8 || crc.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) return std::nullopt;
+    ManifestChecksum sum;
+    for (char c : size) sum.size = sum.size * 10 + static_cast<std::uint64_t>(c - '0');
+    for (char c : crc) {
+        const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        sum.crc32 = (sum.crc32 << 4) | static_cast<std::uint32_t>(digit);
+    }
+    return sum;
+}
+
 bool IsManifestProtected(std::string_view content) { return Contains(content, kEncryptionMarker); }
 
 std::string DescribeManifestProblem(std::string_view manifestName, const ManifestProblem& problem) {
+    // The line comes from the package: a long one is not copied into the log whole.
+    constexpr std::size_t kShown = 200;
+    std::string text = problem.text.size() > kShown ? problem.text.substr(0, kShown) + "..." : problem.text;
     return "Manifest " + std::string(manifestName) + ", line " + std::to_string(problem.line) + " ignored (" +
-           problem.reason + "): " + problem.text;
+           problem.reason + "): " + text;
+}
+
+std::string DescribeManifestRefusal(std::string_view manifestName, const std::string& why) {
+    return "Manifest " + std::string(manifestName) + " refused: " + why;
 }
 
 bool IsSafeManifestKey(std::string_view key) {

@@ -1,21 +1,12 @@
 #include "packages/httpws/tls_settings.h"
 
-#include <mutex>
+#include "engine/web/tls_trust.h"
 
 namespace httpws {
-namespace {
-std::mutex g_mutex;
-std::string g_caFile;
-}  // namespace
 
-void TlsSettings::SetCaFile(std::string path) {
-    std::lock_guard lock(g_mutex);
-    g_caFile = std::move(path);
-}
+// One trust setting for the whole process: the engine's web requests read the same file.
+void TlsSettings::SetCaFile(std::string path) { engine::TlsTrust::SetExtraCaFile(std::move(path)); }
 
-std::string TlsSettings::CaFile() {
-    std::lock_guard lock(g_mutex);
-    return g_caFile;
-}
+std::string TlsSettings::CaFile() { return engine::TlsTrust::ExtraCaFile(); }
 
 }  // namespace httpws

@@ -73,11 +73,12 @@ TEST_F(TalmorexHall, BootsHeadlessAndWritesTheLogFile) {
     EXPECT_EQ(std::regex_replace(rest, std::regex("[^\r]*\r\n"), ""), "") << log;
 }
 
-TEST_F(TalmorexHall, ASecondStartReplacesTheLogFile) {
+TEST_F(TalmorexHall, ASecondStartReplacesTheLogFileAndKeepsThePreviousRun) {
     ASSERT_EQ(RunHall(Args(1)).exitCode, 0);
-    std::ofstream(dir_ / "data" / "outLog.txt", std::ios::app) << "stale line from an earlier run\r\n";
+    std::ofstream(dir_ / "data" / "outLog.txt", std::ios::app) << "last line of an earlier run\r\n";
     ASSERT_EQ(RunHall(Args(1)).exitCode, 0);
-    EXPECT_EQ(Get(dir_ / "data" / "outLog.txt").find("stale line"), std::string::npos);
+    EXPECT_EQ(Get(dir_ / "data" / "outLog.txt").find("last line"), std::string::npos);
+    EXPECT_NE(Get(dir_ / "data" / "outLog.1.txt").find("last line of an earlier run\r\n"), std::string::npos);
 }
 
 TEST_F(TalmorexHall, BootsAsEveryPlatform) {
@@ -126,3 +127,16 @@ TEST_F(TalmorexHall, AMalformedFirstSceneNamesTheFileAndField) {
 }
 
 }  // namespace
+
+// A script checks every class and member the registry promises (tests/app/script_surface).
+TEST_F(TalmorexHall, ScriptsFindEveryPromisedClassAndMember) {
+    const std::string scripts = std::string(HALL_SOURCE_DIR) + "/tests/app/script_surface";
+    RunResult r = RunHall(Args(60) + " --scripts " + scripts);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string log = Get(dir_ / "data" / "outLog.txt");
+    std::smatch summary;
+    ASSERT_TRUE(std::regex_search(log, summary, std::regex("script surface: (\\d+) checked, (\\d+) missing"))) << log;
+    EXPECT_GT(std::stoi(summary[1]), 250);
+    EXPECT_EQ(summary[2], "0") << log;
+    EXPECT_EQ(log.find("script surface missing"), std::string::npos) << log;
+}

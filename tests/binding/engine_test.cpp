@@ -369,3 +369,18 @@ TEST_F(FrameLoop, YieldOnAnotherCoroutineWaitsForItsEnd) {
 }
 
 }  // namespace
+
+TEST_F(EngineBinding, PrintGoesToTheLogBusAsOneLine) {
+    std::vector<std::string> lines;
+    const auto id = engine::Debug::AddMainThreadHandler([&](const std::string& m, const std::string&, engine::LogType t) {
+        if (t == engine::LogType::Log) lines.push_back(m);
+    });
+    state->DoString("print('a', 1, nil, true, setmetatable({}, {__tostring = function() return 'T' end}))");
+    state->DoString("print()");
+    engine::Debug::RemoveHandler(id);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "a\t1\tnil\ttrue\tT");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_NE(ErrorOf("print(setmetatable({}, {__tostring = function() return {} end}))").find("'tostring' must return a string"),
+              std::string::npos);
+}

@@ -51,3 +51,22 @@ TEST_F(BuildMarkerTest, WriteCreatesExactTextAndLeavesAnExistingMarker) {
     EXPECT_EQ(ReadFileText(marker.Path()), "older");
     EXPECT_FALSE(fs::exists(dir / "buildtime.txt.partial"));
 }
+
+TEST_F(BuildMarkerTest, AnotherPackageUnderTheSameBuildReleasesOnce) {
+    BuildTimeMarker first(dir / "buildtime.txt", build, "package-a");
+    EXPECT_TRUE(first.CheckNeedsRelease());
+    first.WriteIfMissing();
+    EXPECT_EQ(ReadFileText(dir / "buildtime.txt"), build) << "the marker keeps its exact text";
+    EXPECT_EQ(ReadFileText(dir / "packageid.txt"), "package-a");
+    EXPECT_FALSE(first.CheckNeedsRelease()) << "same build, same package";
+
+    BuildTimeMarker repacked(dir / "buildtime.txt", build, "package-b");
+    EXPECT_TRUE(repacked.CheckNeedsRelease());
+    EXPECT_FALSE(fs::exists(dir / "buildtime.txt"));
+    repacked.WriteIfMissing();
+    EXPECT_FALSE(repacked.CheckNeedsRelease());
+
+    // A marker written by a host that knew no package id (or a lost id file) releases once.
+    fs::remove(dir / "packageid.txt");
+    EXPECT_TRUE(repacked.CheckNeedsRelease());
+}

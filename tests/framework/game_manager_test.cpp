@@ -155,22 +155,106 @@ TEST_F(GameManagerTest, ReleasesOncePerBuildLoadsTheHallAndStartsTheScripts) {
     EXPECT_EQ(ReadFileText(Data("buildtime.txt")), ResBuildTime::BuildTime);
 }
 
+TEST_F(GameManagerTest, AKeyThePackageDoesNotShipStillCountsAsReleased) {
+    PackSet(Package(), {{"hall_ui", {{"a.txt", "a"}}}});
+    Put(Package("Assets.ini"), ReadFileText(Package("Assets.ini")) + "gone.u3d=1,0\n");
+    GM::Start();
+    ASSERT_TRUE(RunUntil([&] { return scriptStarts == 1; })) << Log();
+    EXPECT_FALSE(GM::Inst().releaseFailed()) << Log();
+    EXPECT_EQ(ReadFileText(Data("buildtime.txt")), ResBuildTime::BuildTime);
+    EXPECT_NE(Log().find("file not exist, file = = " + Data("gone.u3d").string()), std::string::npos)
+        << "the load reports the missing file";
+
+    // The second start copies nothing: a newer archive in the data folder survives.
+    Put(Data("hall_ui.u3d"), "newer archive in the data folder");
+    Restart();
+    EXPECT_FALSE(GM::Inst()._needReleaseFile);
+    GM::Start();
+    ASSERT_TRUE(RunUntil([&] { return scriptStarts == 1; }));
+    EXPECT_EQ(ReadFileText(Data("hall_ui.u3d")), "newer archive in the data folder");
+}
+
+TEST_F(GameManagerTest, ARepackedPackageIsReleasedOnceUnderTheSameBuild) {
+    PackSet(Package(), {{"hall_lua", {{"main.lua", "return 'old'"}}}}, "", true);
+    GM::Start();
+    ASSERT_TRUE(RunUntil([&] { return scriptStarts == 1; })) << Log();
+    const std::string released = ReadFileText(Data("hall_lua.u3d"));
+
+    // Repacked with a changed script: the same executable releases it once.
+    PackSet(Package(), {{"hall_lua", {{"main.lua", "return 'new'"}}}}, "", true);
+    ASSERT_NE(ReadFileText(Package("hall_lua.u3d")), released);
+    Restart();
+    EXPECT_TRUE(GM::Inst()._needReleaseFile);
+    GM::Start();
+    ASSERT_TRUE(RunUntil([&] { return scriptStarts == 1; })) << Log();
+    EXPECT_EQ(ReadFileText(Data("hall_lua.u3d")), ReadFileText(Package("hall_lua.u3d")));
+    EXPECT_EQ(ReadFileText(Data("buildtime.txt")), ResBuildTime::BuildTime);
+
+    // Unchanged since: no release.
+    Put(Data("hall_lua.u3d"), "kept");
+    Restart();
+    EXPECT_FALSE(GM::Inst()._needReleaseFile);
+    GM::Start();
+    ASSERT_TRUE(RunUntil([&] { return scriptStarts == 1; }));
+    EXPECT_EQ(ReadFileText(Data("hall_lua.u3d")), "kept");
+}
+
 TEST_F(GameManagerTest, AFailedReleaseLeavesTheMarkerUnwritten) {
     PackSet(Package(), {{"hall_ui", {{"a.txt", "a"}}}});
-    Put(Package("Assets.ini"), ReadFileText(Package("Assets.ini")) + "gone.u3d=1,0\n../escape.u3d=1,0\n");
+    Put(Package("Assets.ini"), ReadFileText(Package("Assets.ini")) + "../escape.u3d=1,0\n");
     GM::Start();
     ASSERT_TRUE(RunUntil([&] { return scriptStarts == 1; }));
     EXPECT_TRUE(GM::Inst().releaseFailed());
     EXPECT_FALSE(fs::exists(Data("buildtime.txt")));
     const std::string text = Log();
-    EXPECT_NE(text.find("gone.u3d"), std::string::npos) << text;
     EXPECT_NE(text.find("refused manifest key ../escape.u3d"), std::string::npos) << text;
     EXPECT_NE(text.find("build marker not written"), std::string::npos) << text;
     EXPECT_FALSE(fs::exists(tmp.path() / "persistent/escape.u3d"));
-    EXPECT_TRUE(RM::LoadAssetBundle("hall_ui")) << "what could be released still loads";
+    EXPECT_FALSE(fs::exists(Data("hall_ui.u3d"))) << "a failed release switches nothing";
 
     Restart();
     EXPECT_TRUE(GM::Inst()._needReleaseFile) << "the next start tries again";
+}
+
+TEST_F(GameManagerTest, ABadReReleaseLeavesThePreviousReleaseBooting) {
+    PackSet(Package(), {{"hall_ui", {{"Templates/Panel.prefab.json", "{\"v\":1}"}}}}, "", true);
+    GM::Start();
+    ASSERT_TRUE(RunUntil([&] { return scriptStarts == 1; })) << Log();
+    const std::string good = ReadFileText(Data("hall_ui.u3d"));
+
+    // A new build with a damaged archive (the manifest still names the good one's checksum).
+    const std::string manifest = ReadFileText(Package("Assets.ini"));
+    PackSet(Package(), {{"hall_ui", {{"Templates/Panel.prefab.json", "{\"v\":2}"}}}}, "", true);
+    Put(Package("Assets.ini"), manifest);
+    Put(Data("buildtime.txt"), "2020-01-01 00:00:00");
+    Restart();
+    GM::Start();
+    ASSERT_TRUE(RunUntil([&] { return scriptStarts == 1; })) << Log();
+    EXPECT_TRUE(GM::Inst().releaseFailed());
+    EXPECT_NE(Log().find("hall_ui.u3d does not match its manifest"), std::string::npos) << Log();
+    EXPECT_EQ(ReadFileText(Data("hall_ui.u3d")), good);
+    EXPECT_EQ(RM::LoadAsset<engine::ObjectTemplate>("hall_ui", "panel")->json(), "{\"v\":1}") << "the previous release boots";
+    EXPECT_FALSE(fs::exists(Data("buildtime.txt")));
+
+    // The good package put back repairs it.
+    PackSet(Package(), {{"hall_ui", {{"Templates/Panel.prefab.json", "{\"v\":3}"}}}}, "", true);
+    Restart();
+    GM::Start();
+    ASSERT_TRUE(RunUntil([&] { return scriptStarts == 1; })) << Log();
+    EXPECT_FALSE(GM::Inst().releaseFailed()) << Log();
+    EXPECT_EQ(RM::LoadAsset<engine::ObjectTemplate>("hall_ui", "panel")->json(), "{\"v\":3}");
+    EXPECT_EQ(ReadFileText(Data("buildtime.txt")), ResBuildTime::BuildTime);
+}
+
+TEST_F(GameManagerTest, AReleasedArchiveThatDoesNotLoadLeavesTheMarkerUnwritten) {
+    PackSet(Package(), {{"hall_ui", {{"a.txt", "a"}}}});
+    Put(Package("hall_ui.u3d"), "not a zip");  // a manifest without its checksum cannot tell
+    Put(Package("Assets.ini"), "hall_ui.u3d=1\n");
+    GM::Start();
+    ASSERT_TRUE(RunUntil([&] { return scriptStarts == 1; })) << Log();
+    EXPECT_NE(Log().find("LoadMultipleABBundles, bundle = null, filePath = hall_ui.u3d"), std::string::npos) << Log();
+    EXPECT_TRUE(GM::Inst().releaseFailed());
+    EXPECT_FALSE(fs::exists(Data("buildtime.txt")));
 }
 
 TEST_F(GameManagerTest, HallLoadsInBatchesOfFiveRegisteringEachBatchWhole) {

@@ -12,6 +12,7 @@
 
 #include "engine/core/debug.h"
 #include "engine/core/main_thread.h"
+#include "framework/host_options.h"
 #include "temp_dir.h"
 
 using HallFramework::HostLogFile;
@@ -67,6 +68,38 @@ TEST(HostLogFile, AFailedStartKeepsThePreviousFileWhole) {
     engine::Debug::Log("not written anywhere");
     EXPECT_EQ(Get(path), "previous run\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostLogFile, KeepsThePreviousRunAndStopsAtItsCap) {
+    engine::Debug::ResetForTests();
+    engine::MainThread::Adopt();
+    TempDir tmp;
+    const std::string path = tmp.str("outLog.txt");
+    std::ofstream(path, std::ios::binary) << "the run that crashed\r\nits last line\r\n";
+    HallFramework::HostOptions::logFileMaxBytes = 4096;
+    ASSERT_TRUE(HostLogFile::Start(path));
+    EXPECT_EQ(Get(tmp.str("outLog.1.txt")), "the run that crashed\r\nits last line\r\n");
+    const std::string line(100, 'x');
+    for (int i = 0; i < 1000; ++i) engine::Debug::Log(line);
+    HostLogFile::Stop();
+    HallFramework::HostOptions::ResetForTests();
+
+    const std::string text = Get(path);
+    EXPECT_LE(text.size(), 4096u + 200u) << "a flood stays under the cap";
+    EXPECT_NE(text.find(line + "\r\n"), std::string::npos);
+    const std::string capLine = "outLog.txt reached its cap of 4096 bytes: later lines are dropped until the next start\r\n";
+    ASSERT_GE(text.size(), capLine.size());
+    EXPECT_EQ(text.substr(text.size() - capLine.size()), capLine) << "one line says so, at the end";
+
+    // The next start keeps this run in turn.
+    ASSERT_TRUE(HostLogFile::Start(path));
+    HostLogFile::Stop();
+    EXPECT_EQ(Get(tmp.str("outLog.1.txt")), text);
+    engine::Debug::ResetForTests();
 }
 
 }  // namespace

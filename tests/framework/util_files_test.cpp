@@ -166,8 +166,12 @@ TEST(UtilPaths, RootsFollowThePlatform) {
 TEST(UtilLog, LinesCarryTickAndTagAndObeyTheSwitch) {
     engine::Debug::ResetForTests();
     std::vector<std::pair<std::string, engine::LogType>> lines;
-    engine::Debug::AddMainThreadHandler(
-        [&](const std::string& m, const std::string&, engine::LogType t) { lines.emplace_back(m, t); });
+    // The handler captures a local: it must be gone before the next test logs.
+    struct RemoveHandler {
+        std::uint64_t id;
+        ~RemoveHandler() { engine::Debug::RemoveHandler(id); }
+    } handler{engine::Debug::AddMainThreadHandler(
+        [&](const std::string& m, const std::string&, engine::LogType t) { lines.emplace_back(m, t); })};
     Util::Log("a");
     Util::LogWarning("b");
     Util::LogError("c");

@@ -90,7 +90,7 @@ TEST(CollapseOrder, InitialCostRules) {
     }
 }
 
-TEST(CollapseOrder, SeamPairCostsBorderCurvatureFirstAndNormalUvTermWhenRecomputed) {
+TEST(CollapseOrder, CoincidentVerticesAreOneNodeAndCrossingASeamCostsItsNormalAndUvStep) {
     // Two triangles of a unit quad that share the diagonal only by position (a UV seam).
     std::vector<Float3> p{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {1, 0, 1}, {1, 0, 0}, {0, 0, 1}};
     std::vector<Float3> n(6, Float3{0, 1, 0});
@@ -105,14 +105,20 @@ TEST(CollapseOrder, SeamPairCostsBorderCurvatureFirstAndNormalUvTermWhenRecomput
     in.uv = uv;
     in.subMeshes.emplace_back(idx);
     in.boundsSize = {1, 0, 1};
-    in.worldPositions = p;
-    std::vector<StructRelevanceSphere> spheres{Sphere({1, 0, 1}, 1, 5.0f)};
-    in.spheres = spheres;
     auto a = Initial(in);
-    EXPECT_EQ(a->Neighbors(2)[0], 3);  // coincident vertices come first
-    EXPECT_FLOAT_EQ(a->Cost(2), 2.0f);  // border curvature, whatever the bias
-    EXPECT_EQ(a->Target(2), 3);
-    EXPECT_FLOAT_EQ(a->ComputeEdgeCollapseCost(2, 3, 5.0f), 2.0f * ((1.0f - 0.6f) + 2.0f * 0.75f));
+    EXPECT_EQ(a->NodeOf(3), 2);
+    EXPECT_EQ(a->NodeOf(4), 1);
+    EXPECT_EQ(std::vector<std::int32_t>(a->Members(2).begin(), a->Members(2).end()), (std::vector<std::int32_t>{2, 3}));
+    // The diagonal is an edge of both faces: nodes 1 and 2 neighbour each other and node 5.
+    EXPECT_EQ(std::vector<std::int32_t>(a->Neighbors(2).begin(), a->Neighbors(2).end()), (std::vector<std::int32_t>{0, 1, 5}));
+    EXPECT_EQ(a->Faces(2).size(), 2);
+    EXPECT_TRUE(a->Neighbors(3).empty());
+    // Along the seam both sides move together: the plain cost (length 1, border curvature 2).
+    EXPECT_FLOAT_EQ(a->ComputeEdgeCollapseCost(2, 1, 0.0f), 2.0f);
+    // Onto vertex 0 the other side (vertex 3) has no face with it and pays for its normal
+    // and UV step: B * ((1 - n.n) + 2 |duv|).
+    EXPECT_FLOAT_EQ(a->ComputeEdgeCollapseCost(2, 0, 0.0f),
+                    std::sqrt(2.0f) * 2.0f + 2.0f * ((1.0f - 0.6f) + 2.0f * 0.25f));
 }
 
 TEST(CollapseOrder, SingleVertexIsolatedVertexAndDegenerateFace) {

@@ -182,13 +182,12 @@ std::size_t OpenEdgesByPosition(const MeshView& view) {
 }
 
 TEST(SimplifiedMeshBuilder, SeamsStayClosedOnUvSphereAndSplitNormalCube) {
-    // Twin vertices of a seam collapse independently (nothing pairs them), so the cube, whose
-    // every edge is a seam, stays closed down to a quarter of its vertices; the sphere's single
-    // seam stays closed down to a tenth.
+    // Twin vertices of a seam leave together, so the sphere's seam and the cube's split edges
+    // stay closed at every level.
     struct Case {
         const char* kind;
         std::vector<double> fractions;
-    } cases[] = {{"sphere", {0.75, 0.5, 0.25, 0.1}}, {"cube", {0.75, 0.5, 0.25}}};
+    } cases[] = {{"sphere", {0.75, 0.5, 0.25, 0.1, 0.05, 0.02}}, {"cube", {0.75, 0.5, 0.25, 0.1, 0.05, 0.02}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         MeshChannels mesh = MakeProcedural(c.kind, 2500).mesh;

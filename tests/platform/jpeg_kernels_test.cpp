@@ -4,12 +4,34 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 
 #include "platform/jpeg_block_kernels.h"
+#include "platform/talmorex_jpgencoder.h"
 
 using namespace hall::jpeg_kernels;
 
-TEST(JpegKernels, ColourConversionMatchesTheReferenceBitForBit) {
+// Every form this CPU can run is checked, not only the widest.
+class JpegKernelLevels : public ::testing::TestWithParam<KernelLevel> {
+protected:
+    void SetUp() override {
+        if (UseKernelLevel(GetParam()) != GetParam()) GTEST_SKIP() << "this CPU lacks the instructions";
+    }
+    void TearDown() override { UseKernelLevel(BestKernelLevel()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(AllLevels, JpegKernelLevels,
+                         ::testing::Values(KernelLevel::Sse2, KernelLevel::Avx2, KernelLevel::Avx512),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case KernelLevel::Sse2: return std::string("Sse2");
+                                 case KernelLevel::Avx2: return std::string("Avx2");
+                                 case KernelLevel::Avx512: return std::string("Avx512");
+                                 default: return std::string("Reference");
+                             }
+                         });
+
+TEST_P(JpegKernelLevels, ColourConversionMatchesTheReferenceBitForBit) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> inRange(-0.2f, 1.2f);
     const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
@@ -35,7 +57,7 @@ TEST(JpegKernels, ColourConversionMatchesTheReferenceBitForBit) {
     }
 }
 
-TEST(JpegKernels, DctAndQuantizationMatchTheReference) {
+TEST_P(JpegKernelLevels, DctAndQuantizationMatchTheReference) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> sample(-128.0f, 127.0f);
     std::uniform_real_distribution<float> divisor(1.0f / 2040.0f, 1.0f / 8.0f);
@@ -76,4 +98,23 @@ TEST(JpegKernels, QuantizationRoundsHalvesToEven) {
         EXPECT_EQ(out[0], c.dc) << c.sample;
         EXPECT_EQ(outRef[0], c.dc) << c.sample;
     }
+}
+
+TEST_P(JpegKernelLevels, ZigZagReorderMatchesTheReferenceAndTheTable) {
+    std::mt19937 rng(5);
+    for (int trial = 0; trial < 300; ++trial) {
+        int natural[64];
+        for (int& v : natural) v = (rng() % 3 == 0) ? static_cast<int>(rng() % 2001) - 1000 : 0;
+        int a[64], b[64];
+        const std::uint64_t maskA = ZigZagReorder(natural, a);
+        const std::uint64_t maskB = ZigZagReorderReference(natural, b);
+        ASSERT_EQ(maskA, maskB);
+        for (int z = 0; z < 64; ++z) {
+            ASSERT_EQ(a[z], b[z]);
+            ASSERT_EQ(a[z], natural[kNaturalOfZigZag[z]]);
+            ASSERT_EQ((maskA >> z) & 1, static_cast<std::uint64_t>(a[z] != 0));
+        }
+    }
+    // The table is the inverse of the encoder's zig-zag table.
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(kNaturalOfZigZag[hall::TALMOREX_JPGEncoder::ZigZag[i]], i);
 }

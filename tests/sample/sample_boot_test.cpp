@@ -2,12 +2,15 @@
 // data folder, batched hall loading, build marker; then restarts with the same and a new build.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "framework/formats/file_io.h"
 
@@ -81,23 +84,87 @@ TEST_F(SampleBoot, TheHallAsksTheDesktopActivityAndBuysThroughIt) {
     const std::string log = Boot(40);
     for (const char* line : {"Sample hall: device desktop-", "[DesktopActivity] vibrate(40) recorded",
                              "GooglePlayUtil.RequestPay:sample-order-1", "Sample hall: purchase requested, code 0",
-                             "Sample hall: purchase answered, token desktop-token-1",
+                             "Sample hall: purchase answered for gold.100, token received",
                              "GooglePlayUtil.RequestConsume:gold.100",
                              "Sample hall: consume answered {\"code\":0,\"sku\":\"gold.100\"}"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     }
+    EXPECT_EQ(log.find("desktop-token"), std::string::npos) << "the purchase token is never logged\n" << log;
 }
 
-TEST_F(SampleBoot, ABrokenPackageIsReportedAndReleasedAgainNextTime) {
+TEST_F(SampleBoot, AnArchiveThePackageDoesNotShipIsPassedOverAndReportedByTheLoad) {
     fs::remove(root / "package/hall_ui.u3d");
-    const std::string cut = ReadFileText(root / "package/hall_lua.u3d");
-    HallFramework::WriteFileAtomically(root / "package/hall_lua.u3d", std::string_view(cut).substr(0, cut.size() / 2));
+    std::string log = Boot();
+    EXPECT_EQ(log.find("Release failed"), std::string::npos) << log;
+    EXPECT_NE(log.find("Load Multiple Bundles, file not exist, file = = " + Data("hall_ui.u3d").string()),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(ReadFileText(Data("buildtime.txt")), kBuildTime) << "a key not shipped counts as released";
 
+    // The next start releases nothing: a newer archive in the data folder survives.
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    fs::last_write_time(Data("hall_lua.u3d"), old);
+    log = Boot();
+    EXPECT_EQ(fs::last_write_time(Data("hall_lua.u3d")), old);
+    EXPECT_NE(log.find("Sample hall: Main.GameInit"), std::string::npos) << log;
+}
+
+TEST_F(SampleBoot, ABadReReleaseLeavesThePreviousReleaseBooting) {
+    Boot();
+    ASSERT_EQ(ReadFileText(Data("buildtime.txt")), kBuildTime);
+    // A damaged package under a new build's marker.
+    const std::string whole = ReadFileText(root / "package/hall_lua.u3d");
+    HallFramework::WriteFileAtomically(root / "package/hall_lua.u3d", std::string_view(whole).substr(0, whole.size() / 2));
+    HallFramework::WriteFileAtomically(Data("buildtime.txt"), std::string_view("2025-01-01 00:00:00"));
     const std::string log = Boot();
-    EXPECT_NE(log.find("Release failed"), std::string::npos) << log;
-    EXPECT_NE(log.find("hall_ui.u3d"), std::string::npos) << log;
-    EXPECT_NE(log.find("LoadMultipleABBundles, bundle = null, filePath = hall_lua.u3d"), std::string::npos) << log;
-    EXPECT_FALSE(fs::exists(Data("buildtime.txt"))) << "the next start must release again";
+    EXPECT_NE(log.find("hall_lua.u3d does not match its manifest"), std::string::npos) << log;
+    EXPECT_EQ(ReadFileText(Data("hall_lua.u3d")), whole) << "the previous release stays whole";
+    EXPECT_NE(log.find("Sample hall: Main.GameInit"), std::string::npos) << "and boots\n" << log;
+    EXPECT_FALSE(fs::exists(Data("buildtime.txt"))) << "the next start releases again";
+    for (const auto& e : fs::recursive_directory_iterator(root / "data")) {
+        EXPECT_EQ(e.path().string().find(".partial"), std::string::npos) << e.path();
+    }
+}
+
+TEST_F(SampleBoot, TemporariesOfKilledReleasesAreGoneAfterTheNextStart) {
+    // A large archive keeps the release busy for many frames.
+    HallFramework::WriteFileAtomically(root / "package/big.u3d", std::string(24 << 20, 'b'));
+    const std::string manifest = ReadFileText(root / "package/Assets.ini");
+    HallFramework::WriteFileAtomically(root / "package/Assets.ini", manifest + "big.u3d=1\n");
+    const std::string data = (root / "data").string();
+    const std::string package = (root / "package").string();
+    int sawTemporary = 0;
+    for (int kill = 0; kill < 4; ++kill) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int devnull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
+            ::execl(HALL_EXECUTABLE, HALL_EXECUTABLE, "--package", package.c_str(), "--data", data.c_str(), "--frames",
+                    "100000", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Kill it once its release has left a temporary behind (or after a bounded wait).
+        for (int i = 0; i < 400; ++i) {
+            bool found = false;
+            std::error_code ec;
+            for (fs::recursive_directory_iterator it(root / "data", ec), end; !ec && it != end; it.increment(ec)) {
+                found = found || it->path().string().find(".partial-") != std::string::npos;
+            }
+            if (found) {
+                ++sawTemporary;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    EXPECT_GT(sawTemporary, 0) << "the kills hit a release in progress";
+    const std::string log = Boot(200);
+    ASSERT_TRUE(fs::exists(Data("big.u3d"))) << log;
+    EXPECT_EQ(fs::file_size(Data("big.u3d")), 24u << 20) << "released whole once a start was not killed";
     for (const auto& e : fs::recursive_directory_iterator(root / "data")) {
         EXPECT_EQ(e.path().string().find(".partial"), std::string::npos) << e.path();
     }

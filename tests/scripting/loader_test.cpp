@@ -120,16 +120,18 @@ TEST_F(Loader, MissingModuleAndChunkThatDoesNotCompile) {
 
 TEST_F(Loader, UnpackedRequireReadsSearchFolders) {
     files.beZip = false;
-    files.moduleList = {"fishgame"};
+    HallFramework::TALMOREX_AppConst::ModuleList.clear();
     Write(dir / "hall" / "ui" / "main.lua", "return 'hall file'");
     Write(dir / "_GameModule" / "fishgame" / "Script" / "fish" / "boot.lua", "return 'fish file'");
     state.AddSearchPath(dir.string() + "/hall");
     state.AddSearchPath((dir / "_GameModule" / "fishgame" / "Script").string());
     EXPECT_EQ(Eval("result = require('ui.main')"), "hall file");
+    HallFramework::TALMOREX_AppConst::ModuleList.push_back("fishgame");  // the module load records it later
     EXPECT_EQ(Eval("result = require('fish.boot')"), "fish file");
+    HallFramework::TALMOREX_AppConst::ModuleList.clear();
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_FALSE(loaded[0].second);
-    EXPECT_TRUE(loaded[1].second);
+    EXPECT_TRUE(loaded[1].second) << "the module check reads the list as it stands";
     EXPECT_NE(Eval("result = package.path").find(dir.string() + "/hall/?.lua"), std::string::npos);
 
     state.RemoveSearchPath(dir.string() + "/hall");

@@ -33,7 +33,9 @@ Sindrel::MeshChannels LoadMeshFile(const std::string& path) {
         m.subMeshes.push_back(std::move(list));
     }
     aiReleaseImport(scene);
-    if (m.vertices.empty()) throw std::runtime_error(path + " holds no mesh");
+    std::size_t triangles = 0;
+    for (const auto& list : m.subMeshes) triangles += list.size() / 3;
+    if (triangles == 0) throw std::runtime_error(path + " holds no triangles");
     return m;
 }
 

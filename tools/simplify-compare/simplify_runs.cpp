@@ -31,6 +31,14 @@ std::vector<std::uint32_t> ConcatenatedIndices(const Sindrel::MeshView& view) {
     return out;
 }
 
+std::vector<std::uint32_t> WeldedByPosition(const Sindrel::MeshChannels& mesh, const std::vector<std::uint32_t>& indices) {
+    std::vector<std::uint32_t> out(indices.size());
+    if (indices.empty()) return out;
+    meshopt_generateShadowIndexBuffer(out.data(), indices.data(), indices.size(), &mesh.vertices[0].x,
+                                      mesh.vertices.size(), sizeof(Sindrel::Float3), sizeof(Sindrel::Float3));
+    return out;
+}
+
 std::vector<std::uint32_t> MeshoptSimplify(const Sindrel::MeshChannels& mesh, const std::vector<std::uint32_t>& indices,
                                            std::size_t targetTriangles) {
     std::vector<std::uint32_t> out(indices.size());

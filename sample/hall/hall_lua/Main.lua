@@ -32,10 +32,13 @@ function Main.GameStart()
     NotificationToLua.OnGooglePlayPayCallback = function(answer)
         local ok, purchase = pcall(cjson.decode, answer)
         if not ok or type(purchase) ~= "table" then
-            Engine.Debug.LogWarning("Sample hall: purchase answer is not JSON: " .. string.sub(answer, 1, 60))
+            -- The answer may carry the purchase token: its text is not logged.
+            Engine.Debug.LogWarning("Sample hall: purchase answer is not JSON (" .. #answer .. " bytes)")
             return
         end
-        Engine.Debug.Log("Sample hall: purchase answered, token " .. tostring(purchase.purchaseToken))
+        -- The token is a secret of the player's purchase: say that it came, never what it is.
+        Engine.Debug.Log("Sample hall: purchase answered for " .. tostring(purchase.sku) .. ", token "
+            .. (purchase.purchaseToken and "received" or "missing"))
         GooglePlayUtil.RequestConsume(purchase.sku)
     end
     NotificationToLua.OnGooglePlayConsumeCallback = function(answer)

@@ -11,8 +11,19 @@
 
 using namespace engine;
 
-TEST(DebugLogBus, MainThreadLinesReachBothKindsOfHandlerAtOnce) {
-    MainThread::ResetForTests();
+namespace {
+// Handlers capture the test's locals, so none may outlive its test.
+class DebugLogBus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MainThread::ResetForTests();
+        Debug::ResetForTests();
+    }
+    void TearDown() override { Debug::ResetForTests(); }
+};
+}  // namespace
+
+TEST_F(DebugLogBus, MainThreadLinesReachBothKindsOfHandlerAtOnce) {
     std::vector<std::string> mainSeen, threadedSeen;
     Debug::AddMainThreadHandler([&](const std::string& m, const std::string&, LogType) { mainSeen.push_back(m); });
     Debug::AddThreadedHandler([&](const std::string& m, const std::string&, LogType) { threadedSeen.push_back(m); });
@@ -21,8 +32,7 @@ TEST(DebugLogBus, MainThreadLinesReachBothKindsOfHandlerAtOnce) {
     EXPECT_EQ(threadedSeen, std::vector<std::string>{"w"});
 }
 
-TEST(DebugLogBus, OtherThreadsLinesWaitForTheMainThreadInOrder) {
-    MainThread::ResetForTests();
+TEST_F(DebugLogBus, OtherThreadsLinesWaitForTheMainThreadInOrder) {
     std::vector<std::string> mainSeen;
     std::atomic<int> threaded{0};
     Debug::AddMainThreadHandler([&](const std::string& m, const std::string&, LogType) { mainSeen.push_back(m); });
@@ -38,8 +48,7 @@ TEST(DebugLogBus, OtherThreadsLinesWaitForTheMainThreadInOrder) {
     for (int i = 0; i < 100; ++i) EXPECT_EQ(mainSeen[i], std::to_string(i));
 }
 
-TEST(DebugLogBus, AThrowingHandlerDoesNotStopTheOthers) {
-    MainThread::ResetForTests();
+TEST_F(DebugLogBus, AThrowingHandlerDoesNotStopTheOthers) {
     int seen = 0;
     auto bad = Debug::AddThreadedHandler([](const std::string&, const std::string&, LogType) { throw 1; });
     Debug::AddThreadedHandler([&](const std::string&, const std::string&, LogType) { seen++; });

@@ -25,9 +25,16 @@ const char* kScene = R"({
        {"name": "Item", "active": false, "components": [{"type": "Test.Mover", "speed": 9}]}]},
     {"name": "Other", "components": [{"type": "Test.Mover", "enabled": false}]}
   ]})";
+
+// Loaded roots join the process-wide player: each test starts from an empty one.
+class SceneLoading : public ::testing::Test {
+protected:
+    void SetUp() override { Player::ResetForTests(); }
+    void TearDown() override { Player::ResetForTests(); }
+};
 }  // namespace
 
-TEST(SceneLoading, BuildsObjectsComponentsFieldsAndReferences) {
+TEST_F(SceneLoading, BuildsObjectsComponentsFieldsAndReferences) {
     RegisterTypes();
     FakeResolver resolver;
     auto roots = LoadSceneFromString(kScene, "first.scene.json", &resolver);
@@ -54,7 +61,7 @@ TEST(SceneLoading, BuildsObjectsComponentsFieldsAndReferences) {
     EXPECT_EQ(Player::Current().sceneRoots().size(), 2u);
 }
 
-TEST(SceneLoading, MissingAssetsLoadAsNullWithAWarning) {
+TEST_F(SceneLoading, MissingAssetsLoadAsNullWithAWarning) {
     RegisterTypes();
     Warnings w;
     auto roots = LoadSceneFromString(
@@ -65,7 +72,7 @@ TEST(SceneLoading, MissingAssetsLoadAsNullWithAWarning) {
     EXPECT_NE(w.lines[0].find("x/y.png"), std::string::npos);
 }
 
-TEST(SceneLoading, MalformedFilesNameTheFileAndTheFieldAndLeaveNothing) {
+TEST_F(SceneLoading, MalformedFilesNameTheFileAndTheFieldAndLeaveNothing) {
     RegisterTypes();
     struct Case {
         const char* json;
@@ -111,7 +118,7 @@ TEST(SceneLoading, MalformedFilesNameTheFileAndTheFieldAndLeaveNothing) {
     }
 }
 
-TEST(SceneLoading, FilesLoadAndUnreadableOnesFailClearly) {
+TEST_F(SceneLoading, FilesLoadAndUnreadableOnesFailClearly) {
     RegisterTypes();
     auto dir = std::filesystem::path(testing::TempDir()) / "scene_files";
     std::filesystem::create_directories(dir);

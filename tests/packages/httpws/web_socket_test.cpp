@@ -30,19 +30,36 @@ struct Recorder {
     std::uint16_t closeCode = 0;
     std::string closeReason, errorText, desc;
     bool offMainThread = false;
+    // A socket released at the end of a test may still raise its close in a later test's pump,
+    // after this recorder is gone: its handlers then do nothing.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    ~Recorder() { *alive = false; }
 
     void Bind(WebSocket& ws) {
+        std::weak_ptr<bool> token = alive;
+        auto live = [token] {
+            auto t = token.lock();
+            return t && *t;
+        };
         auto check = [this] { offMainThread |= !engine::MainThread::IsCurrent(); };
-        ws.OnOpen.Add([this, check](WebSocket&) { check(), ++opens; });
-        ws.OnMessage.Add([this, check](WebSocket&, const std::string& t) { check(), texts.push_back(t); });
-        ws.OnBinary.Add([this, check](WebSocket&, const Bytes& b) { check(), binaries.push_back(b); });
-        ws.OnClosed.Add([this, check](WebSocket&, std::uint16_t code, const std::string& reason) {
-            check(), ++closes, closeCode = code, closeReason = reason;
+        ws.OnOpen.Add([this, live, check](WebSocket&) {
+            if (live()) check(), ++opens;
         });
-        ws.OnError.Add([this, check](WebSocket&, const std::optional<WebSocketError>& e) {
-            check(), ++errors, errorText = ErrorText(e);
+        ws.OnMessage.Add([this, live, check](WebSocket&, const std::string& t) {
+            if (live()) check(), texts.push_back(t);
         });
-        ws.OnErrorDesc.Add([this](WebSocket&, const std::string& d) { ++descs, desc = d; });
+        ws.OnBinary.Add([this, live, check](WebSocket&, const Bytes& b) {
+            if (live()) check(), binaries.push_back(b);
+        });
+        ws.OnClosed.Add([this, live, check](WebSocket&, std::uint16_t code, const std::string& reason) {
+            if (live()) check(), ++closes, closeCode = code, closeReason = reason;
+        });
+        ws.OnError.Add([this, live, check](WebSocket&, const std::optional<WebSocketError>& e) {
+            if (live()) check(), ++errors, errorText = ErrorText(e);
+        });
+        ws.OnErrorDesc.Add([this, live](WebSocket&, const std::string& d) {
+            if (live()) ++descs, desc = d;
+        });
     }
     bool Ended() const { return closes + errors > 0; }
 };
