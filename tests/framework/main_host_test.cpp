@@ -78,6 +78,7 @@ TEST_F(MainHostTest, DrainRunsRoutinesBeforeActionsAndSameDrainAdditions) {
 TEST_F(MainHostTest, AnActionMayWaitOnAWorkerThatQueuesWork) {
     MakeMain();
     Frames(1);
+    Main::DrainBudgetMs = 60000;  // the wait is the point here, not the budget
     std::vector<std::string> seen;
     bool workerQueued = false;
     std::thread worker;

@@ -162,7 +162,7 @@ TEST_F(HostilePeer, AWebSocketPeerThatNeverReadsEndsTheSessionAtTheSendCap) {
             return Eval("count('w', 'OnError')") == "1";
         },
         30s));
-    EXPECT_EQ(Eval("last('w', 'OnError').text:sub(1, 15)"), "send queue full");
+    EXPECT_EQ(Eval("last('w', 'OnError').text:sub(1, 15)"), "send queue full") << Eval("last('w', 'OnError').text") << " after " << most;
     EXPECT_LE(most, httpws::WebSocket::SendQueueMax);
     EXPECT_GT(frames, 1);
     peer.Raw().SetReading(true);

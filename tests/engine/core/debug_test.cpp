@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -74,9 +75,7 @@ TEST(MainThreadQueue, DrainsPostsFromOtherThreadsInOrder) {
 
 // A thread that logs faster than the main thread dispatches never waits, and the queue stays at its
 // capacity: the lines over it are counted in one line, in their place.
-TEST(DebugLogBus, CrossThreadLinesStayUnderTheCapacityAndCountWhatWasLeftOut) {
-    MainThread::ResetForTests();
-    Debug::ResetForTests();
+TEST_F(DebugLogBus, CrossThreadLinesStayUnderTheCapacityAndCountWhatWasLeftOut) {
     Debug::CrossThreadCapacity = 10;
     std::vector<std::string> mainSeen;
     Debug::AddMainThreadHandler([&](const std::string& m, const std::string&, LogType) { mainSeen.push_back(m); });
@@ -97,7 +96,6 @@ TEST(DebugLogBus, CrossThreadLinesStayUnderTheCapacityAndCountWhatWasLeftOut) {
     expected.push_back("15 log lines from other threads were left out");
     expected.push_back("later");
     EXPECT_EQ(mainSeen, expected);
-    Debug::ResetForTests();
 }
 
 // A producer waits for room; the main thread never does; nothing is lost or reordered.

@@ -53,6 +53,8 @@ struct WsTestPeer::Impl : std::enable_shared_from_this<WsTestPeer::Impl> {
     std::size_t pings = 0;
     bool echo = true;
     bool reading = true;  // socket thread only
+    // Sessions that stopped reading have no operation pending to keep them: kept here instead.
+    std::vector<std::shared_ptr<PeerSession>> parked;  // socket thread only
     WsTestPeer::Reply reply;
     std::list<std::weak_ptr<PeerSession>> sessions;  // socket thread only
 
@@ -189,10 +191,12 @@ private:
             } else if (echo) {
                 self->Push(message.text, std::move(message.payload));
             }
-            if (self->peer_->reading)
+            if (self->peer_->reading) {
                 self->Read();
-            else
+            } else {
                 self->parked_ = true;
+                self->peer_->parked.push_back(self);
+            }
         });
     }
 
@@ -286,6 +290,7 @@ WsTestPeer::~WsTestPeer() {
         impl->acceptor.close(ignored);
         for (auto& weak : impl->sessions)
             if (auto s = weak.lock()) s->Drop();
+        impl->parked.clear();
     });
     if (impl_->worker.joinable()) impl_->worker.join();
     impl_->sessions.clear();
@@ -323,8 +328,9 @@ void WsTestPeer::SetReading(bool on) {
     asio::post(impl_->context, [impl = impl_, on] {
         impl->reading = on;
         if (!on) return;
-        for (auto& weak : impl->sessions)
-            if (auto s = weak.lock()) s->ResumeRead();
+        auto parked = std::move(impl->parked);
+        impl->parked.clear();
+        for (auto& s : parked) s->ResumeRead();
     });
 }
 
