@@ -8,7 +8,7 @@ RUN_ARGS  ?=
 # CI builds treat warnings as errors; a developer's build only shows them.
 WERROR    ?= $(if $(CI),ON,OFF)
 
-.PHONY: all deps configure build run test test-unit test-asan test-tsan fuzz bench clean
+.PHONY: all deps configure build run test test-unit test-asan test-tsan fuzz bench golden clean
 
 all: build
 
@@ -23,8 +23,10 @@ configure: $(BUILD)/build.ninja
 build: deps configure
 	cmake --build --preset default -j $(JOBS)
 
+# Headless by default (no display needed); the last frame lands in $(BUILD)/last-frame.png.
+# RUN_ARGS=--window opens the window instead.
 run: build
-	$(BUILD)/app/talmorex-hall --frames $(FRAMES) $(RUN_ARGS)
+	$(BUILD)/app/talmorex-hall --frames $(FRAMES) --snapshot $(BUILD)/last-frame.png $(RUN_ARGS)
 
 test-unit: build
 	ctest --preset default -j $(JOBS)
@@ -49,6 +51,11 @@ fuzz: deps
 	scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
 test: test-unit test-asan test-tsan fuzz
+
+# Refreshes the golden pictures on purpose: the drawing tests write their pictures into
+# tests/fixtures/golden/ instead of comparing. Look at them before committing.
+golden: build
+	cd $(BUILD) && HALL_GOLDEN_UPDATE=1 ctest --output-on-failure -j $(JOBS) -L golden
 
 bench: build
 	scripts/run-benches $(BUILD)

@@ -1,4 +1,5 @@
-// talmorex-hall: boots the first scene headless and runs frames at the target frame rate.
+// talmorex-hall: boots the first scene and runs frames at the target frame rate, drawing them
+// headless (the default) or into a window.
 #include <unistd.h>
 
 #include <chrono>
@@ -7,16 +8,21 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/display.h"
 #include "app/first_scene.h"
 #include "app/frame_pacer.h"
 #include "app/options.h"
+#include "app/scripted_input.h"
 #include "engine/assets/zip_open_job.h"
 #include "engine/core/application.h"
+#include "engine/core/background_work.h"
 #include "engine/core/debug.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/player.h"
+#include "engine/core/time.h"
 #include "engine/device/activity.h"
 #include "engine/device/player_prefs.h"
+#include "engine/ui/ui_types.h"
 #include "framework/app_const.h"
 #include "framework/host_options.h"
 #include "framework/launch.h"
@@ -85,6 +91,7 @@ int main(int argc, char** argv) {
     engine::PlayerPrefs::SetDefaultFolder(Application::persistentDataPath());
 
     hall::RegisterBootTypes();
+    engine::ui::RegisterUiTypes();
     hall::RegisterPlatformTypes();
     hall::RegisterPlatformSeams();
     HallFramework::RegisterLoaderSeams();
@@ -105,6 +112,14 @@ int main(int argc, char** argv) {
         HallFramework::TALMOREX_AppConst::ClientLuaRoot =
             std::filesystem::absolute(HallFramework::HostOptions::scriptsFolder).string();
     }
+    // The drawing target first: the window decides the screen size the first scene sees.
+    app::Display display(*options);
+    long framesDone = 0;
+    if (options->fixedStep) {
+        // Repeatable runs: every clock the scripts can read advances by the fixed step per frame.
+        const double step = *options->fixedStep;
+        engine::Time::SetRealtimeClock([&framesDone, step] { return static_cast<double>(framesDone) * step; });
+    }
     try {
         app::LoadFirstScene(Application::dataPath());
     } catch (const std::exception& e) {
@@ -117,12 +132,30 @@ int main(int argc, char** argv) {
 
     app::FramePacer pacer;
     engine::Player& player = engine::Player::Current();
-    for (long frame = 0; !options->frames || frame < *options->frames; ++frame) {
+    std::optional<long> lastFrame = options->frames;
+    if (!lastFrame && options->snapshotFrame) lastFrame = options->snapshotFrame;
+    for (long frame = 0; !lastFrame || frame < *lastFrame; ++frame) {
+        if (!display.PumpEvents()) break;
         int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate()
                                                      : HallFramework::TALMOREX_AppConst::GameFrameRate;
-        player.Step(pacer.WaitForNextFrame(fps));
+        float delta = 0;
+        if (options->fixedStep) {
+            // A window still shows frames at their pace; headless runs go as fast as they draw.
+            if (options->window) pacer.WaitForNextFrame(fps);
+            delta = *options->fixedStep;
+            // Repeatable: work started on other threads is done before the next frame looks.
+            if (!engine::BackgroundWork::WaitIdle(30))
+                engine::Debug::LogWarning("background work still running after 30 s; the frame goes on");
+        } else {
+            delta = pacer.WaitForNextFrame(fps);
+        }
+        app::InjectScriptedInput(*options, frame + 1);
+        player.Step(delta);
+        framesDone = frame + 1;
+        display.FrameDone(framesDone);
         if (g_stop || Application::quitRequested()) break;
     }
+    const bool snapshotWritten = display.Finish();
     // Sessions end before the engine does: nothing may post to a queue that is gone.
     IO::ShutdownSessions(std::chrono::seconds(2));
     // Let go of the activity while the engine is whole: its answer thread stops here, not at exit.
@@ -130,5 +163,6 @@ int main(int argc, char** argv) {
     engine::SetCurrentActivity(nullptr);
     engine::PlayerPrefs::Close();
     engine::ZipOpenJob::StopAll();  // an archive worker must not report to a main thread that is gone
+    if (!snapshotWritten && Application::exitCode() == 0) return 1;
     return Application::exitCode();
 }

@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace app {
@@ -15,7 +16,8 @@ std::string DefaultDataDir() {
 
 std::string Usage() {
     return "usage: talmorex-hall [--package DIR] [--data DIR] [--scripts DIR] [--frames N] "
-           "[--platform android|ios|linux]";
+           "[--platform android|ios|linux] [--window] [--snapshot FILE.png] [--snapshot-frame N] "
+           "[--fixed-step SECONDS] [--click X,Y@FRAME ...]";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -54,6 +56,38 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 error = "--platform must be android, ios or linux, got '" + o.platform + "'";
                 return std::nullopt;
             }
+        } else if (arg == "--window") {
+            o.window = true;
+        } else if (arg == "--snapshot") {
+            if (!value(o.snapshotPath)) return std::nullopt;
+        } else if (arg == "--snapshot-frame") {
+            if (!value(v)) return std::nullopt;
+            char* end = nullptr;
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || n < 1) {
+                error = "--snapshot-frame needs a frame number from 1, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.snapshotFrame = n;
+        } else if (arg == "--fixed-step") {
+            if (!value(v)) return std::nullopt;
+            char* end = nullptr;
+            float step = std::strtof(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(step > 0.0f && step <= 1.0f)) {
+                error = "--fixed-step needs seconds per frame (above 0, at most 1), got '" + v + "'";
+                return std::nullopt;
+            }
+            o.fixedStep = step;
+        } else if (arg == "--click") {
+            if (!value(v)) return std::nullopt;
+            ScriptedClick c;
+            int used = 0;
+            if (std::sscanf(v.c_str(), "%f,%f@%ld%n", &c.x, &c.y, &c.frame, &used) != 3 ||
+                used != static_cast<int>(v.size()) || c.frame < 1 || !(c.x >= 0) || !(c.y >= 0)) {
+                error = "--click needs X,Y@FRAME (pixels from the bottom-left, frame from 1), got '" + v + "'";
+                return std::nullopt;
+            }
+            o.clicks.push_back(c);
         } else if (arg == "--help" || arg == "-h") {
             error = "";
             return std::nullopt;
@@ -61,6 +95,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             error = "unknown option '" + arg + "'";
             return std::nullopt;
         }
+    }
+    if (o.snapshotFrame && o.snapshotPath.empty()) {
+        error = "--snapshot-frame needs --snapshot FILE.png";
+        return std::nullopt;
     }
     if (o.dataDir.empty()) {
         error = "--data needs a folder";

@@ -1,9 +1,11 @@
 #include <stdexcept>
 
+#include "engine/assets/image_encode.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/device/handheld.h"
 #include "engine/device/player_prefs.h"
+#include "engine/render/screen_capture.h"
 #include "framework/host_seams.h"
 #include "framework/util.h"
 
@@ -17,7 +19,18 @@ void Util::CopyToClipboard(const std::string& input) {
 }
 
 void Util::GetUploadedImage() {}
-void Util::CaptureScreenShot(const std::function<void()>&) {}
+// The next drawn frame goes to "<userPath>ScreenShot.png"; the callback runs once it is written.
+void Util::CaptureScreenShot(const std::function<void()>& callback) {
+    const std::string path = userPath() + "ScreenShot.png";
+    bool queued = engine::ScreenCapture::CaptureNextFrame([path, callback](const engine::CapturedFrame& frame) {
+        if (!engine::WritePngFile(path, frame.width, frame.height, frame.pixels)) {
+            LogError("CaptureScreenShot: cannot write " + path);
+            return;
+        }
+        if (callback) callback();
+    });
+    if (!queued) LogError("CaptureScreenShot: nothing is drawn in this run, so there is no picture to take");
+}
 
 std::optional<std::vector<std::any>> Util::CallMethod(const std::string& module, const std::string& func,
                                                       const std::vector<std::any>& args) {

@@ -9,6 +9,7 @@
 #include "scripting/byte_buffer_binding.h"
 #include "scripting/delegate_types.h"
 #include "scripting/download_bindings.h"
+#include "scripting/engine_render_bindings.h"
 #include "scripting/engine_ui_bindings.h"
 #include "scripting/game_bindings.h"
 #include "scripting/string_list_view.h"
@@ -178,6 +179,7 @@ void RegisterBuiltinBindings(BindStep step, State& s) {
         case BindStep::GlobalDelegates: GlobalDelegates(s); break;
         case BindStep::Engine:
             lua::RegisterEngineCore(s);
+            RegisterEngineRenderClasses(s);
             RegisterEngineUiClasses(s);
             RegisterEngineWebClasses(s);
             break;

@@ -74,8 +74,8 @@ Fixture& Get(int kind, int vertices) {
 using Clock = std::chrono::steady_clock;
 
 // Both sides in turn within each iteration, so that load from other processes hits both alike.
-void BM_MeshRatio(benchmark::State& state) {
-    Fixture& f = Get(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+void BM_MeshRatio(benchmark::State& state, int kind) {
+    Fixture& f = Get(kind, static_cast<int>(state.range(0)));
     Clock::duration ours{}, theirs{};
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -87,7 +87,6 @@ void BM_MeshRatio(benchmark::State& state) {
         ours += t1 - t0;
         theirs += t2 - t1;
     }
-    state.SetLabel(kKinds[state.range(0)]);
     state.counters["threads"] = engine::JobSystem::WorkerCount();
     state.counters["ours_ms"] = std::chrono::duration<double, std::milli>(ours).count() / static_cast<double>(state.iterations());
     state.counters["meshopt_ms"] =
@@ -97,8 +96,8 @@ void BM_MeshRatio(benchmark::State& state) {
 }
 
 // The phases on their own: the analysis, one build, one meshopt call.
-void BM_OursAnalysis(benchmark::State& state) {
-    Fixture& f = Get(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+void BM_OursAnalysis(benchmark::State& state, int kind) {
+    Fixture& f = Get(kind, static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(Sindrel::ComputeCollapseOrder(AnalysisInputOf(f.mesh)));
 }
 
@@ -114,10 +113,11 @@ void BM_MeshoptSimplify(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(MeshoptSimplify(f.mesh, f.welded, f.matchedTriangles[level]));
 }
 
-void Meshes(benchmark::internal::Benchmark* b) {
-    for (int v : {10000, 100000, 1000000}) b->Args({0, v});
-    b->Args({1, 10000});
-    b->Args({1, 100000});
+void GridSizes(benchmark::internal::Benchmark* b) {
+    for (int v : {10000, 100000, 1000000}) b->Arg(v);
+}
+void SphereSizes(benchmark::internal::Benchmark* b) {
+    for (int v : {10000, 100000}) b->Arg(v);
 }
 
 void Levels(benchmark::internal::Benchmark* b) {
@@ -127,7 +127,9 @@ void Levels(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(BM_MeshRatio)->Apply(Meshes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_OursAnalysis)->Apply(Meshes)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+BENCHMARK_CAPTURE(BM_MeshRatio, grid, 0)->Apply(GridSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK_CAPTURE(BM_MeshRatio, sphere, 1)->Apply(SphereSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK_CAPTURE(BM_OursAnalysis, grid, 0)->Apply(GridSizes)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+BENCHMARK_CAPTURE(BM_OursAnalysis, sphere, 1)->Apply(SphereSizes)->Unit(benchmark::kMillisecond)->MinTime(0.2);
 BENCHMARK(BM_OursBuild)->Apply(Levels)->Unit(benchmark::kMillisecond)->MinTime(0.1);
 BENCHMARK(BM_MeshoptSimplify)->Apply(Levels)->Unit(benchmark::kMillisecond)->MinTime(0.2);

@@ -20,6 +20,7 @@ AssetType NaturalTypeOf(const std::string& entry) {
         case AssetKind::Texture: return AssetType::Texture;
         case AssetKind::Audio: return AssetType::Audio;
         case AssetKind::ObjectTemplate: return AssetType::Template;
+        case AssetKind::Font: return AssetType::Font;
         default: return AssetType::Text;
     }
 }

@@ -1,8 +1,25 @@
 #include "engine/assets/asset_factory.h"
 
+#include <map>
+
 #include "engine/assets/image_decode.h"
 
 namespace engine {
+namespace {
+
+std::map<AssetType, AssetMaker>& Makers() {
+    static auto* makers = new std::map<AssetType, AssetMaker>();
+    return *makers;
+}
+
+const AssetMaker* MakerFor(AssetType type) {
+    const auto it = Makers().find(type);
+    return it == Makers().end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+void RegisterAssetMaker(AssetType type, AssetMaker maker) { Makers()[type] = std::move(maker); }
 
 std::vector<AssetKind> KindsFor(AssetType type) {
     switch (type) {
@@ -12,6 +29,7 @@ std::vector<AssetKind> KindsFor(AssetType type) {
         case AssetType::Sprite: return {AssetKind::Texture};
         case AssetType::Audio: return {AssetKind::Audio};
         case AssetType::Template: return {AssetKind::ObjectTemplate};
+        case AssetType::Font: return {AssetKind::Font};
     }
     return {};
 }
@@ -51,6 +69,9 @@ std::shared_ptr<Object> MakeAsset(std::string_view entryPath, std::vector<std::u
         case AssetKind::ObjectTemplate:
             return std::make_shared<ObjectTemplate>(
                 name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), std::string(entryPath));
+        case AssetKind::Font:
+            if (const AssetMaker* maker = MakerFor(AssetType::Font)) return maker->make(name, std::move(bytes));
+            return nullptr;
         default: return nullptr;
     }
 }
@@ -66,6 +87,10 @@ bool IsAssetOfType(const Object* object, AssetType type) {
         case AssetType::Sprite: return dynamic_cast<const Sprite*>(object) != nullptr;
         case AssetType::Audio: return dynamic_cast<const AudioClip*>(object) != nullptr;
         case AssetType::Template: return dynamic_cast<const ObjectTemplate*>(object) != nullptr;
+        case AssetType::Font: {
+            const AssetMaker* maker = MakerFor(type);
+            return maker && object && maker->isOfType(object);
+        }
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Turns an entry's bytes into the asset object a caller asked for.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -12,7 +13,7 @@
 namespace engine {
 
 // What a load asks for; Any takes the entry's own type.
-enum class AssetType { Any, Text, Texture, Sprite, Audio, Template };
+enum class AssetType { Any, Text, Texture, Sprite, Audio, Template, Font };
 
 template <class T>
 constexpr AssetType AssetTypeOf() {
@@ -21,8 +22,17 @@ constexpr AssetType AssetTypeOf() {
     else if constexpr (std::is_same_v<T, Sprite>) return AssetType::Sprite;
     else if constexpr (std::is_same_v<T, AudioClip>) return AssetType::Audio;
     else if constexpr (std::is_same_v<T, ObjectTemplate>) return AssetType::Template;
+    else if constexpr (requires { T::kAssetType; }) return T::kAssetType;
     else return AssetType::Any;
 }
+
+// Asset types defined above this layer (fonts, in the UI's text layer) say here how they are
+// made from an entry's bytes and how to recognise one.
+struct AssetMaker {
+    std::function<std::shared_ptr<Object>(std::string name, std::vector<std::uint8_t> bytes)> make;
+    std::function<bool(const Object*)> isOfType;
+};
+void RegisterAssetMaker(AssetType type, AssetMaker maker);
 
 // The entry kinds that can give each requested type.
 std::vector<AssetKind> KindsFor(AssetType type);

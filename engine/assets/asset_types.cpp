@@ -6,13 +6,14 @@ TextAsset::TextAsset(std::string name, std::vector<std::uint8_t> bytes)
     : Object(std::move(name)), text_(bytes.begin(), bytes.end()) {}
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
-                                       float pixelsPerUnit) {
+                                       float pixelsPerUnit, Vector4 border) {
     std::shared_ptr<Sprite> sprite(new Sprite());
     if (texture) sprite->set_name(texture->name());
     sprite->texture_ = std::move(texture);
     sprite->rect_ = rect;
     sprite->pivot_ = pivot;
-    sprite->pixelsPerUnit_ = pixelsPerUnit;
+    sprite->pixelsPerUnit_ = pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f;
+    sprite->border_ = border;
     return sprite;
 }
 

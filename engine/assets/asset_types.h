@@ -31,13 +31,16 @@ private:
 // A rectangle of a texture, drawn with its pivot at the object's position.
 class Sprite : public Object {
 public:
+    // `pivot` is a fraction of the rect; `border` (left, bottom, right, top, in pixels) marks
+    // the edges a sliced image keeps unstretched.
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot,
-                                          float pixelsPerUnit = 100.0f);
+                                          float pixelsPerUnit = 100.0f, Vector4 border = {});
     // Null once the texture has been destroyed (its archive unloaded with its objects).
     Texture2D* texture() const { return IsAlive(texture_.get()) ? texture_.get() : nullptr; }
     const Rect& rect() const { return rect_; }
     Vector2 pivot() const { return pivot_; }
     float pixelsPerUnit() const { return pixelsPerUnit_; }
+    const Vector4& border() const { return border_; }
 
 private:
     Sprite() = default;
@@ -45,6 +48,7 @@ private:
     Rect rect_;
     Vector2 pivot_;
     float pixelsPerUnit_ = 100.0f;
+    Vector4 border_;
 };
 
 // .wav and .ogg entries: what is known before decoding, and the encoded bytes for the audio

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/core/background_work.h"
+
 namespace engine {
 
 namespace {
@@ -92,10 +94,13 @@ std::future<std::unique_ptr<ZipReader>> Launch(std::shared_ptr<std::atomic<bool>
                                                std::function<void()> onDone) {
     auto task = std::make_shared<std::packaged_task<std::unique_ptr<ZipReader>()>>(std::move(open));
     auto result = task->get_future();
+    // Counted as background work, so repeatable runs wait for the open between frames.
+    BackgroundWork::Begin();
     AllWorkers().Start([task, done, onDone = std::move(onDone)] {
         (*task)();  // the result, or the error, now waits in the future
         done->store(true, std::memory_order_release);
         AllWorkers().Report(onDone);
+        BackgroundWork::End();
     });
     return result;
 }

@@ -16,6 +16,8 @@ struct State {
     std::vector<KeyEvent> queuedKeys;
     std::vector<Touch> queuedTouches, touches;
     Vector3 mouse, queuedMouse;
+    Vector2 scroll, queuedScroll;
+    std::string text, queuedText;
     bool mouseMoved = false;
     bool multiTouch = true;
     Vector3 acceleration, queuedAcceleration;
@@ -44,6 +46,8 @@ bool Input::GetMouseButton(int button) { return In(S().held, kMouseBase + button
 bool Input::GetMouseButtonDown(int button) { return In(S().down, kMouseBase + button); }
 bool Input::GetMouseButtonUp(int button) { return In(S().up, kMouseBase + button); }
 Vector3 Input::mousePosition() { return S().mouse; }
+Vector2 Input::mouseScrollDelta() { return S().scroll; }
+const std::string& Input::inputString() { return S().text; }
 
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }
 Touch Input::GetTouch(int index) {
@@ -64,7 +68,9 @@ void Input::InjectMousePosition(const Vector3& position) {
     S().queuedMouse = position;
     S().mouseMoved = true;
 }
+void Input::InjectMouseScroll(const Vector2& delta) { S().queuedScroll = S().queuedScroll + delta; }
 void Input::InjectTouch(const Touch& touch) { S().queuedTouches.push_back(touch); }
+void Input::InjectText(std::string_view utf8) { S().queuedText.append(utf8); }
 void Input::InjectAcceleration(const Vector3& a) {
     S().queuedAcceleration = a;
     S().accelerationChanged = true;
@@ -89,6 +95,10 @@ void Input::ApplyFrame() {
         s.mouse = s.queuedMouse;
         s.mouseMoved = false;
     }
+    s.scroll = s.queuedScroll;
+    s.queuedScroll = Vector2{};
+    s.text.swap(s.queuedText);
+    s.queuedText.clear();
     if (s.accelerationChanged) {
         s.acceleration = s.queuedAcceleration;
         s.accelerationChanged = false;

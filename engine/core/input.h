@@ -2,6 +2,8 @@
 // Input state for the frame. Platform code and tests inject events from the main thread; the
 // player applies them at the start of each frame, so "down"/"up" answers hold for one frame.
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -18,6 +20,7 @@ enum class KeyCode : int {
     Alpha0 = 48, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
     A = 97, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Delete = 127,
+    KeypadEnter = 271,
     UpArrow = 273, DownArrow, RightArrow, LeftArrow,
     Menu = 319,
     Mouse0 = 323, Mouse1, Mouse2,
@@ -48,6 +51,11 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static Vector3 mousePosition();
+    // Wheel movement of this frame (y: away from the user is positive).
+    static Vector2 mouseScrollDelta();
+
+    // Text typed this frame (UTF-8), as the keyboard layout produced it.
+    static const std::string& inputString();
 
     // Touches of this frame (only the first one while multi-touch is off).
     static int touchCount();
@@ -63,7 +71,9 @@ public:
     static void InjectKey(KeyCode key, bool down);
     static void InjectMouseButton(int button, bool down);
     static void InjectMousePosition(const Vector3& position);
+    static void InjectMouseScroll(const Vector2& delta);  // adds up until the frame applies it
     static void InjectTouch(const Touch& touch);
+    static void InjectText(std::string_view utf8);  // adds up until the frame applies it
     static void InjectAcceleration(const Vector3& a);
     static void InjectDeviceOrientation(DeviceOrientation o);
 

@@ -25,9 +25,13 @@ std::shared_ptr<Mesh> Mesh::Clone() const {
 void Mesh::SetVertices(std::span<const Vector3> v) {
     vertices_.assign(v.begin(), v.end());
     RecalculateBounds();
+    ++version_;
 }
 
-void Mesh::set_subMeshCount(int count) { subMeshes_.resize(static_cast<std::size_t>(std::max(0, count))); }
+void Mesh::set_subMeshCount(int count) {
+    subMeshes_.resize(static_cast<std::size_t>(std::max(0, count)));
+    ++version_;
+}
 
 const std::vector<int>& Mesh::GetTriangles(int subMesh) const {
     if (subMesh < 0 || subMesh >= subMeshCount()) throw std::out_of_range("Mesh.GetTriangles: no such sub-mesh");
@@ -39,6 +43,7 @@ void Mesh::SetTriangles(std::span<const int> indices, int subMesh) {
     for (int i : indices)
         if (i < 0 || i >= vertexCount()) throw std::out_of_range("Mesh.SetTriangles: index outside the vertex range");
     subMeshes_[static_cast<std::size_t>(subMesh)].assign(indices.begin(), indices.end());
+    ++version_;
 }
 
 std::vector<int> Mesh::triangles() const {
@@ -76,6 +81,7 @@ void Mesh::Clear() {
     bindposes_.clear();
     for (auto& list : subMeshes_) list.clear();
     bounds_ = {};
+    ++version_;
 }
 
 void Mesh::UploadMeshData(bool markNoLongerReadable) {

@@ -39,13 +39,13 @@ public:
 
     // Setting positions recalculates the bounds.
     void SetVertices(std::span<const Vector3> v);
-    void SetNormals(std::span<const Vector3> v) { normals_.assign(v.begin(), v.end()); }
-    void SetTangents(std::span<const Vector4> v) { tangents_.assign(v.begin(), v.end()); }
-    void SetUVs(std::span<const Vector2> v) { uv_.assign(v.begin(), v.end()); }
-    void SetUV2s(std::span<const Vector2> v) { uv2_.assign(v.begin(), v.end()); }
-    void SetColors32(std::span<const Color32> v) { colors32_.assign(v.begin(), v.end()); }
-    void SetBoneWeights(std::span<const BoneWeight> v) { boneWeights_.assign(v.begin(), v.end()); }
-    void SetBindposes(std::span<const Matrix4x4> v) { bindposes_.assign(v.begin(), v.end()); }
+    void SetNormals(std::span<const Vector3> v) { normals_.assign(v.begin(), v.end()); ++version_; }
+    void SetTangents(std::span<const Vector4> v) { tangents_.assign(v.begin(), v.end()); ++version_; }
+    void SetUVs(std::span<const Vector2> v) { uv_.assign(v.begin(), v.end()); ++version_; }
+    void SetUV2s(std::span<const Vector2> v) { uv2_.assign(v.begin(), v.end()); ++version_; }
+    void SetColors32(std::span<const Color32> v) { colors32_.assign(v.begin(), v.end()); ++version_; }
+    void SetBoneWeights(std::span<const BoneWeight> v) { boneWeights_.assign(v.begin(), v.end()); ++version_; }
+    void SetBindposes(std::span<const Matrix4x4> v) { bindposes_.assign(v.begin(), v.end()); ++version_; }
 
     int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
     void set_subMeshCount(int count);
@@ -66,6 +66,8 @@ public:
     void UploadMeshData(bool markNoLongerReadable);
     bool isReadable() const { return readable_; }
     int uploadCount() const { return uploads_; }
+    // Moves on every change of a channel or index list; the device re-uploads when it does.
+    std::uint64_t contentVersion() const { return version_; }
 
 private:
     std::vector<Vector3> vertices_, normals_;
@@ -78,6 +80,7 @@ private:
     Bounds bounds_;
     bool readable_ = true;
     int uploads_ = 0;
+    std::uint64_t version_ = 1;
 };
 
 }  // namespace engine

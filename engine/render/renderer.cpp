@@ -15,7 +15,11 @@ Material* Renderer::material() {
 namespace {
 [[maybe_unused]] const bool registered = [] {
     auto& registry = TypeRegistry::Instance();
-    registry.Register<Renderer>("Renderer").base<Component>().abstract();
+    registry.Register<Renderer>("Renderer")
+        .base<Component>()
+        .abstract()
+        .property("enabled", &Renderer::enabled, &Renderer::set_enabled)
+        .property("sortingOrder", &Renderer::sortingOrder, &Renderer::set_sortingOrder);
     registry.Register<MeshRenderer>("MeshRenderer").base("Renderer");
     return true;
 }();

@@ -22,7 +22,12 @@ public:
     // only this renderer uses, so changing it leaves the others alone. Null when none is assigned.
     Material* material();
 
+    // Draw order among renderers of the same queue (higher draws later).
+    int sortingOrder() const { return sortingOrder_; }
+    void set_sortingOrder(int order) { sortingOrder_ = order; }
+
 private:
+    int sortingOrder_ = 0;
     std::shared_ptr<Material> material_;
     bool ownsInstance_ = false;
     bool enabled_ = true;

@@ -5,7 +5,7 @@
 namespace engine {
 
 Texture2D::Texture2D(int width, int height, TextureFormat format)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)), format_(format) {
+    : Texture(), width_(std::max(width, 0)), height_(std::max(height, 0)), format_(format) {
     // A fresh texture is opaque white where the format has colour, like a blank engine texture.
     pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
                    Store(Color32(255, 255, 255, 255)));
@@ -38,12 +38,14 @@ std::vector<Color32> Texture2D::GetPixels32() const { return pixels_; }
 bool Texture2D::SetPixels(std::span<const Color> pixels) {
     if (pixels.size() != pixels_.size()) return false;
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels_[i] = Store(Color32::FromColor(pixels[i]));
+    BumpVersion();
     return true;
 }
 
 bool Texture2D::SetPixels32(std::span<const Color32> pixels) {
     if (pixels.size() != pixels_.size()) return false;
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels_[i] = Store(pixels[i]);
+    BumpVersion();
     return true;
 }
 
@@ -55,6 +57,14 @@ Color Texture2D::GetPixel(int x, int y) const {
 void Texture2D::SetPixel(int x, int y, const Color& color) {
     if (pixels_.empty()) return;
     pixels_[IndexOf(x, y)] = Store(Color32::FromColor(color));
+    BumpVersion();
+}
+
+void Texture2D::Reinitialize(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Color32(0, 0, 0, 0));
+    BumpVersion();
 }
 
 }  // namespace engine

@@ -6,19 +6,20 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/core/object.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
 enum class TextureFormat { RGBA32, ARGB32, RGB24 };
 
-// An engine object, so archives can own it and references to it see its unload.
-class Texture2D : public Object {
+// An engine object, so archives can own it and references to it see its unload. Every pixel
+// change moves the content version, so the device uploads a texture again only when it changed.
+class Texture2D : public Texture {
 public:
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32);
 
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int width() const override { return width_; }
+    int height() const override { return height_; }
     TextureFormat format() const { return format_; }
 
     // Whole-texture access, bottom row first.
@@ -32,8 +33,15 @@ public:
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, const Color& color);
 
-    // Uploads pending pixel changes to the GPU; the CPU copy is the only copy here.
-    void Apply() {}
+    // Direct access for code that writes many pixels (the glyph atlas): bottom row first, the
+    // format's channel rules are not applied. Call Apply() after writing.
+    std::span<Color32> pixelData() { return pixels_; }
+    std::span<const Color32> pixelData() const { return pixels_; }
+    // New size, every pixel transparent black (what a growing atlas starts from).
+    void Reinitialize(int width, int height);
+
+    // Marks pending pixel changes for upload; the device copies the texture at its next draw.
+    void Apply() { BumpVersion(); }
 
 private:
     std::size_t IndexOf(int x, int y) const;

@@ -7,6 +7,15 @@
 #include "engine/core/player_hook.h"
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
+#include "engine/render/material.h"
+#include "engine/render/texture2d.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_update_registry.h"
+#include "engine/ui/component_cast.h"
+#include "engine/ui/layout_rebuilder.h"
+#include "engine/ui/mesh_effect.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
 
@@ -54,6 +63,189 @@ private:
     std::vector<Ref<Graphic>> graphics_;
 };
 
+Graphic::Graphic() = default;
+Graphic::~Graphic() = default;
+
+Texture2D* Graphic::whiteTexture() {
+    static Texture2D* white = [] {
+        auto* t = new Texture2D(4, 4);  // used until exit
+        std::vector<Color32> px(16, Color32(255, 255, 255, 255));
+        t->SetPixels32(px);
+        t->set_name("White");
+        return t;
+    }();
+    return white;
+}
+
+const std::shared_ptr<Material>& Graphic::defaultGraphicMaterial() { return Material::DefaultUI(); }
+
+void Graphic::set_color(const Color& c) {
+    if (c == color_) return;
+    color_ = c;
+    SetVerticesDirty();
+}
+
+Material* Graphic::material() const { return material_ ? material_.get() : defaultMaterial(); }
+
+void Graphic::set_material(std::shared_ptr<Material> m) {
+    if (m == material_) return;
+    material_ = std::move(m);
+    SetMaterialDirty();
+}
+
+Material* Graphic::defaultMaterial() const { return defaultGraphicMaterial().get(); }
+
+Texture* Graphic::mainTexture() const { return whiteTexture(); }
+
+RectTransform* Graphic::rectTransform() const { return AsRect(transform()); }
+
+Canvas* Graphic::canvas() const {
+    Canvas* c = canvas_.get();
+    if (!canvasKnown_ || (!c && canvas_.raw())) {
+        c = Canvas::Find(transform());
+        canvas_ = c;
+        canvasKnown_ = true;
+    }
+    return c;
+}
+
+void Graphic::CacheCanvas() { canvasKnown_ = false; }
+
+void Graphic::MarkBatch() {
+    if (Canvas* c = canvas()) c->MarkBatchDirty();
+}
+
+void Graphic::set_canvasRendererColor(const Color& c) {
+    if (c == rendererColor_) return;
+    rendererColor_ = c;
+    MarkBatch();
+}
+
+void Graphic::SetAllDirty() {
+    SetLayoutDirty();
+    SetVerticesDirty();
+    SetMaterialDirty();
+}
+
+void Graphic::SetLayoutDirty() {
+    if (!IsActive()) return;
+    LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+    onDirtyLayout_();
+}
+
+void Graphic::SetVerticesDirty() {
+    if (!IsActive()) return;
+    verticesDirty_ = true;
+    CanvasUpdateRegistry::RegisterGraphic(this);
+    onDirtyVertices_();
+}
+
+void Graphic::SetMaterialDirty() {
+    if (!IsActive()) return;
+    materialDirty_ = true;
+    CanvasUpdateRegistry::RegisterGraphic(this);
+    onDirtyMaterial_();
+}
+
+void Graphic::OnEnable() {
+    if (!rectTransform() && gameObject()) gameObject()->AddComponent<RectTransform>();
+    CacheCanvas();
+    SetAllDirty();
+    MarkBatch();
+}
+
+void Graphic::OnDisable() {
+    MarkBatch();
+    depth_ = -1;
+    LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+}
+
+void Graphic::OnDestroy() { MarkBatch(); }
+
+void Graphic::OnRectTransformDimensionsChange() {
+    SetVerticesDirty();
+}
+
+void Graphic::OnTransformParentChanged() {
+    MarkBatch();
+    CacheCanvas();
+    SetAllDirty();
+    MarkBatch();
+}
+
+void Graphic::OnCanvasHierarchyChanged() {
+    MarkBatch();
+    CacheCanvas();
+    MarkBatch();
+}
+
+void Graphic::UpdateGeometry() {
+    mesh_.Clear();
+    RectTransform* rt = rectTransform();
+    if (rt) {
+        OnPopulateMesh(mesh_);
+        if (GameObject* go = gameObject()) {
+            const auto& comps = go->components();
+            for (std::size_t i = 0; i < comps.size(); ++i)
+                if (auto* m = ComponentCast<IMeshModifier>(comps[i].get())) m->ModifyMesh(mesh_);
+        }
+    }
+    verticesDirty_ = false;
+    MarkBatch();
+}
+
+void Graphic::OnPopulateMesh(VertexHelper& vh) {
+    Rect r = GetPixelAdjustedRect();
+    Color32 c = Color32::FromColor(color_);
+    vh.Clear();
+    vh.AddVert({r.xMin(), r.yMin(), 0}, c, {0, 0, 0, 0});
+    vh.AddVert({r.xMin(), r.yMax(), 0}, c, {0, 1, 0, 0});
+    vh.AddVert({r.xMax(), r.yMax(), 0}, c, {1, 1, 0, 0});
+    vh.AddVert({r.xMax(), r.yMin(), 0}, c, {1, 0, 0, 0});
+    vh.AddTriangle(0, 1, 2);
+    vh.AddTriangle(2, 3, 0);
+}
+
+bool Graphic::Raycast(Vector2 screenPoint, Camera* eventCamera) const {
+    if (!isActiveAndEnabled()) return false;
+    bool ignoreGroups = false;
+    for (const Transform* t = transform(); t; t = t->parent()) {
+        GameObject* go = t->gameObject();
+        if (!go) continue;
+        bool atCanvas = false;
+        for (const auto& c : go->components()) {
+            auto* b = ComponentCast<Behaviour>(c.get());
+            if (b && !b->isActiveAndEnabled()) continue;
+            if (auto* canvas = ComponentCast<Canvas>(c.get()); canvas && canvas->overrideSorting()) atCanvas = true;
+            if (auto* f = ComponentCast<ICanvasRaycastFilter>(c.get())) {
+                // Canvas groups above one that ignores its parents have no say.
+                if (auto* g = ComponentCast<CanvasGroup>(c.get())) {
+                    if (ignoreGroups) continue;
+                    if (g->ignoreParentGroups()) ignoreGroups = true;
+                }
+                if (!f->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
+            }
+        }
+        if (atCanvas) break;
+    }
+    return true;
+}
+
+Vector2 Graphic::PixelAdjustPoint(Vector2 point) const {
+    Canvas* c = canvas();
+    if (!c || c->renderMode() == RenderMode::WorldSpace || !c->pixelPerfect()) return point;
+    return c->PixelAdjustPoint(point, transform());
+}
+
+Rect Graphic::GetPixelAdjustedRect() const {
+    RectTransform* rt = rectTransform();
+    if (!rt) return {};
+    Rect r = rt->rect();
+    Canvas* c = canvas();
+    if (!c || c->renderMode() == RenderMode::WorldSpace || !c->pixelPerfect() || c->scaleFactor() == 0) return r;
+    return c->PixelAdjustRect(r, transform());
+}
+
 Color Graphic::renderedColor() const {
     return {color_.r * rendererColor_.r, color_.g * rendererColor_.g, color_.b * rendererColor_.b,
             color_.a * rendererColor_.a};
@@ -90,6 +282,7 @@ void Graphic::ApplyFade(float t) {
         case FadeMode::Rgb: rendererColor_ = {lerped.r, lerped.g, lerped.b, f.start.a}; break;
         case FadeMode::Alpha: rendererColor_ = {f.start.r, f.start.g, f.start.b, lerped.a}; break;
     }
+    MarkBatch();
 }
 
 bool Graphic::AdvanceFade(float dt) {

@@ -100,6 +100,13 @@ TEST_F(TalmorexHall, BadCommandLineIsAClearError) {
         {"--platform windows", "--platform"},
         {"--bogus", "unknown option"},
         {"--data", "needs a value"},
+        {"--snapshot-frame 0 --snapshot a.png", "--snapshot-frame"},
+        {"--snapshot-frame 3", "needs --snapshot"},
+        {"--fixed-step fast", "--fixed-step"},
+        {"--fixed-step 0", "--fixed-step"},
+        {"--click 640,300", "--click needs X,Y@FRAME"},
+        {"--click 640,300@0", "--click needs X,Y@FRAME"},
+        {"--click 640,300@5x", "--click needs X,Y@FRAME"},
     };
     for (const auto& c : cases) {
         RunResult r = RunHall(c.args);
@@ -139,4 +146,38 @@ TEST_F(TalmorexHall, ScriptsFindEveryPromisedClassAndMember) {
     EXPECT_GT(std::stoi(summary[1]), 250);
     EXPECT_EQ(summary[2], "0") << log;
     EXPECT_EQ(log.find("script surface missing"), std::string::npos) << log;
+}
+
+// Pictures come from the software rasteriser, as in every drawing test.
+const std::string kSoftwareGl = "LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe EGL_PLATFORM=surfaceless ";
+
+TEST_F(TalmorexHall, SnapshotsAreRepeatablePicturesOfTheAskedFrame) {
+    const std::string env = kSoftwareGl + "MESA_SHADER_CACHE_DIR=" + (dir_ / "mesa").string() + " ";
+    const std::string base = "--data " + (dir_ / "data").string() + " --package " + (dir_ / "package").string() +
+                             " --fixed-step 0.0333333";
+    // Frame 3 of an open-ended run, twice and with different rasteriser thread counts.
+    for (const char* threads : {"1", "8"}) {
+        const fs::path shot = dir_ / (std::string("frame3-") + threads + ".png");
+        auto started = std::chrono::steady_clock::now();
+        RunResult r = RunHall(base + " --snapshot " + shot.string() + " --snapshot-frame 3",
+                              env + "LP_NUM_THREADS=" + threads + " " + HALL_EXECUTABLE);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find("Snapshot written: " + shot.string()), std::string::npos) << r.output;
+        // A fixed step is not paced: three frames take far less than their 0.1 s.
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 10.0);
+        ASSERT_TRUE(fs::exists(shot));
+        EXPECT_EQ(Get(shot).substr(1, 3), "PNG");
+    }
+    EXPECT_EQ(Get(dir_ / "frame3-1.png"), Get(dir_ / "frame3-8.png"));
+    // Without a frame number the last frame is written.
+    RunResult r = RunHall(base + " --frames 2 --snapshot " + (dir_ / "last.png").string(), env + HALL_EXECUTABLE);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(Get(dir_ / "last.png"), Get(dir_ / "frame3-1.png"));  // this package draws the same black frames
+}
+
+TEST_F(TalmorexHall, ASnapshotThatCannotBeWrittenFailsTheRun) {
+    RunResult r = RunHall(Args(1) + " --snapshot /proc/no-such-place/shot.png",
+                          kSoftwareGl + HALL_EXECUTABLE);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("cannot write the snapshot /proc/no-such-place/shot.png"), std::string::npos) << r.output;
 }

@@ -219,10 +219,16 @@ TEST(RealMeshes, RecomputingOnlyWhatChangedGivesTheFullRecomputeOrder) {
     WriteStlPerFace(stl, UvSphere(24, 16));
     MeshChannels split = LoadMeshFile(stl.string());
     std::filesystem::remove(stl);
+    // The sphere once more with every position one vertex: its poles are single vertices with
+    // 64 neighbours.
+    MeshChannels welded = UvSphere(64, 40);
+    const std::vector<std::uint32_t> weldedIndices = WeldedByPosition(welded, ConcatenatedIndices(welded));
+    welded.subMeshes[0].assign(weldedIndices.begin(), weldedIndices.end());
     struct Case {
         const char* name;
         MeshChannels mesh;
-    } cases[] = {{"sphere", UvSphere(64, 40)}, {"fan", fan}, {"slab", Slab()}, {"split file", split}, {"grid", NoisyGrid(40)}};
+    } cases[] = {{"sphere", UvSphere(64, 40)}, {"welded sphere", welded}, {"fan", fan},
+                 {"slab", Slab()},           {"split file", split},    {"grid", NoisyGrid(40)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AnalysisInput in = AnalysisInputOf(c.mesh);

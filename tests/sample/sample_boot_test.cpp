@@ -32,11 +32,12 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    // Runs the executable; answers its log file.
-    std::string Boot(int frames = 60) {
+    // Runs the executable; answers its log file. Enough frames by default for a release whose
+    // final sync waits on a busy file system.
+    std::string Boot(int frames = 150, const std::string& extraArgs = "") {
         const std::string cmd = std::string(HALL_EXECUTABLE) + " --package " + (root / "package").string() +
                                 " --data " + (root / "data").string() + " --frames " + std::to_string(frames) +
-                                " >" + (root / "console.txt").string() + " 2>&1";
+                                " " + extraArgs + " >" + (root / "console.txt").string() + " 2>&1";
         const int status = std::system(cmd.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFileText(root / "console.txt");
         return ReadFileText(root / "data/outLog.txt");
@@ -47,8 +48,11 @@ protected:
 
 }  // namespace
 
+// Frames of a fixed step, with a click on the lobby's Fish button once the lobby stands.
+constexpr const char* kOpenFish = "--fixed-step 0.0333 --click 640,300@20";
+
 TEST_F(SampleBoot, ReleasesOnceLoadsTheHallAndReleasesAgainForANewBuild) {
-    std::string log = Boot();
+    std::string log = Boot(60, kOpenFish);
     for (const char* file : {"Assets.ini", "hall_ui.u3d", "hall_lua.u3d", "Fish/FishAssets.ini", "Fish/fish_ui.u3d",
                              "Fish/fish_lua.u3d"}) {
         EXPECT_TRUE(fs::exists(Data(file))) << file << "\n" << log;
@@ -59,9 +63,11 @@ TEST_F(SampleBoot, ReleasesOnceLoadsTheHallAndReleasesAgainForANewBuild) {
     EXPECT_EQ(log.find("bundle = null"), std::string::npos) << log;
     EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
     // The scripts' entry module ran from the hall's script archive, built the lobby from the
-    // template archive, and loaded the game module, whose own scripts then ran.
-    for (const char* line : {"Sample hall: Main.GameInit", "Sample hall: Welcome to the sample hall", "Sample hall: lobby built with 2 children",
-                             "Sample hall: paused",
+    // template archive with a button per packed game; its click loaded the game module, whose
+    // own scripts then ran.
+    for (const char* line : {"Sample hall: Main.GameInit", "Sample hall: Welcome to the sample hall",
+                             "Sample hall: lobby built with 5 children", "Sample hall: button for Fish",
+                             "Sample hall: paused", "Sample hall: opening Fish",
                              "Sample hall: Fish module ok", "Sample game Fish: started, panel built"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     }
@@ -69,7 +75,7 @@ TEST_F(SampleBoot, ReleasesOnceLoadsTheHallAndReleasesAgainForANewBuild) {
     // Same build: the release is skipped (an old time stamp survives).
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
     fs::last_write_time(Data("hall_ui.u3d"), old);
-    log = Boot();
+    log = Boot(60, kOpenFish);
     EXPECT_EQ(fs::last_write_time(Data("hall_ui.u3d")), old);
     EXPECT_NE(log.find("Sample game Fish: started, panel built"), std::string::npos) << log;
 
@@ -80,8 +86,20 @@ TEST_F(SampleBoot, ReleasesOnceLoadsTheHallAndReleasesAgainForANewBuild) {
     EXPECT_EQ(ReadFileText(Data("buildtime.txt")), kBuildTime);
 }
 
+TEST_F(SampleBoot, TheFishPanelsBackButtonReturnsToTheLobbyAndTheModuleLoadsOnce) {
+    const std::string log = Boot(100, std::string(kOpenFish) + " --click 104,664@50 --click 640,300@70");
+    for (const char* line : {"Sample game Fish: back", "Sample hall: back in the lobby"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
+    // The second visit starts the loaded module again.
+    auto first = log.find("Sample game Fish: started, panel built");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_NE(log.find("Sample game Fish: started, panel built", first + 1), std::string::npos) << log;
+    EXPECT_EQ(log.find("Sample hall: Fish module ok"), log.rfind("Sample hall: Fish module ok")) << log;
+}
+
 TEST_F(SampleBoot, TheHallAsksTheDesktopActivityAndBuysThroughIt) {
-    const std::string log = Boot(40);
+    const std::string log = Boot();
     for (const char* line : {"Sample hall: device desktop-", "[DesktopActivity] vibrate(40) recorded",
                              "GooglePlayUtil.RequestPay:sample-order-1", "Sample hall: purchase requested, code 0",
                              "Sample hall: purchase answered for gold.100, token received",

@@ -1,6 +1,67 @@
--- The sample hall: logs its start, builds the lobby from its template, assigns a hub handler,
--- asks the device a few things, buys and consumes an item, and opens the Fish game module.
+-- The sample hall: logs its start, builds the lobby from its templates (a button per packed
+-- game, a coin counter), assigns a hub handler, asks the device a few things, buys and consumes
+-- an item. A game button loads its module and shows the game's panel; the panel's back button
+-- returns to the lobby.
 local Main = {}
+
+local lobby
+local loadedGames = {}
+
+-- 12800 -> "12,800"
+local function Grouped(n)
+    local s = tostring(math.floor(n))
+    local out = s:reverse():gsub("(%d%d%d)", "%1,"):reverse()
+    return (out:gsub("^,", ""))
+end
+
+function Main.ShowCoins(coins)
+    local label = lobby:Find("CoinBar/Coins"):GetComponent("Text")
+    label.text = "🪙 <b><color=#FFD54A>" .. Grouped(coins) .. "</color></b> <size=24><color=white>coins</color></size>"
+end
+
+-- Loads the game's module once, then starts its main script, which calls back to come home.
+function Main.OpenGame(name)
+    Engine.Debug.Log("Sample hall: opening " .. name)
+    lobby.gameObject:SetActive(false)
+    local function start()
+        require(name .. "Main").Start(function()
+            lobby.gameObject:SetActive(true)
+            Engine.Debug.Log("Sample hall: back in the lobby")
+        end)
+    end
+    if loadedGames[name] then
+        start()
+        return
+    end
+    HallFramework.GameManager.LoadGameModule(name, name, function(status)
+        Engine.Debug.Log("Sample hall: " .. name .. " module " .. status)
+        if status == "ok" then
+            loadedGames[name] = true
+            start()
+        else
+            lobby.gameObject:SetActive(true)
+        end
+    end)
+end
+
+local function BuildLobby()
+    -- The event system lives beside the screens, so it keeps working while one is hidden.
+    local events = Engine.GameObject.New("EventSystem")
+    events:AddComponent("EventSystem")
+    events:AddComponent("StandaloneInputModule")
+
+    lobby = HallFramework.ResourceManager.LoadTemplate("hall_ui", "Templates/Lobby", nil, "Lobby", "UI")
+    if not lobby then return end
+    Engine.Debug.Log("Sample hall: lobby built with " .. lobby.childCount .. " children")
+    Main.ShowCoins(12800)
+    local list = lobby:Find("GameList")
+    for _, game in ipairs(AppInfo.InPackGameName) do
+        local button = HallFramework.ResourceManager.LoadTemplate("hall_ui", "Templates/GameButton", list, game, "UI")
+        button:Find("Label"):GetComponent("Text").text = "<b>" .. game .. "</b>"
+        button:GetComponent("Button").onClick:AddListener(function() Main.OpenGame(game) end)
+        Engine.Debug.Log("Sample hall: button for " .. game)
+    end
+end
 
 function Main.GameInit()
     Engine.Debug.Log("Sample hall: Main.GameInit")
@@ -12,10 +73,7 @@ function Main.GameStart()
     local welcome = HallFramework.ResourceManager.LoadAsset("hall_ui", "welcome")
     Engine.Debug.Log("Sample hall: " .. (welcome and welcome.text or "no welcome text"))
 
-    local lobby = HallFramework.ResourceManager.LoadTemplate("hall_ui", "Templates/Lobby", nil, "Lobby", "UI")
-    if lobby then
-        Engine.Debug.Log("Sample hall: lobby built with " .. lobby.childCount .. " children")
-    end
+    BuildLobby()
 
     NotificationToLua.OnPause = NotificationToLua.DelegateOnPause(function()
         Engine.Debug.Log("Sample hall: paused")
@@ -45,13 +103,6 @@ function Main.GameStart()
         Engine.Debug.Log("Sample hall: consume answered " .. answer)
     end
     Engine.Debug.Log("Sample hall: purchase requested, code " .. GooglePlayUtil.RequestPay("sample-order-1", "gold.100"))
-
-    HallFramework.GameManager.LoadGameModule("Fish", "Fish", function(status)
-        Engine.Debug.Log("Sample hall: Fish module " .. status)
-        if status == "ok" then
-            require("FishMain").Start()
-        end
-    end)
 end
 
 return Main
