@@ -228,7 +228,9 @@ TEST_F(RichTextTest, RebuildRemovesOnlyItsOwnPictures) {
     EXPECT_EQ(countPictures(inner.get()), 1);
     for (int k = 0; k < richObject->transform()->childCount(); ++k) {
         GameObject* c = richObject->transform()->GetChild(k)->gameObject();
-        if (c->GetComponent<hall::RichTextAssetIdentify>()) EXPECT_TRUE(c->markedForDestroy());
+        if (c->GetComponent<hall::RichTextAssetIdentify>()) {
+            EXPECT_TRUE(c->markedForDestroy());
+        }
     }
 }
 
