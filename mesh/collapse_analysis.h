@@ -162,6 +162,12 @@ private:
     std::vector<Candidate> fresh_;
     std::vector<std::int32_t> scratchSideCounts_, scratchSideFaces_;
     std::vector<float> scratchPairs_;
+    struct NeighborSlot {
+        std::uint32_t stamp = 0;
+        std::int32_t index = 0;
+    };
+    std::vector<NeighborSlot> neighborSlot_;  // per vertex: its slot in the list being costed
+    std::uint32_t slotStamp_ = 0;
 };
 
 // Relevance bias of a world position: the relevance of the last sphere containing it, else 0.

@@ -60,6 +60,7 @@ CollapseAnalysis::CollapseAnalysis(const AnalysisInput& input) : input_(input) {
     faces_.resize(At(n_));
     candidates_.resize(At(n_));
     candidatesValid_.assign(At(n_), 0);
+    neighborSlot_.assign(At(n_), NeighborSlot{});
 
     bias_.assign(At(n_), 0.0f);
     if (!input.spheres.empty()) {
@@ -426,15 +427,22 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
     if (scratchSideFaces_.size() < nbCount * faceCount) scratchSideFaces_.resize(nbCount * faceCount);
     std::int32_t* sideCounts = scratchSideCounts_.data();
     std::fill(sideCounts, sideCounts + nbCount, 0);
+    // Each neighbour's slot in nb, stamped for this call so stale slots of earlier calls never match.
     const std::int32_t* nbBegin = nb.begin();
+    if (++slotStamp_ == 0) {
+        std::fill(neighborSlot_.begin(), neighborSlot_.end(), NeighborSlot{});
+        slotStamp_ = 1;
+    }
+    const std::uint32_t stamp = slotStamp_;
+    for (std::size_t j = 0; j < nbCount; ++j) neighborSlot_[At(nbBegin[j])] = {stamp, static_cast<std::int32_t>(j)};
     for (std::size_t f = 0; f < faceCount; ++f) {
         const FaceRecord& r = scratchFaces_[f];
         for (int c = 0; c < 3; ++c) {
             const std::int32_t corner = r.indices[c];
             if (corner == v) continue;
-            std::size_t j = 0;
-            while (j < nbCount && nbBegin[j] != corner) ++j;
-            if (j == nbCount) continue;
+            const NeighborSlot slot = neighborSlot_[At(corner)];
+            if (slot.stamp != stamp) continue;
+            const auto j = At(slot.index);
             scratchSideFaces_[j * faceCount + At(sideCounts[j]++)] = static_cast<std::int32_t>(f);
         }
     }

@@ -10,7 +10,7 @@ namespace Sindrel {
 
 class SmallIntList {
 public:
-    SmallIntList() = default;
+    SmallIntList() : data_(inline_) {}
     SmallIntList(const SmallIntList&) = delete;
     SmallIntList& operator=(const SmallIntList&) = delete;
     SmallIntList(SmallIntList&& o) noexcept { MoveFrom(o); }
@@ -59,8 +59,9 @@ public:
 private:
     static constexpr std::int32_t kInline = 8;
 
-    std::int32_t* data() { return heap_ ? heap_ : inline_; }
-    const std::int32_t* data() const { return heap_ ? heap_ : inline_; }
+    // Points at inline_ or the heap block, so reads need no test of where the entries live.
+    std::int32_t* data() { return data_; }
+    const std::int32_t* data() const { return data_; }
 
     void Grow() {
         std::int32_t newCapacity = capacity_ * 2;
@@ -68,23 +69,28 @@ private:
         std::memcpy(block, data(), sizeof(std::int32_t) * static_cast<std::size_t>(size_));
         delete[] heap_;
         heap_ = block;
+        data_ = block;
         capacity_ = newCapacity;
     }
     void Release() {
         delete[] heap_;
         heap_ = nullptr;
+        data_ = inline_;
     }
     void MoveFrom(SmallIntList& o) {
         size_ = o.size_;
         capacity_ = o.capacity_;
         heap_ = o.heap_;
         if (!heap_) std::memcpy(inline_, o.inline_, sizeof(inline_));
+        data_ = heap_ ? heap_ : inline_;
         o.heap_ = nullptr;
+        o.data_ = o.inline_;
         o.size_ = 0;
         o.capacity_ = kInline;
     }
 
     std::int32_t* heap_ = nullptr;
+    std::int32_t* data_;
     std::int32_t size_ = 0;
     std::int32_t capacity_ = kInline;
     std::int32_t inline_[kInline] = {};
