@@ -94,6 +94,9 @@ private:
     // else the one closest in normal and UV. `seam` receives the cost of a move across a seam.
     std::int32_t TargetMember(std::int32_t p, std::int32_t u, std::int32_t q, float* seam) const;
     float SeamTerm(std::int32_t p, std::int32_t q) const;
+    float SeamTermFromSides(std::int32_t p, std::int32_t q, const std::int32_t* sides, std::int32_t sideCount) const;
+    // The sum over p's members not in sharing_ of their cheapest move onto a member of q.
+    float SeamSum(std::int32_t p, std::int32_t q) const;
     void AssignRanks(std::span<const std::int32_t> vertices, std::span<const std::int32_t> targets);
     void DetachFacelessMembers();
     // One neighbour as a collapse target: what its cost needs from v's faces.
@@ -112,8 +115,9 @@ private:
         bool border = false;
         bool seamNode = false;
     };
+    // sideFaces: v's faces that use m (face ids), when the caller has them; else looked up.
     float CandidateCost(std::int32_t v, Float3 pv, std::int32_t m, float rawCurvature, std::int32_t sideCount,
-                        const CostContext& k) const;
+                        const CostContext& k, const std::int32_t* sideFaces = nullptr) const;
     void ChooseTarget(std::int32_t v, std::span<const Candidate> candidates);
     void UpdateCostAtVertex(std::int32_t v, std::span<const std::int32_t> destroyed, std::span<const std::int32_t> changed);
     bool GatheredIsBorder(std::int32_t u) const;
@@ -162,6 +166,7 @@ private:
     std::vector<Candidate> fresh_;
     std::vector<std::int32_t> scratchSideCounts_, scratchSideFaces_;
     std::vector<float> scratchPairs_;
+    std::vector<std::int32_t> scratchSideIds_;
     struct NeighborSlot {
         std::uint32_t stamp = 0;
         std::int32_t index = 0;

@@ -1,6 +1,7 @@
 #include "mesh/collapse_order.h"
 
 #include <algorithm>
+#include <immintrin.h>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -308,12 +309,69 @@ float CollapseAnalysis::SeamTerm(std::int32_t p, std::int32_t q) const {
         if (!t.HasVertex(q)) continue;
         sharing_.push_back(t._corners[t._indices[0] == p ? 0 : (t._indices[1] == p ? 1 : 2)]);
     }
+    return SeamSum(p, q);
+}
+
+// The seam term of p onto q from the faces of p that use q (p's face ids), already known to
+// the caller.
+float CollapseAnalysis::SeamTermFromSides(std::int32_t p, std::int32_t q, const std::int32_t* sides,
+                                          std::int32_t sideCount) const {
+    sharing_.clear();
+    for (std::int32_t s = 0; s < sideCount; ++s) {
+        const Triangle& t = triangles_[At(sides[s])];
+        sharing_.push_back(t._corners[t._indices[0] == p ? 0 : (t._indices[1] == p ? 1 : 2)]);
+    }
+    return SeamSum(p, q);
+}
+
+float CollapseAnalysis::SeamSum(std::int32_t p, std::int32_t q) const {
+    const SmallIntList& target = members_[At(q)];
+    const SmallIntList& payers = members_[At(p)];
+    auto shares = [&](std::int32_t u) { return std::find(sharing_.begin(), sharing_.end(), u) != sharing_.end(); };
     float sum = 0.0f;
-    for (std::int32_t u : members_[At(p)]) {
-        if (std::find(sharing_.begin(), sharing_.end(), u) != sharing_.end()) continue;
+    if (target.size() == 1) {
+        // The common case (a pole or seam onto a plain vertex): the members' costs do not depend
+        // on each other, so they are taken four at a time and then summed in member order.
+        const std::int32_t v = target[0];
+        const float b = input_.options.borderCurvature;
+        const Float3 nv = input_.normals[At(v)];
+        const Float2 tv = input_.uv[At(v)];
+        const __m128 bx = _mm_set1_ps(b), one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
+        const __m128 nx = _mm_set1_ps(nv.x), ny = _mm_set1_ps(nv.y), nz = _mm_set1_ps(nv.z);
+        const __m128 tx = _mm_set1_ps(tv.x), ty = _mm_set1_ps(tv.y);
+        std::int32_t batch[4];
+        std::int32_t filled = 0;
+        auto flush = [&]() {
+            float ux[4] = {}, uy[4] = {}, uz[4] = {}, sx[4] = {}, sy[4] = {};
+            for (std::int32_t i = 0; i < filled; ++i) {
+                const Float3& n = input_.normals[At(batch[i])];
+                const Float2& t = input_.uv[At(batch[i])];
+                ux[i] = n.x, uy[i] = n.y, uz[i] = n.z, sx[i] = t.x, sy[i] = t.y;
+            }
+            // Same operations in the same order as SeamCost: b * ((1 - nu.nv) + 2 |tu - tv|).
+            __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(ux), nx), _mm_mul_ps(_mm_loadu_ps(uy), ny)),
+                                    _mm_mul_ps(_mm_loadu_ps(uz), nz));
+            __m128 dx = _mm_sub_ps(_mm_loadu_ps(sx), tx), dy = _mm_sub_ps(_mm_loadu_ps(sy), ty);
+            __m128 dist = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
+            __m128 c = _mm_mul_ps(bx, _mm_add_ps(_mm_sub_ps(one, dot), _mm_mul_ps(two, dist)));
+            float out[4];
+            _mm_storeu_ps(out, c);
+            for (std::int32_t i = 0; i < filled; ++i) sum += out[i];
+            filled = 0;
+        };
+        for (std::int32_t u : payers) {
+            if (shares(u)) continue;
+            batch[filled++] = u;
+            if (filled == 4) flush();
+        }
+        if (filled) flush();
+        return sum;
+    }
+    for (std::int32_t u : payers) {
+        if (shares(u)) continue;
         float lowest = 0.0f;
         bool first = true;
-        for (std::int32_t v : members_[At(q)]) {
+        for (std::int32_t v : target) {
             float c = SeamCost(u, v);
             if (first || c < lowest) lowest = c;
             first = false;
@@ -364,7 +422,8 @@ void CollapseAnalysis::MeasureCandidate(Candidate& e) const {
 // The edge cost of v onto candidate m from its measures; both the full and the partial
 // recompute go through here, so they agree to the bit.
 inline float CollapseAnalysis::CandidateCost(std::int32_t v, Float3 pv, std::int32_t m, float rawCurvature,
-                                             std::int32_t sideCount, const CostContext& k) const {
+                                             std::int32_t sideCount, const CostContext& k,
+                                             const std::int32_t* sideFaces) const {
     const SimplifierOptions& o = input_.options;
     float c;
     float length = 1.0f;
@@ -382,7 +441,7 @@ inline float CollapseAnalysis::CandidateCost(std::int32_t v, Float3 pv, std::int
         if (k.border && o.borderCurvature > 1.0f) curvature = o.borderCurvature;
         c = length * (curvature + k.bias);
     }
-    if (k.seamNode) c += SeamTerm(v, m);
+    if (k.seamNode) c += sideFaces ? SeamTermFromSides(v, m, sideFaces, sideCount) : SeamTerm(v, m);
     return c;
 }
 
@@ -509,7 +568,13 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
                 }
             }
         }
-        const float c = CandidateCost(v, pv, m, raw, sideCount, k);
+        const std::int32_t* sideIds = nullptr;
+        if (k.seamNode) {
+            scratchSideIds_.resize(At(sideCount));
+            for (std::int32_t s = 0; s < sideCount; ++s) scratchSideIds_[At(s)] = scratchFaces_[At(sides[s])].id;
+            sideIds = scratchSideIds_.data();
+        }
+        const float c = CandidateCost(v, pv, m, raw, sideCount, k, sideIds);
         if (target == -1 || c < lowest) {
             target = m;
             lowest = c;
