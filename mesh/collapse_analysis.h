@@ -23,17 +23,22 @@ constexpr float MAX_VERTEX_COLLAPSE_COST = 10000000.0f;
 // Vertices with at least this many neighbours keep their candidates' measures between collapses.
 constexpr std::int32_t kKeptCandidatesFrom = 12;
 
-struct Triangle {
+// What the cost rule reads of a face, kept apart from the bookkeeping so that the scans over a
+// vertex's faces touch few cache lines.
+struct FaceShape {
     std::int32_t _indices[3] = {0, 0, 0};  // corner nodes
+    Float3 _normal;
+
+    bool HasVertex(std::int32_t v) const { return _indices[0] == v || _indices[1] == v || _indices[2] == v; }
+};
+
+struct Triangle {
     std::int32_t _corners[3] = {0, 0, 0};  // corner vertices, the ids the mesh's lists hold
     std::int32_t _faceIndex[3] = {0, 0, 0};
-    Float3 _normal;
     std::int32_t _subMeshIndex = 0;
     // Faces with two corners at one position have no area and take no part in the graph;
     // they stay in the index lists and the build drops them.
     bool attached = false;
-
-    bool HasVertex(std::int32_t v) const { return _indices[0] == v || _indices[1] == v || _indices[2] == v; }
 };
 
 struct HeapEntry {
@@ -139,6 +144,7 @@ private:
 
     std::vector<SmallIntList> neighbors_;
     std::vector<SmallIntList> faces_;
+    std::vector<FaceShape> shapes_;  // per face, beside triangles_
     std::vector<Triangle> triangles_;
     std::vector<Float3> positions_;
     std::vector<float> bias_;

@@ -114,6 +114,7 @@ void CollapseAnalysis::BuildGraph() {
     std::size_t faceCount = 0;
     for (const auto& list : input_.subMeshes) faceCount += list.size() / 3;
     triangles_.reserve(faceCount);
+    shapes_.reserve(faceCount);
     for (std::size_t s = 0; s < input_.subMeshes.size(); ++s) {
         const auto& list = input_.subMeshes[s];
         for (std::size_t i = 0; i + 2 < list.size(); i += 3)
@@ -123,33 +124,35 @@ void CollapseAnalysis::BuildGraph() {
 
 void CollapseAnalysis::AddFace(std::int32_t subMesh, std::int32_t a, std::int32_t b, std::int32_t c, bool attach) {
     Triangle t;
+    FaceShape shape;
     const std::int32_t corners[3] = {a, b, c};
     for (int k = 0; k < 3; ++k) {
         t._corners[k] = corners[k];
-        t._indices[k] = node_[At(corners[k])];
+        shape._indices[k] = node_[At(corners[k])];
     }
     t._subMeshIndex = subMesh;
-    t._normal = FaceNormal(positions_[At(a)], positions_[At(b)], positions_[At(c)]);
+    shape._normal = FaceNormal(positions_[At(a)], positions_[At(b)], positions_[At(c)]);
     std::int32_t f = static_cast<std::int32_t>(triangles_.size());
     t.attached = attach;
     if (t.attached) {
         for (int k = 0; k < 3; ++k) {
-            std::int32_t corner = t._indices[k];
+            std::int32_t corner = shape._indices[k];
             t._faceIndex[k] = faces_[At(corner)].size();
             faces_[At(corner)].push_back(f);
             ++memberFaces_[At(t._corners[k])];
             for (int o = 0; o < 3; ++o)
-                if (o != k) neighbors_[At(corner)].AddUnique(t._indices[o]);
+                if (o != k) neighbors_[At(corner)].AddUnique(shape._indices[o]);
         }
     }
     triangles_.push_back(t);
+    shapes_.push_back(shape);
 }
 
 bool CollapseAnalysis::IsBorder(std::int32_t v) const {
     for (std::int32_t m : neighbors_[At(v)]) {
         int count = 0;
         for (std::int32_t f : faces_[At(v)])
-            if (triangles_[At(f)].HasVertex(m)) ++count;
+            if (shapes_[At(f)].HasVertex(m)) ++count;
         if (count == 1) return true;
     }
     return false;
@@ -164,8 +167,8 @@ void CollapseAnalysis::ComputeInitialCosts() {
     // The records are filled in parallel too: every index writes only its own slots.
     engine::JobSystem::ScheduleParallelFor(static_cast<int>(triangles_.size()), 1024, [&](int fi) {
         const auto f = static_cast<std::size_t>(fi);
-        for (int k = 0; k < 3; ++k) triangleIds[f * 3 + At(k)] = triangles_[f]._indices[k];
-        triangles[f] = {triangleIds.data() + f * 3, triangles_[f]._normal, fi};
+        for (int k = 0; k < 3; ++k) triangleIds[f * 3 + At(k)] = shapes_[f]._indices[k];
+        triangles[f] = {triangleIds.data() + f * 3, shapes_[f]._normal, fi};
     }).Complete();
     std::vector<std::size_t> neighborStart(At(n_) + 1, 0), faceStart(At(n_) + 1, 0);
     for (std::int32_t i = 0; i < n_; ++i) {
@@ -217,12 +220,12 @@ void CollapseAnalysis::ComputeInitialCosts() {
 
 void CollapseAnalysis::GatherFaces(std::int32_t u) {
     const SmallIntList& faces = faces_[At(u)];
-    for (std::int32_t f : faces) __builtin_prefetch(&triangles_[At(f)]);
+    for (std::int32_t f : faces) __builtin_prefetch(&shapes_[At(f)]);
     for (std::int32_t m : neighbors_[At(u)]) __builtin_prefetch(&positions_[At(m)]);
     scratchFaces_.resize(At(faces.size()));
     FaceRecord* out = scratchFaces_.data();
     for (std::int32_t f : faces) {
-        const Triangle& t = triangles_[At(f)];
+        const FaceShape& t = shapes_[At(f)];
         *out++ = {{t._indices[0], t._indices[1], t._indices[2]}, t._normal, f};
     }
 }
@@ -280,11 +283,12 @@ std::int32_t CollapseAnalysis::TargetMember(std::int32_t p, std::int32_t u, std:
     *seam = 0.0f;
     if (memberCount_[At(p)] == 1 && memberCount_[At(q)] == 1) return members_[At(q)][0];
     for (std::int32_t f : faces_[At(p)]) {
+        const FaceShape& s = shapes_[At(f)];
         const Triangle& t = triangles_[At(f)];
-        const int k = t._indices[0] == p ? 0 : (t._indices[1] == p ? 1 : 2);
+        const int k = s._indices[0] == p ? 0 : (s._indices[1] == p ? 1 : 2);
         if (t._corners[k] != u) continue;
         for (int j = 0; j < 3; ++j)
-            if (t._indices[j] == q) return t._corners[j];
+            if (s._indices[j] == q) return t._corners[j];
     }
     // u's side of the seam does not reach q: its faces would take a member of another side.
     std::int32_t best = -1;
@@ -305,9 +309,9 @@ float CollapseAnalysis::SeamTerm(std::int32_t p, std::int32_t q) const {
     // member of q. One pass over p's faces finds the first kind.
     sharing_.clear();
     for (std::int32_t f : faces_[At(p)]) {
-        const Triangle& t = triangles_[At(f)];
-        if (!t.HasVertex(q)) continue;
-        sharing_.push_back(t._corners[t._indices[0] == p ? 0 : (t._indices[1] == p ? 1 : 2)]);
+        const FaceShape& s = shapes_[At(f)];
+        if (!s.HasVertex(q)) continue;
+        sharing_.push_back(triangles_[At(f)]._corners[s._indices[0] == p ? 0 : (s._indices[1] == p ? 1 : 2)]);
     }
     return SeamSum(p, q);
 }
@@ -318,8 +322,8 @@ float CollapseAnalysis::SeamTermFromSides(std::int32_t p, std::int32_t q, const 
                                           std::int32_t sideCount) const {
     sharing_.clear();
     for (std::int32_t s = 0; s < sideCount; ++s) {
-        const Triangle& t = triangles_[At(sides[s])];
-        sharing_.push_back(t._corners[t._indices[0] == p ? 0 : (t._indices[1] == p ? 1 : 2)]);
+        const FaceShape& shape = shapes_[At(sides[s])];
+        sharing_.push_back(triangles_[At(sides[s])]._corners[shape._indices[0] == p ? 0 : (shape._indices[1] == p ? 1 : 2)]);
     }
     return SeamSum(p, q);
 }
@@ -609,9 +613,9 @@ void CollapseAnalysis::UpdateCostAtVertex(std::int32_t v, std::span<const std::i
     touchedFaces_.clear();
     changedHere_.clear();
     for (std::int32_t f : destroyed)
-        if (triangles_[At(f)].HasVertex(v)) touchedFaces_.push_back(f);
+        if (shapes_[At(f)].HasVertex(v)) touchedFaces_.push_back(f);
     for (std::int32_t f : changed)
-        if (triangles_[At(f)].HasVertex(v)) {
+        if (shapes_[At(f)].HasVertex(v)) {
             touchedFaces_.push_back(f);
             changedHere_.push_back(f);
         }
@@ -624,7 +628,7 @@ void CollapseAnalysis::UpdateCostAtVertex(std::int32_t v, std::span<const std::i
     };
     auto onTouchedFace = [&](std::int32_t m) {
         for (std::int32_t f : touchedFaces_)
-            if (triangles_[At(f)].HasVertex(m)) return true;
+            if (shapes_[At(f)].HasVertex(m)) return true;
         return false;
     };
     auto touched = [&](std::int32_t f) {
@@ -645,10 +649,10 @@ void CollapseAnalysis::UpdateCostAtVertex(std::int32_t v, std::span<const std::i
         } else {
             e = *kept;
             for (std::int32_t f : changedHere_) {
-                const Float3 nf = triangles_[At(f)]._normal;
+                const Float3 nf = shapes_[At(f)]._normal;
                 float mf = 1.0f;
                 for (std::int32_t k = 0; k < e.sideCount; ++k) {
-                    float d = (1.0f - Dot(nf, triangles_[At(e.sides[k])]._normal)) * 0.5f;
+                    float d = (1.0f - Dot(nf, shapes_[At(e.sides[k])]._normal)) * 0.5f;
                     mf = mf < d ? mf : d;
                 }
                 if (mf > e.curvature) {
@@ -667,27 +671,29 @@ void CollapseAnalysis::RemoveIfNonNeighbor(std::int32_t a, std::int32_t b) {
     SmallIntList& nb = neighbors_[At(a)];
     if (!nb.Contains(b)) return;
     for (std::int32_t f : faces_[At(a)])
-        if (triangles_[At(f)].HasVertex(b)) return;
+        if (shapes_[At(f)].HasVertex(b)) return;
     nb.Remove(b);
 }
 
 void CollapseAnalysis::DestroyTriangle(std::int32_t f) {
     Triangle& t = triangles_[At(f)];
+    const FaceShape& shape = shapes_[At(f)];
     for (int k = 0; k < 3; ++k) {
-        SmallIntList& list = faces_[At(t._indices[k])];
+        SmallIntList& list = faces_[At(shape._indices[k])];
         std::int32_t slot = t._faceIndex[k];
         std::int32_t last = list.back();
         list[slot] = last;
         Triangle& moved = triangles_[At(last)];
+        const FaceShape& movedShape = shapes_[At(last)];
         for (int j = 0; j < 3; ++j)
-            if (moved._indices[j] == t._indices[k]) moved._faceIndex[j] = slot;
+            if (movedShape._indices[j] == shape._indices[k]) moved._faceIndex[j] = slot;
         list.pop_back();
     }
     t.attached = false;
     for (int k = 0; k < 3; ++k)
         if (--memberFaces_[At(t._corners[k])] == 0) faceless_.push_back(t._corners[k]);
     for (int k = 0; k < 3; ++k) {
-        std::int32_t a = t._indices[k], b = t._indices[(k + 1) % 3];
+        std::int32_t a = shape._indices[k], b = shape._indices[(k + 1) % 3];
         RemoveIfNonNeighbor(a, b);
         RemoveIfNonNeighbor(b, a);
     }
@@ -695,8 +701,9 @@ void CollapseAnalysis::DestroyTriangle(std::int32_t f) {
 
 void CollapseAnalysis::ReplaceVertex(std::int32_t f, std::int32_t u, std::int32_t v) {
     Triangle& t = triangles_[At(f)];
-    int k = t._indices[0] == u ? 0 : (t._indices[1] == u ? 1 : 2);
-    t._indices[k] = v;
+    FaceShape& shape = shapes_[At(f)];
+    int k = shape._indices[0] == u ? 0 : (shape._indices[1] == u ? 1 : 2);
+    shape._indices[k] = v;
     // The corner's member moves onto the member its collapse chose.
     std::int32_t& corner = t._corners[k];
     for (std::size_t i = 0; i < scratchMembers_.size(); ++i)
@@ -708,14 +715,15 @@ void CollapseAnalysis::ReplaceVertex(std::int32_t f, std::int32_t u, std::int32_
         }
     for (int j = 0; j < 3; ++j) {
         if (j == k) continue;
-        std::int32_t w = t._indices[j];
+        std::int32_t w = shape._indices[j];
         neighbors_[At(w)].Remove(u);
         neighbors_[At(w)].AddUnique(v);
         neighbors_[At(v)].AddUnique(w);
     }
     t._faceIndex[k] = faces_[At(v)].size();
     faces_[At(v)].push_back(f);
-    t._normal = FaceNormal(positions_[At(t._indices[0])], positions_[At(t._indices[1])], positions_[At(t._indices[2])]);
+    shape._normal = FaceNormal(positions_[At(shape._indices[0])], positions_[At(shape._indices[1])],
+                               positions_[At(shape._indices[2])]);
 }
 
 void CollapseAnalysis::AssignRanks(std::span<const std::int32_t> vertices, std::span<const std::int32_t> targets) {
@@ -770,7 +778,7 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     }
     tmpTriangles_.clear();
     for (std::int32_t f : faces_[At(u)])
-        if (triangles_[At(f)].HasVertex(v)) tmpTriangles_.push_back(f);
+        if (shapes_[At(f)].HasVertex(v)) tmpTriangles_.push_back(f);
     for (auto it = tmpTriangles_.rbegin(); it != tmpTriangles_.rend(); ++it) DestroyTriangle(*it);
     SmallIntList& fu = faces_[At(u)];
     changedFaces_.assign(fu.begin(), fu.end());
