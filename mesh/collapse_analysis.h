@@ -77,8 +77,8 @@ public:
     // Inspection and single steps (tests).
     float Cost(std::int32_t v) const { return cost_[static_cast<std::size_t>(v)]; }
     std::int32_t Target(std::int32_t v) const { return target_[static_cast<std::size_t>(v)]; }
-    const SmallIntList& Neighbors(std::int32_t v) const { return neighbors_[static_cast<std::size_t>(v)]; }
-    const SmallIntList& Faces(std::int32_t v) const { return faces_[static_cast<std::size_t>(v)]; }
+    const SmallIntList& Neighbors(std::int32_t v) const { return lists_[static_cast<std::size_t>(v)].neighbors; }
+    const SmallIntList& Faces(std::int32_t v) const { return lists_[static_cast<std::size_t>(v)].faces; }
     // The node a vertex belongs to, and a node's members that still have faces.
     std::int32_t NodeOf(std::int32_t v) const { return node_[static_cast<std::size_t>(v)]; }
     const SmallIntList& Members(std::int32_t node) const { return members_[static_cast<std::size_t>(node)]; }
@@ -142,8 +142,12 @@ private:
     float meshSize_ = 1.0f;
     CollapseOrder order_;
 
-    std::vector<SmallIntList> neighbors_;
-    std::vector<SmallIntList> faces_;
+    // A vertex's neighbours and faces side by side: every step that reads one reads the other.
+    struct VertexLists {
+        SmallIntList neighbors;
+        SmallIntList faces;
+    };
+    std::vector<VertexLists> lists_;
     std::vector<FaceShape> shapes_;  // per face, beside triangles_
     std::vector<Triangle> triangles_;
     std::vector<Float3> positions_;

@@ -57,8 +57,7 @@ CollapseAnalysis::CollapseAnalysis(const AnalysisInput& input) : input_(input) {
     cost_.assign(At(n_), 0.0f);
     target_.assign(At(n_), -1);
     heapIndex_.assign(At(n_), 0);
-    neighbors_.resize(At(n_));
-    faces_.resize(At(n_));
+    lists_.resize(At(n_));
     candidates_.resize(At(n_));
     candidatesValid_.assign(At(n_), 0);
     neighborSlot_.assign(At(n_), NeighborSlot{});
@@ -137,11 +136,11 @@ void CollapseAnalysis::AddFace(std::int32_t subMesh, std::int32_t a, std::int32_
     if (t.attached) {
         for (int k = 0; k < 3; ++k) {
             std::int32_t corner = shape._indices[k];
-            t._faceIndex[k] = faces_[At(corner)].size();
-            faces_[At(corner)].push_back(f);
+            t._faceIndex[k] = lists_[At(corner)].faces.size();
+            lists_[At(corner)].faces.push_back(f);
             ++memberFaces_[At(t._corners[k])];
             for (int o = 0; o < 3; ++o)
-                if (o != k) neighbors_[At(corner)].AddUnique(shape._indices[o]);
+                if (o != k) lists_[At(corner)].neighbors.AddUnique(shape._indices[o]);
         }
     }
     triangles_.push_back(t);
@@ -149,9 +148,9 @@ void CollapseAnalysis::AddFace(std::int32_t subMesh, std::int32_t a, std::int32_
 }
 
 bool CollapseAnalysis::IsBorder(std::int32_t v) const {
-    for (std::int32_t m : neighbors_[At(v)]) {
+    for (std::int32_t m : lists_[At(v)].neighbors) {
         int count = 0;
-        for (std::int32_t f : faces_[At(v)])
+        for (std::int32_t f : lists_[At(v)].faces)
             if (shapes_[At(f)].HasVertex(m)) ++count;
         if (count == 1) return true;
     }
@@ -172,8 +171,8 @@ void CollapseAnalysis::ComputeInitialCosts() {
     }).Complete();
     std::vector<std::size_t> neighborStart(At(n_) + 1, 0), faceStart(At(n_) + 1, 0);
     for (std::int32_t i = 0; i < n_; ++i) {
-        neighborStart[At(i) + 1] = neighborStart[At(i)] + At(neighbors_[At(i)].size());
-        faceStart[At(i) + 1] = faceStart[At(i)] + At(faces_[At(i)].size());
+        neighborStart[At(i) + 1] = neighborStart[At(i)] + At(lists_[At(i)].neighbors.size());
+        faceStart[At(i) + 1] = faceStart[At(i)] + At(lists_[At(i)].faces.size());
     }
     NativeArray<std::int32_t> neighborIds(neighborStart.back(), Allocator::TempJob);
     NativeArray<std::int32_t> faceIds(faceStart.back(), Allocator::TempJob);
@@ -183,12 +182,12 @@ void CollapseAnalysis::ComputeInitialCosts() {
         sv.Position = positions_[At(i)];
         if (!input_.worldPositions.empty()) sv.PositionWorld = input_.worldPositions[At(i)];
         sv.ID = i;
-        sv.NeighborCount = neighbors_[At(i)].size();
+        sv.NeighborCount = lists_[At(i)].neighbors.size();
         sv.Neighbors = sv.NeighborCount ? neighborIds.data() + neighborStart[At(i)] : nullptr;
-        std::copy(neighbors_[At(i)].begin(), neighbors_[At(i)].end(), neighborIds.data() + neighborStart[At(i)]);
-        sv.FaceCount = faces_[At(i)].size();
+        std::copy(lists_[At(i)].neighbors.begin(), lists_[At(i)].neighbors.end(), neighborIds.data() + neighborStart[At(i)]);
+        sv.FaceCount = lists_[At(i)].faces.size();
         sv.Faces = sv.FaceCount ? faceIds.data() + faceStart[At(i)] : nullptr;
-        std::copy(faces_[At(i)].begin(), faces_[At(i)].end(), faceIds.data() + faceStart[At(i)]);
+        std::copy(lists_[At(i)].faces.begin(), lists_[At(i)].faces.end(), faceIds.data() + faceStart[At(i)]);
     }).Complete();
     // Border flags of the records, before any cost is taken.
     engine::ScheduleParallelFor(BorderFlagJob{vertices.AsSpan(), triangles.AsSpan()}, n_, 1).Complete();
@@ -219,9 +218,9 @@ void CollapseAnalysis::ComputeInitialCosts() {
 }
 
 void CollapseAnalysis::GatherFaces(std::int32_t u) {
-    const SmallIntList& faces = faces_[At(u)];
+    const SmallIntList& faces = lists_[At(u)].faces;
     for (std::int32_t f : faces) __builtin_prefetch(&shapes_[At(f)]);
-    for (std::int32_t m : neighbors_[At(u)]) __builtin_prefetch(&positions_[At(m)]);
+    for (std::int32_t m : lists_[At(u)].neighbors) __builtin_prefetch(&positions_[At(m)]);
     scratchFaces_.resize(At(faces.size()));
     FaceRecord* out = scratchFaces_.data();
     for (std::int32_t f : faces) {
@@ -237,7 +236,7 @@ float CollapseAnalysis::SeamCost(std::int32_t u, std::int32_t v) const {
 }
 
 bool CollapseAnalysis::GatheredIsBorder(std::int32_t u) const {
-    for (std::int32_t m : neighbors_[At(u)]) {
+    for (std::int32_t m : lists_[At(u)].neighbors) {
         int count = 0;
         for (const FaceRecord& f : scratchFaces_)
             if (f.indices[0] == m || f.indices[1] == m || f.indices[2] == m) ++count;
@@ -282,7 +281,7 @@ float CollapseAnalysis::ComputeEdgeCollapseCost(std::int32_t u, std::int32_t v, 
 std::int32_t CollapseAnalysis::TargetMember(std::int32_t p, std::int32_t u, std::int32_t q, float* seam) const {
     *seam = 0.0f;
     if (memberCount_[At(p)] == 1 && memberCount_[At(q)] == 1) return members_[At(q)][0];
-    for (std::int32_t f : faces_[At(p)]) {
+    for (std::int32_t f : lists_[At(p)].faces) {
         const FaceShape& s = shapes_[At(f)];
         const Triangle& t = triangles_[At(f)];
         const int k = s._indices[0] == p ? 0 : (s._indices[1] == p ? 1 : 2);
@@ -308,7 +307,7 @@ float CollapseAnalysis::SeamTerm(std::int32_t p, std::int32_t q) const {
     // Members whose faces reach q follow the seam; only the others pay, each for the closest
     // member of q. One pass over p's faces finds the first kind.
     sharing_.clear();
-    for (std::int32_t f : faces_[At(p)]) {
+    for (std::int32_t f : lists_[At(p)].faces) {
         const FaceShape& s = shapes_[At(f)];
         if (!s.HasVertex(q)) continue;
         sharing_.push_back(triangles_[At(f)]._corners[s._indices[0] == p ? 0 : (s._indices[1] == p ? 1 : 2)]);
@@ -452,7 +451,7 @@ inline float CollapseAnalysis::CandidateCost(std::int32_t v, Float3 pv, std::int
 void CollapseAnalysis::ChooseTarget(std::int32_t v, std::span<const Candidate> candidates) {
     CostContext k;
     k.bias = bias_[At(v)];
-    k.curvatureTerm = input_.options.useCurvature && !faces_[At(v)].empty();
+    k.curvatureTerm = input_.options.useCurvature && !lists_[At(v)].faces.empty();
     k.seamNode = memberCount_[At(v)] > 1;
     for (const Candidate& e : candidates) k.border = k.border || e.sideCount == 1;
     const Float3 pv = positions_[At(v)];
@@ -470,7 +469,7 @@ void CollapseAnalysis::ChooseTarget(std::int32_t v, std::span<const Candidate> c
 }
 
 void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
-    const SmallIntList& nb = neighbors_[At(v)];
+    const SmallIntList& nb = lists_[At(v)].neighbors;
     std::vector<Candidate>& kept = candidates_[At(v)];
     if (candidatesValid_[At(v)]) kept.clear();
     candidatesValid_[At(v)] = 0;
@@ -604,7 +603,7 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
 // result is the one a full recompute gives.
 void CollapseAnalysis::UpdateCostAtVertex(std::int32_t v, std::span<const std::int32_t> destroyed,
                                           std::span<const std::int32_t> changed) {
-    const SmallIntList& nb = neighbors_[At(v)];
+    const SmallIntList& nb = lists_[At(v)].neighbors;
     if (!candidatesValid_[At(v)] || nb.size() < kKeptCandidatesFrom || memberCount_[At(v)] > 1 ||
         !input_.options.useCurvature) {
         ComputeEdgeCostAtVertex(v);
@@ -668,9 +667,9 @@ void CollapseAnalysis::UpdateCostAtVertex(std::int32_t v, std::span<const std::i
 }
 
 void CollapseAnalysis::RemoveIfNonNeighbor(std::int32_t a, std::int32_t b) {
-    SmallIntList& nb = neighbors_[At(a)];
+    SmallIntList& nb = lists_[At(a)].neighbors;
     if (!nb.Contains(b)) return;
-    for (std::int32_t f : faces_[At(a)])
+    for (std::int32_t f : lists_[At(a)].faces)
         if (shapes_[At(f)].HasVertex(b)) return;
     nb.Remove(b);
 }
@@ -679,7 +678,7 @@ void CollapseAnalysis::DestroyTriangle(std::int32_t f) {
     Triangle& t = triangles_[At(f)];
     const FaceShape& shape = shapes_[At(f)];
     for (int k = 0; k < 3; ++k) {
-        SmallIntList& list = faces_[At(shape._indices[k])];
+        SmallIntList& list = lists_[At(shape._indices[k])].faces;
         std::int32_t slot = t._faceIndex[k];
         std::int32_t last = list.back();
         list[slot] = last;
@@ -716,12 +715,12 @@ void CollapseAnalysis::ReplaceVertex(std::int32_t f, std::int32_t u, std::int32_
     for (int j = 0; j < 3; ++j) {
         if (j == k) continue;
         std::int32_t w = shape._indices[j];
-        neighbors_[At(w)].Remove(u);
-        neighbors_[At(w)].AddUnique(v);
-        neighbors_[At(v)].AddUnique(w);
+        lists_[At(w)].neighbors.Remove(u);
+        lists_[At(w)].neighbors.AddUnique(v);
+        lists_[At(v)].neighbors.AddUnique(w);
     }
-    t._faceIndex[k] = faces_[At(v)].size();
-    faces_[At(v)].push_back(f);
+    t._faceIndex[k] = lists_[At(v)].faces.size();
+    lists_[At(v)].faces.push_back(f);
     shape._normal = FaceNormal(positions_[At(shape._indices[0])], positions_[At(shape._indices[1])],
                                positions_[At(shape._indices[2])]);
 }
@@ -749,7 +748,7 @@ void CollapseAnalysis::DetachFacelessMembers() {
 }
 
 void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
-    SmallIntList& nbU = neighbors_[At(u)];
+    SmallIntList& nbU = lists_[At(u)].neighbors;
     scratchMembers_.assign(members_[At(u)].begin(), members_[At(u)].end());
     scratchTargets_.assign(scratchMembers_.size(), -1);
     if (v >= 0) {
@@ -762,7 +761,7 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     members_[At(u)].clear();
     memberCount_[At(u)] = 0;
     if (v < 0) {
-        for (std::int32_t m : nbU) neighbors_[At(m)].Remove(u);
+        for (std::int32_t m : nbU) lists_[At(m)].neighbors.Remove(u);
         nbU.clear();
         return;
     }
@@ -772,19 +771,19 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     // The neighbours lie anywhere in memory and every step below touches them: ask for all
     // of them at once.
     for (std::int32_t w : tmpVertices_) {
-        __builtin_prefetch(&neighbors_[At(w)]);
-        __builtin_prefetch(&faces_[At(w)]);
+        __builtin_prefetch(&lists_[At(w)].neighbors);
+        __builtin_prefetch(&lists_[At(w)].faces);
         __builtin_prefetch(&heapIndex_[At(w)]);
     }
     tmpTriangles_.clear();
-    for (std::int32_t f : faces_[At(u)])
+    for (std::int32_t f : lists_[At(u)].faces)
         if (shapes_[At(f)].HasVertex(v)) tmpTriangles_.push_back(f);
     for (auto it = tmpTriangles_.rbegin(); it != tmpTriangles_.rend(); ++it) DestroyTriangle(*it);
-    SmallIntList& fu = faces_[At(u)];
+    SmallIntList& fu = lists_[At(u)].faces;
     changedFaces_.assign(fu.begin(), fu.end());
     for (std::int32_t i = fu.size() - 1; i >= 0; --i) ReplaceVertex(fu[i], u, v);
     fu.clear();
-    for (std::int32_t m : nbU) neighbors_[At(m)].Remove(u);
+    for (std::int32_t m : nbU) lists_[At(m)].neighbors.Remove(u);
     nbU.clear();
     DetachFacelessMembers();
     for (std::int32_t w : tmpVertices_) {
