@@ -281,6 +281,9 @@ void ArchiveRelease::FinishCopy() {
 void ArchiveRelease::Finish() {
     ended_ = true;
     if (staged_.empty()) return;
+    // One sync for the whole release, in the frame that finishes it: frames stay the same in
+    // number however long the file system takes, which replays (fixed steps, clicks at a frame)
+    // rely on.
     try {
         SyncFileSystemOf(dataDir_);
     } catch (const FileError& e) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,7 +66,7 @@ private:
     void StartCopy(const Task& task);
     bool CopySome();  // false once the current copy has ended
     void FinishCopy();
-    void Finish();
+    void Finish();  // the sync, then the renames
     void Abandon();
     void Fail(const std::string& line);
     // The source of a key inside the package; none (with the failure logged) when it links out.

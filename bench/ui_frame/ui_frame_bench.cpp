@@ -5,7 +5,7 @@
 //   ui_steady_ratio  the UI's own work (layout, meshes, batching) in an unchanged frame / in a
 //                    full rebuild
 //   ui_draw_calls    draw calls of the UI frame
-//   ui_steady_allocs allocations per unchanged frame
+//   ui_steady_allocs allocations per unchanged frame (UI work), frame_allocs with drawing too
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -208,9 +208,9 @@ Bench& Setup() {
         if (!batch.list) continue;
         auto base = static_cast<std::uint32_t>(vertices.size());
         vertices.insert(vertices.end(), batch.list->vertices.begin(), batch.list->vertices.end());
+        // Every quad the UI draws, the masks' stencil passes included, now as plain quads.
         for (const auto& cmd : batch.list->commands)
-            if (cmd.colorWrite)
-                for (std::uint32_t k = 0; k < cmd.indexCount; ++k) indices.push_back(base + batch.list->indices[cmd.firstIndex + k]);
+            for (std::uint32_t k = 0; k < cmd.indexCount; ++k) indices.push_back(base + batch.list->indices[cmd.firstIndex + k]);
     }
     b->indexCount = static_cast<GLsizei>(indices.size());
     gl.GenVertexArrays(1, &b->vao);
@@ -338,10 +338,13 @@ void BM_UiDrawOnly(benchmark::State& state) {
     Bench& b = Setup();
     RenderDevice::SetCurrent(b.device);
     Clock::duration ours{}, hand{};
+    long allocations = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
+        long before = g_allocations.load(std::memory_order_relaxed);
         Player::Current().Step(1.0f / 60.0f);
         b.device->Finish();
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
         auto t1 = Clock::now();
         HandLoopFrame(b);
         auto t2 = Clock::now();
@@ -349,6 +352,8 @@ void BM_UiDrawOnly(benchmark::State& state) {
         hand += t2 - t1;
     }
     state.counters["draw_only_ratio"] = std::chrono::duration<double>(ours) / std::chrono::duration<double>(hand);
+    // The whole steady frame, drawing included.
+    state.counters["frame_allocs"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_UiDrawOnly)->Unit(benchmark::kMillisecond);
 

@@ -97,7 +97,7 @@ std::vector<std::uint8_t> ZipReader::Read(const std::string& entry) const {
         throw ArchiveError("archive " + label_ + ", entry " + entry + ": claims " + std::to_string(stat.size) +
                            " bytes, over the " + std::to_string(cap) + "-byte limit of its kind");
     }
-    if ((stat.valid & ZIP_STAT_COMP_SIZE) &&
+    if ((stat.valid & ZIP_STAT_COMP_SIZE) && AssetLimits::maxCompressionRatio > 0 &&
         stat.size / AssetLimits::maxCompressionRatio > std::max<std::uint64_t>(stat.comp_size, 1)) {
         throw ArchiveError("archive " + label_ + ", entry " + entry + ": claims " + std::to_string(stat.size) +
                            " bytes from " + std::to_string(stat.comp_size) + " compressed, over " +

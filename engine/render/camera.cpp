@@ -8,6 +8,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/shader.h"
 
 namespace engine {
 namespace {
@@ -48,6 +49,11 @@ Camera* Camera::main() {
 }
 
 RenderTexture* Camera::targetTexture() const { return target_.get(); }
+
+void Camera::SetReplacementShader(std::shared_ptr<Shader> shader, std::string replacementTag) {
+    replacement_ = std::move(shader);
+    replacementTag_ = replacement_ ? std::move(replacementTag) : std::string();
+}
 
 Rect Camera::pixelRect() const {
     float w = target_ ? static_cast<float>(target_->width()) : static_cast<float>(Screen::width());

@@ -5,6 +5,7 @@
 // Screen coordinates are pixels from the bottom-left; viewport coordinates run 0..1; the z of a
 // screen or viewport point is the distance in world units in front of the camera.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -14,6 +15,7 @@
 namespace engine {
 
 class RenderTexture;
+class Shader;
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
@@ -52,6 +54,14 @@ public:
     float aspect() const;
     void set_aspect(float a) { aspect_ = a; }
     void ResetAspect() { aspect_ = 0; }
+
+    // Draws every renderer with `shader` instead of its own (its material's parameters still
+    // apply). With a tag, only renderers whose shader has that tag with the value the
+    // replacement shader gives it are drawn; the others are skipped.
+    void SetReplacementShader(std::shared_ptr<Shader> shader, std::string replacementTag);
+    void ResetReplacementShader() { replacement_.reset(); replacementTag_.clear(); }
+    const std::shared_ptr<Shader>& replacementShader() const { return replacement_; }
+    const std::string& replacementTag() const { return replacementTag_; }
 
     Rect pixelRect() const;
     int pixelWidth() const { return static_cast<int>(pixelRect().width); }
@@ -93,6 +103,8 @@ private:
     Rect rect_{0, 0, 1, 1};
     float aspect_ = 0.0f;
     std::shared_ptr<RenderTexture> target_;
+    std::shared_ptr<Shader> replacement_;
+    std::string replacementTag_;
 };
 
 }  // namespace engine

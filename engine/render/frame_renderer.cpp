@@ -18,6 +18,7 @@
 #include "engine/render/render_device.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/screen_capture.h"
+#include "engine/render/shader.h"
 
 namespace engine {
 namespace {
@@ -39,6 +40,7 @@ struct Scratch {
     std::vector<Drawable> drawables;
     std::vector<ImageEffect*> effects;
     std::vector<Transform*> stack;
+    UIDrawList copyList;
 };
 
 Scratch& TheScratch() {
@@ -52,6 +54,17 @@ std::function<void(RenderDevice&)>& Listener() {
 }
 
 long g_frames = 0;
+
+// Whether the camera draws a renderer of this material: always without a replacement shader or
+// tag; with a tag, when the renderer's shader carries the replacement's value of it.
+bool Replaces(const Camera& camera, const Material* material) {
+    const auto& replacement = camera.replacementShader();
+    if (!replacement || camera.replacementTag().empty()) return true;
+    static const std::shared_ptr<Shader> unlit = Shader::Find(Shader::kUnlitTexture);
+    const Shader* own = material && material->shader() ? material->shader().get() : unlit.get();
+    std::string_view value = own->GetTag(camera.replacementTag());
+    return !value.empty() && value == replacement->GetTag(camera.replacementTag());
+}
 
 void CollectRenderers(const Camera& camera, std::vector<Drawable>& out, std::vector<Transform*>& stack) {
     out.clear();
@@ -72,6 +85,7 @@ void CollectRenderers(const Camera& camera, std::vector<Drawable>& out, std::vec
         auto* filter = go->GetComponent<MeshFilter>();
         if (!filter || !filter->sharedMesh()) continue;
         const Material* material = renderer->sharedMaterial().get();
+        if (!Replaces(camera, material)) continue;
         int queue = material ? material->renderQueue() : 2000;
         Vector3 d = t->position() - eye;
         out.push_back({renderer, filter->sharedMesh().get(), t->localToWorldMatrix(), material, queue,
@@ -109,6 +123,39 @@ ViewState ViewOf(const Camera& camera) {
     return v;
 }
 
+// Pixels of a target of that size, y up; z is kept out of the picture so no depth clips.
+ViewState PixelView(int width, int height) {
+    ViewState v;
+    v.projection.m[0][0] = 2.0f / static_cast<float>(width);
+    v.projection.m[1][1] = 2.0f / static_cast<float>(height);
+    v.projection.m[2][2] = 0.0f;
+    v.projection.m[0][3] = -1.0f;
+    v.projection.m[1][3] = -1.0f;
+    return v;
+}
+
+// Draws `source` unblended into `rect` (pixels) of `target` (null: the frame buffer).
+void CopyIntoRect(RenderDevice& device, RenderTexture* target, RenderTexture* source, const Rect& rect, Scratch& s) {
+    static const std::shared_ptr<const Material> copy = Material::Create(Shader::Find(Shader::kBlitCopy));
+    device.SetTarget(target);
+    device.SetView(PixelView(target ? target->width() : device.frameWidth(), target ? target->height() : device.frameHeight()));
+    auto& list = s.copyList;
+    list.Clear();
+    const float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.width, y1 = rect.y + rect.height;
+    const Color32 white(255, 255, 255, 255);
+    list.vertices.push_back({{x0, y0, 0}, white, {0, 0}, {}});
+    list.vertices.push_back({{x0, y1, 0}, white, {0, 1}, {}});
+    list.vertices.push_back({{x1, y1, 0}, white, {1, 1}, {}});
+    list.vertices.push_back({{x1, y0, 0}, white, {1, 0}, {}});
+    list.indices.insert(list.indices.end(), {0, 1, 2, 2, 3, 0});
+    DrawCommand cmd;
+    cmd.texture = std::shared_ptr<const Texture>(std::shared_ptr<const Texture>(), source);  // not owned: pooled
+    cmd.material = copy;
+    cmd.indexCount = 6;
+    list.commands.push_back(std::move(cmd));
+    device.DrawUI(list);
+}
+
 void DrawCamera(RenderDevice& device, Camera& camera, Scratch& s) {
     RenderTexture* finalTarget = camera.targetTexture();
     s.effects.clear();
@@ -137,7 +184,8 @@ void DrawCamera(RenderDevice& device, Camera& camera, Scratch& s) {
     device.SetView(ViewOf(camera));
     CollectRenderers(camera, s.drawables, s.stack);
     for (const auto& d : s.drawables)
-        for (int sub = 0; sub < d.mesh->subMeshCount(); ++sub) device.DrawMesh({d.mesh, sub, d.model, d.material});
+        for (int sub = 0; sub < d.mesh->subMeshCount(); ++sub)
+            device.DrawMesh({d.mesh, sub, d.model, d.material, camera.replacementShader().get()});
     bool cameraCanvases = false;
     for (const auto& batch : s.canvases) cameraCanvases = cameraCanvases || (batch.camera == &camera && batch.list);
     if (cameraCanvases) {
@@ -149,10 +197,15 @@ void DrawCamera(RenderDevice& device, Camera& camera, Scratch& s) {
     }
 
     if (s.effects.empty()) return;
+    // Effects see the camera's picture alone; when the camera covers only part of its target,
+    // the last effect writes a temporary that is then copied into the camera's rect.
+    const int targetW = finalTarget ? finalTarget->width() : device.frameWidth();
+    const int targetH = finalTarget ? finalTarget->height() : device.frameHeight();
+    const bool partial = px.x != 0 || px.y != 0 || static_cast<int>(px.width) != targetW || static_cast<int>(px.height) != targetH;
     RenderTexture* source = drawTarget;
     for (std::size_t i = 0; i < s.effects.size(); ++i) {
         bool last = i + 1 == s.effects.size();
-        RenderTexture* dest = last ? finalTarget : RenderTexture::GetTemporary(source->width(), source->height(), 0);
+        RenderTexture* dest = last && !partial ? finalTarget : RenderTexture::GetTemporary(source->width(), source->height(), 0);
         try {
             s.effects[i]->OnRenderImage(source, dest);
         } catch (const std::exception& e) {
@@ -161,6 +214,10 @@ void DrawCamera(RenderDevice& device, Camera& camera, Scratch& s) {
         }
         RenderTexture::ReleaseTemporary(source);
         source = dest;
+    }
+    if (partial) {
+        CopyIntoRect(device, finalTarget, source, px, s);
+        RenderTexture::ReleaseTemporary(source);
     }
 }
 
@@ -182,14 +239,7 @@ void FrameRenderer::Render(RenderDevice& device, int width, int height) {
     for (Camera* c : s.cameras) DrawCamera(device, *c, s);
 
     device.SetTarget(nullptr);
-    ViewState overlay;
-    // Screen pixels, y up; z is kept out of the picture so no depth clips an overlay.
-    overlay.projection.m[0][0] = 2.0f / static_cast<float>(width);
-    overlay.projection.m[1][1] = 2.0f / static_cast<float>(height);
-    overlay.projection.m[2][2] = 0.0f;
-    overlay.projection.m[0][3] = -1.0f;
-    overlay.projection.m[1][3] = -1.0f;
-    device.SetView(overlay);
+    device.SetView(PixelView(width, height));
     for (const auto& batch : s.canvases)
         if (!batch.camera && batch.list) device.DrawUI(*batch.list);
     device.EndFrame();

@@ -34,6 +34,7 @@ void NullDevice::DrawMesh(const MeshDraw& draw) {
     auto& call = Add(RecordedCall::Kind::DrawMesh);
     call.mesh = draw.mesh;
     call.material = draw.material;
+    call.shader = draw.shader;
     ++drawCalls_;
 }
 

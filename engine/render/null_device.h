@@ -15,6 +15,7 @@ struct RecordedCall {
     const Texture* source = nullptr;        // Blit
     const Material* material = nullptr;     // DrawMesh, Blit
     const Mesh* mesh = nullptr;             // DrawMesh
+    const Shader* shader = nullptr;         // DrawMesh: a replacement shader
     ScissorRect viewport;                   // SetViewport; BeginFrame's size
     ClearRequest clear;                     // Clear
     ViewState view;                         // SetView

@@ -21,6 +21,7 @@ namespace engine {
 class Mesh;
 class Material;
 class RenderTexture;
+class Shader;
 class Texture;
 
 // The view a group of draws is seen through, and the one directional light lit shaders read.
@@ -40,6 +41,7 @@ struct MeshDraw {
     int subMesh = 0;
     Matrix4x4 model;
     const Material* material = nullptr;  // null: unlit white
+    const Shader* shader = nullptr;      // null: the material's (a camera's replacement shader)
 };
 
 struct ClearRequest {
@@ -91,7 +93,8 @@ public:
     static void SetCurrent(RenderDevice* device);
 };
 
-// Whether a texture fits the device, logging once per texture when it does not.
-bool TextureFitsDevice(const Texture& texture, int maxSize);
+// Whether a texture fits the device, logging once per texture (with what the device does
+// instead) when it does not.
+bool TextureFitsDevice(const Texture& texture, int maxSize, std::string_view instead = "drawing it white");
 
 }  // namespace engine

@@ -39,7 +39,7 @@ uniform vec4 _Color;
 out vec4 o_Color;
 void main() { o_Color = texture(_MainTex, v_UV) * v_Color * _Color; }
 )",
-                   BlendMode::Alpha, false, false, 3000});
+                   BlendMode::Alpha, false, false, 3000, {{"RenderType", "Transparent"}}});
     out.push_back({std::string(Shader::kUnlitTexture), kStandardVertex, R"(
 in vec2 v_UV;
 uniform sampler2D _MainTex;
@@ -47,13 +47,13 @@ uniform vec4 _Color;
 out vec4 o_Color;
 void main() { o_Color = vec4((texture(_MainTex, v_UV) * _Color).rgb, 1.0); }
 )",
-                   BlendMode::Opaque, true, true, 2000});
+                   BlendMode::Opaque, true, true, 2000, {{"RenderType", "Opaque"}}});
     out.push_back({std::string(Shader::kUnlitColor), kStandardVertex, R"(
 uniform vec4 _Color;
 out vec4 o_Color;
 void main() { o_Color = vec4(_Color.rgb, 1.0); }
 )",
-                   BlendMode::Opaque, true, true, 2000});
+                   BlendMode::Opaque, true, true, 2000, {{"RenderType", "Opaque"}}});
     out.push_back({std::string(Shader::kUnlitTransparent), kStandardVertex, R"(
 in vec4 v_Color;
 in vec2 v_UV;
@@ -63,7 +63,7 @@ uniform vec4 _TintColor;
 out vec4 o_Color;
 void main() { o_Color = texture(_MainTex, v_UV) * v_Color * _Color * _TintColor; }
 )",
-                   BlendMode::Alpha, true, false, 3000});
+                   BlendMode::Alpha, true, false, 3000, {{"RenderType", "Transparent"}}});
     // One directional light (Lambert) over an ambient term.
     out.push_back({std::string(Shader::kSimpleLit), kStandardVertex, R"(
 in vec4 v_Color;
@@ -82,7 +82,7 @@ void main() {
     o_Color = vec4(lit, 1.0);
 }
 )",
-                   BlendMode::Opaque, true, true, 2000});
+                   BlendMode::Opaque, true, true, 2000, {{"RenderType", "Opaque"}}});
     out.push_back({std::string(Shader::kBlitCopy), kStandardVertex, R"(
 in vec2 v_UV;
 uniform sampler2D _MainTex;
@@ -113,6 +113,12 @@ Library& TheLibrary() {
 }  // namespace
 
 Shader::Shader(ShaderSource source) : Object(source.name), source_(std::move(source)) {}
+
+std::string_view Shader::GetTag(std::string_view name) const {
+    for (const auto& [key, value] : source_.tags)
+        if (key == name) return value;
+    return {};
+}
 
 std::shared_ptr<Shader> Shader::Find(std::string_view name) {
     auto& lib = TheLibrary();

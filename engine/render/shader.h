@@ -31,6 +31,8 @@ struct ShaderSource {
     bool depthTest = true;
     bool depthWrite = true;
     int renderQueue = 2000;  // below 2500 opaque (front to back), above transparent (back to front)
+    // Name/value tags ("RenderType" = "Opaque"), which replacement shaders select by.
+    std::vector<std::pair<std::string, std::string>> tags;
 };
 
 class Shader final : public Object {
@@ -46,6 +48,8 @@ public:
 
     const ShaderSource& source() const { return source_; }
     int renderQueue() const { return source_.renderQueue; }
+    // Empty when the shader has no such tag.
+    std::string_view GetTag(std::string_view name) const;
     bool isSupported() const { return true; }
 
     // Built-in names.

@@ -8,6 +8,7 @@
 #include "engine/ui/base_raycaster.h"
 #include "engine/ui/execute_events.h"
 #include "engine/ui/input_module.h"
+#include "engine/ui/small_sort.h"
 #include "engine/render/camera.h"
 
 namespace engine::ui {
@@ -111,11 +112,12 @@ bool EventSystem::RaycastComparer(const RaycastResult& a, const RaycastResult& b
 
 void EventSystem::RaycastAll(PointerEventData& eventData, std::vector<RaycastResult>& results) {
     results.clear();
-    // A copy: a raycaster's hit test never enables another, but the list must not move under us.
-    std::vector<Ref<BaseRaycaster>> raycasters(BaseRaycaster::All().begin(), BaseRaycaster::All().end());
-    for (auto& ref : raycasters)
+    // A copy (kept for its capacity): the list must not move under the raycasters.
+    raycasters_.assign(BaseRaycaster::All().begin(), BaseRaycaster::All().end());
+    for (auto& ref : raycasters_)
         if (BaseRaycaster* r = ref.get(); r && r->IsActive()) r->Raycast(eventData, results);
-    std::stable_sort(results.begin(), results.end(), &EventSystem::RaycastComparer);
+    raycasters_.clear();
+    StableSortSmall(results.begin(), results.end(), &EventSystem::RaycastComparer);
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {

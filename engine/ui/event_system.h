@@ -4,6 +4,7 @@
 // system is the current one; only it processes input.
 #include <vector>
 
+#include "engine/ui/base_raycaster.h"
 #include "engine/ui/event_data.h"
 #include "engine/ui/ui_behaviour.h"
 
@@ -58,6 +59,7 @@ private:
     Ref<GameObject> firstSelected_;
     std::vector<Ref<BaseInputModule>> modules_;
     Ref<BaseInputModule> currentModule_;
+    std::vector<Ref<BaseRaycaster>> raycasters_;  // RaycastAll's snapshot
     int pixelDragThreshold_ = 10;
     bool sendNavigationEvents_ = true;
     bool selecting_ = false;

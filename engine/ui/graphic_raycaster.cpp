@@ -8,6 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
+#include "engine/ui/small_sort.h"
 
 namespace engine::ui {
 
@@ -75,7 +76,7 @@ void GraphicRaycaster::CollectCandidates(Canvas& canvas, Vector2 point, Camera* 
         if (!g->Raycast(point, cam)) return;
         candidates_.push_back({g, d});
     });
-    std::stable_sort(candidates_.begin(), candidates_.end(),
+    StableSortSmall(candidates_.begin(), candidates_.end(),
                      [](const Candidate& a, const Candidate& b) { return a.depth > b.depth; });
 }
 

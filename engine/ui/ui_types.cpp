@@ -196,7 +196,6 @@ void RegisterGraphicTypes(TypeRegistry& r) {
     // Graphic registers itself with its colour; these are the rest of its fields.
     r.Register<Graphic>("Graphic")
         .base<UIBehaviour>()
-        .abstract()
         .property("raycastTarget", &Graphic::raycastTarget, &Graphic::set_raycastTarget)
         .field({"material", [](const Object& o) { return Variant::From(static_cast<const Graphic&>(o).material()); },
                 [](Object& o, const Variant& v) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "engine/core/debug.h"
 #include "framework/formats/file_io.h"
@@ -109,8 +110,9 @@ TEST_F(ArchiveReleaseTest, KeysPassedOverCostNoFrame) {
     Put("pkg/Assets.ini", manifest + "hall_ui.u3d=1\nmissing.u3d=1\n");
     auto release = Release({});
     int frames = 0;
-    while (release.Step(4ms)) ++frames;
-    EXPECT_LE(frames, 10) << "50,000 keys that are no archive, not 50,000 frames";
+    // A budget no machine exhausts here, so the count shows what ends a frame, not how fast it ran.
+    while (release.Step(60s)) ++frames;
+    EXPECT_LE(frames, 3) << "50,000 keys that are no archive, not 50,000 frames";
     EXPECT_FALSE(release.Failed()) << errors;
     EXPECT_EQ(Data("hall_ui.u3d"), "ui-archive");
 }

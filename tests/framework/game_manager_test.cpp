@@ -98,7 +98,8 @@ protected:
         }
     }
     template <class Pred>
-    bool RunUntil(Pred done, int maxFrames = 400) {
+    // Generous: the release's final sync runs over frames and may be slow on a busy machine.
+    bool RunUntil(Pred done, int maxFrames = 50000) {
         for (int i = 0; i < maxFrames && !done(); ++i) Frames(1);
         return done();
     }

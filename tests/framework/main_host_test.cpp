@@ -78,6 +78,9 @@ TEST_F(MainHostTest, DrainRunsRoutinesBeforeActionsAndSameDrainAdditions) {
 TEST_F(MainHostTest, AnActionMayWaitOnAWorkerThatQueuesWork) {
     MakeMain();
     Frames(1);
+    // The wait itself may take longer than a frame's budget on a loaded machine; that is not
+    // what this test is about.
+    Main::DrainBudgetMs = 60000;
     std::vector<std::string> seen;
     bool workerQueued = false;
     std::thread worker;

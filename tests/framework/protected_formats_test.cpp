@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <mutex>
 
@@ -26,7 +28,7 @@ protected:
             logs.push_back(tag == std::string::npos ? m : m.substr(tag + 1));
         });
         dir = fs::temp_directory_path() /
-              ("protected_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("protected_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

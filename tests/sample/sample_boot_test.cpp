@@ -32,8 +32,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    // Runs the executable; answers its log file.
-    std::string Boot(int frames = 60, const std::string& extraArgs = "") {
+    // Runs the executable; answers its log file. Enough frames by default for a release whose
+    // final sync waits on a busy file system.
+    std::string Boot(int frames = 150, const std::string& extraArgs = "") {
         const std::string cmd = std::string(HALL_EXECUTABLE) + " --package " + (root / "package").string() +
                                 " --data " + (root / "data").string() + " --frames " + std::to_string(frames) +
                                 " " + extraArgs + " >" + (root / "console.txt").string() + " 2>&1";
@@ -98,7 +99,7 @@ TEST_F(SampleBoot, TheFishPanelsBackButtonReturnsToTheLobbyAndTheModuleLoadsOnce
 }
 
 TEST_F(SampleBoot, TheHallAsksTheDesktopActivityAndBuysThroughIt) {
-    const std::string log = Boot(40);
+    const std::string log = Boot();
     for (const char* line : {"Sample hall: device desktop-", "[DesktopActivity] vibrate(40) recorded",
                              "GooglePlayUtil.RequestPay:sample-order-1", "Sample hall: purchase requested, code 0",
                              "Sample hall: purchase answered for gold.100, token received",

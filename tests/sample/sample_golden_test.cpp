@@ -30,9 +30,9 @@ protected:
     void TearDown() override { fs::remove_all(root); }
 
     // The picture of frame `frames` of a fresh boot with `extraArgs`.
-    golden::Image Snapshot(int frames, const std::string& extraArgs, std::string& log) {
+    golden::Image Snapshot(int frames, const std::string& extraArgs, std::string& log, const std::string& env = "") {
         const fs::path png = root / "frame.png";
-        const std::string cmd = std::string(HALL_EXECUTABLE) + " --package " + SAMPLE_PACKAGE + " --data " +
+        const std::string cmd = env + " " + std::string(HALL_EXECUTABLE) + " --package " + SAMPLE_PACKAGE + " --data " +
                                 (root / "data").string() + " --frames " + std::to_string(frames) +
                                 " --fixed-step 0.0333 --snapshot " + png.string() + " " + extraArgs + " >" +
                                 (root / "console.txt").string() + " 2>&1";
@@ -47,10 +47,14 @@ protected:
 };
 
 TEST_F(SampleGolden, Lobby) {
-    std::string log;
-    golden::Image lobby = Snapshot(30, "", log);
-    EXPECT_NE(log.find("Sample hall: button for Fish"), std::string::npos) << log;
-    EXPECT_TRUE(golden::MatchesGolden(lobby, "sample_lobby"));
+    // The same picture whatever number of threads the rasteriser uses.
+    for (const char* threads : {"1", "8"}) {
+        SCOPED_TRACE(threads);
+        std::string log;
+        golden::Image lobby = Snapshot(30, "", log, std::string("LP_NUM_THREADS=") + threads);
+        EXPECT_NE(log.find("Sample hall: button for Fish"), std::string::npos) << log;
+        EXPECT_TRUE(golden::MatchesGolden(lobby, "sample_lobby"));
+    }
 }
 
 TEST_F(SampleGolden, FishPanelAfterAClickOnItsButton) {

@@ -124,6 +124,35 @@ TEST_F(EngineUiScriptTest, ScriptsBuildAUiByComponentNameAndHearClicks) {
     EXPECT_EQ(Global<int>("clicks"), 2);
 }
 
+TEST_F(EngineUiScriptTest, EveryUiComponentIsAddedByNameAndSeenAsItsClass) {
+    state.DoString(R"(
+        local classes = {
+            Image = Engine.UI.Image, RawImage = Engine.UI.RawImage, Text = Engine.UI.Text, Mask = Engine.UI.Mask,
+            Shadow = Engine.UI.Shadow, Outline = Engine.UI.Outline, CanvasScaler = Engine.UI.CanvasScaler,
+            GraphicRaycaster = Engine.UI.GraphicRaycaster, HorizontalLayoutGroup = Engine.UI.HorizontalLayoutGroup,
+            VerticalLayoutGroup = Engine.UI.VerticalLayoutGroup, LayoutElement = Engine.UI.LayoutElement,
+            Button = Engine.UI.Button, Selectable = Engine.UI.Selectable, Canvas = Engine.Canvas,
+            CanvasGroup = Engine.CanvasGroup, EventSystem = Engine.EventSystems.EventSystem,
+            StandaloneInputModule = Engine.EventSystems.StandaloneInputModule, Camera = Engine.Camera,
+            MeshRenderer = Engine.MeshRenderer,
+        }
+        missing = {}
+        for name, cls in pairs(classes) do
+            local go = Engine.GameObject.New(name)
+            go:AddComponent("RectTransform")
+            local c = go:AddComponent(name)
+            if c == nil or getmetatable(c) ~= cls or go:GetComponent(name) ~= c then
+                missing[#missing + 1] = name
+            end
+        end
+        table.sort(missing)
+        missing = table.concat(missing, ",")
+        rectIsRect = getmetatable(Engine.GameObject.Find("Image").transform) == Engine.RectTransform
+    )");
+    EXPECT_EQ(Global<std::string>("missing"), "");
+    EXPECT_TRUE(Global<bool>("rectIsRect"));
+}
+
 TEST_F(EngineUiScriptTest, ScriptsRaycastAndReadPointerRecords) {
     state.DoString(kBuildLobby);
     Frame();

@@ -1,5 +1,7 @@
 #include "tools/hallpack/pack.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -28,7 +30,7 @@ class HallpackTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root = fs::temp_directory_path() /
-               ("hallpack_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("hallpack_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         Write("src/hall_ui/Templates/Panel.prefab.json", "{\"name\":\"Panel\"}");
         Write("src/hall_ui/readme.txt", "hello");

@@ -25,7 +25,6 @@ namespace engine::gl {
     X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)                           \
     X(PFNGLCLEARPROC, Clear)                                                             \
     X(PFNGLCLEARCOLORPROC, ClearColor)                                                   \
-    X(PFNGLCLEARDEPTHFPROC, ClearDepthf)                                                 \
     X(PFNGLCLEARSTENCILPROC, ClearStencil)                                               \
     X(PFNGLCOLORMASKPROC, ColorMask)                                                     \
     X(PFNGLCOMPILESHADERPROC, CompileShader)                                             \

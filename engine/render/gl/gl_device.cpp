@@ -146,6 +146,8 @@ void GlDevice::FreeTarget(Target& t) {
 
 GlDevice::Target& GlDevice::RenderTarget(const RenderTexture& texture) {
     auto& t = renderTargets_[texture.GetInstanceID()];
+    // Over the limit: logged once, drawn at the largest size the device has.
+    TextureFitsDevice(texture, maxTextureSize_, "drawing into it at the largest size allowed");
     int w = std::min(texture.width(), maxTextureSize_), h = std::min(texture.height(), maxTextureSize_);
     bool depth = texture.depth() > 0;
     if (!t.fbo || t.width != w || t.height != h || t.hasDepth != depth) MakeTarget(t, w, h, depth);
@@ -185,7 +187,11 @@ void GlDevice::BeginFrame(int width, int height) {
     gl_.Disable(GL_STENCIL_TEST);
 }
 
-void GlDevice::EndFrame() { gl_.BindFramebuffer(GL_FRAMEBUFFER, frame_.fbo), bound_ = &frame_; }
+void GlDevice::EndFrame() {
+    // Left bound, so the frame can be read back.
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    bound_ = &frame_;
+}
 
 void GlDevice::SetTarget(RenderTexture* target) {
     if (!target) {
@@ -214,7 +220,7 @@ void GlDevice::Clear(const ClearRequest& clear) {
     if (clear.depth) {
         gl_.DepthMask(GL_TRUE);
         gl_.StencilMask(0xFF);
-        gl_.ClearDepthf(1.0f);
+        // The clear depth stays at its default of 1 (glClearDepthf is not core before 4.1).
         gl_.ClearStencil(0);
         mask |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     }
@@ -546,7 +552,9 @@ void GlDevice::DrawMesh(const MeshDraw& draw) {
     if (count == 0) return;
 
     const Material* material = draw.material;
-    const Shader* shader = material && material->shader() ? material->shader().get() : unlitShader_.get();
+    const Shader* shader = draw.shader                             ? draw.shader
+                           : material && material->shader() ? material->shader().get()
+                                                            : unlitShader_.get();
     Program& p = ProgramFor(shader);
     ApplyMaterial(p, material, nullptr);
     float model[16];

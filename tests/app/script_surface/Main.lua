@@ -94,6 +94,17 @@ local rows = {
   {"IO.WebSocketDispatcher", {}},
   {"IO.WebSocketDelegate", {}},
 
+  -- Byte buffer, downloads, the legacy socket client and the HTTP request object: the classes
+  -- (their members are for the rows' owners to list).
+  {"HallFramework.ByteBuffer", {}},
+  {"HallFramework.ThreadDownloadFile", {}},
+  {"DownloadFile", {}},
+  {"DownloadHandlerEx", {}},
+  {"SocketClient", {}},
+  {"HttpTransfer", {}},
+  {"HttpTransferForm", {}},
+  {"WebRequestCertificate", {}},
+
   -- Platform bridge, mesh simplifier, developer tools.
   {"Client", {}},
   {"PayManagement", {}},
@@ -104,16 +115,8 @@ local rows = {
   {"DGS_SimpleDebugger", {}},
 
   -- Not built yet.
-  {"HallFramework.ByteBuffer", pending = "byte buffer"},
   {"HallFramework.SoundManager", pending = "scene, sound and picture helpers"},
   {"HallFramework.SceneManager", pending = "scene, sound and picture helpers"},
-  {"HallFramework.ThreadDownloadFile", pending = "background jobs and downloads"},
-  {"DownloadFile", pending = "background jobs and downloads"},
-  {"DownloadHandlerEx", pending = "background jobs and downloads"},
-  {"SocketClient", pending = "legacy socket client"},
-  {"HttpTransfer", pending = "HTTP request object"},
-  {"HttpTransferForm", pending = "HTTP request object"},
-  {"WebRequestCertificate", pending = "HTTP request object"},
   {"UIEvent", pending = "UI event binding"},
   {"LuaCallback", pending = "small script components"},
   {"PointerEventListener", pending = "pointer and collision listeners"},

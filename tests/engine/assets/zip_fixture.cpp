@@ -1,5 +1,7 @@
 #include "zip_fixture.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -42,7 +44,7 @@ void Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& b
 TempDir::TempDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     path_ = std::filesystem::temp_directory_path() /
-            ("assets_" + std::string(info->test_suite_name()) + "_" + info->name());
+            ("assets_" + std::to_string(::getpid()) + "_" + std::string(info->test_suite_name()) + "_" + info->name());
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
 }

@@ -188,7 +188,7 @@ public:
                                                "in vec2 v_UV; uniform sampler2D _MainTex; uniform vec4 _MainTex_TexelSize; uniform float _Amount;\n"
                                                "out vec4 o_Color;\n"
                                                "void main() { vec4 c = texture(_MainTex, v_UV);"
-                                               " float sized = _MainTex_TexelSize.z == 32.0 ? 1.0 : 0.0;"
+                                               " float sized = abs(_MainTex_TexelSize.x * _MainTex_TexelSize.z - 1.0) < 0.01 ? 1.0 : 0.0;"
                                                " o_Color = vec4(mix(c.rgb, 1.0 - c.rgb, _Amount * sized), 1.0); }"});
         auto material = Material::Create(shader);
         material->SetFloat("_Amount", 1.0f);
@@ -223,6 +223,19 @@ TEST_F(GlDeviceTest, ImageEffectsAndRenderTextureTargets) {
     // Temporaries are handed back to the pool every frame, not piled up.
     r.Step(3);
     EXPECT_EQ(RenderTexture::temporaryCount(), 1);
+
+    // A camera on the right half only: its effect's result lands in that half, the left half
+    // keeps what was there (the frame's black).
+    camB->set_rect({0.5f, 0, 0.5f, 1});
+    image = r.Step(1);
+    EXPECT_TRUE(Near(image.at(5, 5), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(image.at(20, 5), {0, 127, 255, 255}, 2));
+
+    // Two effects chain in component order: inverted twice is the camera's own picture.
+    auto* second = b->AddComponent<InvertEffect>();
+    image = r.Step(1);
+    EXPECT_EQ(second->calls, 1);
+    EXPECT_TRUE(Near(image.at(20, 5), {255, 127, 0, 255}, 2));
 }
 
 }  // namespace

@@ -97,6 +97,68 @@ TEST_F(FrameOrderTest, CamerasByDepthThenTheirCanvasesAndEffectsThenOverlays) {
     EXPECT_EQ(device_.CallsOf(Kind::DrawUI)[1]->ui.commands.size(), 1u);
 }
 
+TEST_F(FrameOrderTest, OverlaysAreInScreenPixelsYUpAndCameraCanvasesAreDepthTested) {
+    auto cam = GameObject::Create("Cam");
+    auto* camera = cam->AddComponent<Camera>();
+    UIDrawList list;
+    list.vertices.resize(3);
+    list.indices = {0, 1, 2};
+    list.commands.push_back({});
+    list.commands[0].indexCount = 3;
+    SetCanvasSource([&](int, int, std::vector<CanvasBatch>& out) {
+        out.push_back({&list, camera});
+        out.push_back({&list, nullptr});
+    });
+    FrameRenderer::Ensure();
+    Player::Current().Step(1 / 60.0f);
+    auto views = device_.CallsOf(Kind::SetView);
+    ASSERT_EQ(views.size(), 3u);  // the camera's scene, its canvases, the overlay
+    EXPECT_FALSE(views[0]->view.depthTestUI);
+    EXPECT_TRUE(views[1]->view.depthTestUI);
+    const ViewState& overlay = views[2]->view;
+    EXPECT_FALSE(overlay.depthTestUI);
+    const Matrix4x4 vp = overlay.projection * overlay.view;
+    Vector3 bottomLeft = vp.MultiplyPoint({0, 0, 123});
+    Vector3 topRight = vp.MultiplyPoint({640, 480, -50});
+    EXPECT_FLOAT_EQ(bottomLeft.x, -1);
+    EXPECT_FLOAT_EQ(bottomLeft.y, -1);
+    EXPECT_FLOAT_EQ(topRight.x, 1);
+    EXPECT_FLOAT_EQ(topRight.y, 1);
+    EXPECT_FLOAT_EQ(bottomLeft.z, 0);  // no depth clips an overlay
+}
+
+TEST_F(FrameOrderTest, ReplacementShadersDrawWhatTheirTagSelects) {
+    auto mesh = Mesh::Create("m");
+    mesh->SetVertices(std::vector<Vector3>{{0, 0, 1}, {1, 0, 1}, {0, 1, 1}});
+    mesh->set_triangles(std::vector<int>{0, 1, 2});
+    auto addRenderer = [&](std::string_view shader) {
+        auto go = GameObject::Create(std::string(shader));
+        go->AddComponent<MeshFilter>()->set_sharedMesh(mesh);
+        auto material = Material::Create(Shader::Find(shader));
+        go->AddComponent<MeshRenderer>()->set_sharedMaterial(material);
+        return material;
+    };
+    auto opaque = addRenderer(Shader::kUnlitColor);
+    auto transparent = addRenderer(Shader::kUnlitTransparent);
+    auto cam = GameObject::Create("Cam");
+    auto* camera = cam->AddComponent<Camera>();
+    auto replacement = Shader::Register({"Test/Replacement", "", "", BlendMode::Opaque, true, true, 2000, {{"RenderType", "Opaque"}}});
+    FrameRenderer::Ensure();
+    auto drawn = [&] {
+        Player::Current().Step(1 / 60.0f);
+        std::vector<std::pair<const Material*, const Shader*>> out;
+        for (const auto* c : device_.CallsOf(Kind::DrawMesh)) out.emplace_back(c->material, c->shader);
+        return out;
+    };
+    using Drawn = std::vector<std::pair<const Material*, const Shader*>>;
+    camera->SetReplacementShader(replacement, "RenderType");
+    EXPECT_EQ(drawn(), (Drawn{{opaque.get(), replacement.get()}}));
+    camera->SetReplacementShader(replacement, "");
+    EXPECT_EQ(drawn(), (Drawn{{opaque.get(), replacement.get()}, {transparent.get(), replacement.get()}}));
+    camera->ResetReplacementShader();
+    EXPECT_EQ(drawn(), (Drawn{{opaque.get(), nullptr}, {transparent.get(), nullptr}}));
+}
+
 TEST_F(FrameOrderTest, NoDeviceNoDrawingAndNoCrash) {
     RenderDevice::SetCurrent(nullptr);
     FrameRenderer::Ensure();

@@ -12,6 +12,7 @@
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/maskable_graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "alloc_counter.h"
 #include "event_test_support.h"
 
 using namespace ui_test;
@@ -245,6 +246,20 @@ TEST_F(ButtonTest, AHeldArrowRepeatsAfterTheDelay) {
     Input::InjectKey(KeyCode::RightArrow, false);
     Frame(0.5f);
     EXPECT_EQ(eventSystem->currentSelectedGameObject(), row[3]->gameObject());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ButtonTest, APointerRestingOverAButtonAllocatesNothingPerFrame) {
+    NewButton("Ok", {0, 0, 100, 50});
+    NewButton("Other", {200, 0, 100, 50});
+    MoveTo(50, 25);
+    for (int i = 0; i < 10; ++i) Frame();  // the highlight fade ends
+    ui_test::AllocationScope scope;
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(scope.count(), 0u);
 }
 
 }  // namespace

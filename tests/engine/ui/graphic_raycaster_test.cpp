@@ -175,6 +175,48 @@ TEST_F(GraphicRaycasterTest, ANestedCanvasThatOverridesSortingSortsOnItsOwn) {
     EXPECT_EQ(Hits(50, 50), (Strings{"Cover", "Popup"}));
 }
 
+// Stands in for a physics raycaster: everything under the pointer through its camera, at a
+// distance.
+class SceneRaycaster : public ui::BaseRaycaster {
+public:
+    engine::Camera* camera = nullptr;
+    engine::Ref<GameObject> hit;
+    float distance = 10;
+    void Raycast(ui::PointerEventData& data, std::vector<ui::RaycastResult>& out) override {
+        if (!hit.get()) return;
+        ui::RaycastResult r;
+        r.gameObject = hit;
+        r.module = this;
+        r.distance = distance;
+        r.screenPosition = data.position;
+        r.index = static_cast<float>(out.size());
+        out.push_back(r);
+    }
+    engine::Camera* eventCamera() const override { return camera; }
+};
+
+TEST_F(GraphicRaycasterTest, OverlayCanvasesComeBeforeSceneHitsAndCamerasOrderByDepth) {
+    auto nearGo = GameObject::Create("NearCamera");
+    auto* nearCam = nearGo->AddComponent<engine::Camera>();
+    auto farGo = GameObject::Create("FarCamera");
+    auto* farCam = farGo->AddComponent<engine::Camera>();
+    nearCam->set_depth(1);
+    farCam->set_depth(0);
+    auto rock = GameObject::Create("Rock");
+    auto wall = GameObject::Create("Wall");
+    auto* farScene = farGo->AddComponent<SceneRaycaster>();
+    farScene->camera = farCam;
+    farScene->hit = rock;
+    farScene->distance = 1;  // nearer, but its camera draws first
+    auto* nearScene = nearGo->AddComponent<SceneRaycaster>();
+    nearScene->camera = nearCam;
+    nearScene->hit = wall;
+    EXPECT_EQ(Hits(50, 50), (Strings{"Wall", "Rock"}));
+    GameObject* canvas = NewCanvas("Canvas");
+    NewBox("Hud", canvas, {0, 0, 100, 100});
+    EXPECT_EQ(Hits(50, 50), (Strings{"Hud", "Wall", "Rock"}));
+}
+
 TEST_F(GraphicRaycasterTest, AZeroSizeRectIsNeverHit) {
     GameObject* canvas = NewCanvas("Canvas");
     NewBox("Empty", canvas, {10, 10, 0, 0});
