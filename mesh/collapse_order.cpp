@@ -485,10 +485,11 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
     const std::size_t nbCount = At(nb.size());
     // Side faces of every candidate, in v's face order: each face files itself under its two
     // other corners, which are always among v's neighbours.
-    if (scratchSideCounts_.size() < nbCount) scratchSideCounts_.resize(nbCount);
-    if (scratchSideFaces_.size() < nbCount * faceCount) scratchSideFaces_.resize(nbCount * faceCount);
+    // One column more than there are neighbours: v's own corner files there and is ignored.
+    if (scratchSideCounts_.size() < nbCount + 1) scratchSideCounts_.resize(nbCount + 1);
+    if (scratchSideFaces_.size() < (nbCount + 1) * faceCount) scratchSideFaces_.resize((nbCount + 1) * faceCount);
     std::int32_t* sideCounts = scratchSideCounts_.data();
-    std::fill(sideCounts, sideCounts + nbCount, 0);
+    std::fill(sideCounts, sideCounts + nbCount + 1, 0);
     // Each neighbour's slot in nb, stamped for this call so stale slots of earlier calls never match.
     const std::int32_t* nbBegin = nb.begin();
     if (++slotStamp_ == 0) {
@@ -497,12 +498,11 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
     }
     const std::uint32_t stamp = slotStamp_;
     for (std::size_t j = 0; j < nbCount; ++j) neighborSlot_[At(nbBegin[j])] = {stamp, static_cast<std::int32_t>(j)};
+    neighborSlot_[At(v)] = {stamp, static_cast<std::int32_t>(nbCount)};
     for (std::size_t f = 0; f < faceCount; ++f) {
         const FaceRecord& r = scratchFaces_[f];
         for (int c = 0; c < 3; ++c) {
-            const std::int32_t corner = r.indices[c];
-            if (corner == v) continue;
-            const NeighborSlot slot = neighborSlot_[At(corner)];
+            const NeighborSlot slot = neighborSlot_[At(r.indices[c])];
             if (slot.stamp != stamp) continue;
             const auto j = At(slot.index);
             scratchSideFaces_[j * faceCount + At(sideCounts[j]++)] = static_cast<std::int32_t>(f);
