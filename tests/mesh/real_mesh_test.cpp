@@ -128,7 +128,9 @@ SimplifiedMeshBuilder CheckLevels(const MeshChannels& mesh, std::initializer_lis
         EXPECT_TRUE(ReachedVertexBudget(static_cast<std::size_t>(target), view->vertices.size(), largestGroup))
             << "kept " << view->vertices.size() << " of " << target << " (largest group " << largestGroup << ")";
         EXPECT_EQ(FacesAtOnePosition(view->vertices, indices), 0u);
-        if (closed) EXPECT_EQ(OpenEdgesByPosition(view->vertices, indices), 0u);
+        if (closed) {
+            EXPECT_EQ(OpenEdgesByPosition(view->vertices, indices), 0u);
+        }
     }
     return builder;
 }
