@@ -1,11 +1,14 @@
 #include "mesh/collapse_order.h"
 
 #include <algorithm>
-#include <immintrin.h>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/jobs/job_system.h"
 #include "engine/jobs/native_array.h"
@@ -332,6 +335,7 @@ float CollapseAnalysis::SeamSum(std::int32_t p, std::int32_t q) const {
     const SmallIntList& payers = members_[At(p)];
     auto shares = [&](std::int32_t u) { return std::find(sharing_.begin(), sharing_.end(), u) != sharing_.end(); };
     float sum = 0.0f;
+#if defined(__SSE2__)
     if (target.size() == 1) {
         // The common case (a pole or seam onto a plain vertex): the members' costs do not depend
         // on each other, so they are taken four at a time and then summed in member order.
@@ -370,6 +374,7 @@ float CollapseAnalysis::SeamSum(std::int32_t p, std::int32_t q) const {
         if (filled) flush();
         return sum;
     }
+#endif
     for (std::int32_t u : payers) {
         if (shares(u)) continue;
         float lowest = 0.0f;
