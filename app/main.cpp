@@ -40,6 +40,7 @@
 #include "net/launcher.h"
 #include "net/script_bindings.h"
 #include "scripting/lua_binder.h"
+#include "ui/ui_registration.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
     hall::LuaBinder::Add(hall::BindStep::GlobalClasses, hall::RegisterDebuggerBindings);
     hall::LuaBinder::Add(hall::BindStep::GlobalClasses, Sindrel::RegisterMeshSimplifier);
     IO::RegisterScriptClasses();
+    hall::RegisterHallUiTypes();
+    hall::RegisterHallUiBindings();
     // The desktop build carries the games its package folder holds.
     if (HallFramework::AppInfo::InPackGameName.empty()) {
         HallFramework::AppInfo::InPackGameName = HallFramework::PackedGamesIn(Application::streamingAssetsPath());

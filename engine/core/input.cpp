@@ -17,7 +17,7 @@ struct State {
     std::vector<Touch> queuedTouches, touches;
     Vector3 mouse, queuedMouse;
     Vector2 scroll, queuedScroll;
-    std::string text, queuedText;
+    std::string text, queuedText, composition;
     bool mouseMoved = false;
     bool multiTouch = true;
     Vector3 acceleration, queuedAcceleration;
@@ -48,6 +48,8 @@ bool Input::GetMouseButtonUp(int button) { return In(S().up, kMouseBase + button
 Vector3 Input::mousePosition() { return S().mouse; }
 Vector2 Input::mouseScrollDelta() { return S().scroll; }
 const std::string& Input::inputString() { return S().text; }
+const std::string& Input::compositionString() { return S().composition; }
+void Input::InjectComposition(std::string_view utf8) { S().composition = std::string(utf8); }
 
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }
 Touch Input::GetTouch(int index) {

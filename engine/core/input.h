@@ -22,6 +22,8 @@ enum class KeyCode : int {
     Delete = 127,
     KeypadEnter = 271,
     UpArrow = 273, DownArrow, RightArrow, LeftArrow,
+    Home = 278, End = 279,
+    RightShift = 303, LeftShift = 304, RightControl = 305, LeftControl = 306,
     Menu = 319,
     Mouse0 = 323, Mouse1, Mouse2,
 };
@@ -56,6 +58,8 @@ public:
 
     // Text typed this frame (UTF-8), as the keyboard layout produced it.
     static const std::string& inputString();
+    // The text an input method is composing (not yet committed), as the window last reported it.
+    static const std::string& compositionString();
 
     // Touches of this frame (only the first one while multi-touch is off).
     static int touchCount();
@@ -74,6 +78,7 @@ public:
     static void InjectMouseScroll(const Vector2& delta);  // adds up until the frame applies it
     static void InjectTouch(const Touch& touch);
     static void InjectText(std::string_view utf8);  // adds up until the frame applies it
+    static void InjectComposition(std::string_view utf8);  // replaces the composition at once
     static void InjectAcceleration(const Vector3& a);
     static void InjectDeviceOrientation(DeviceOrientation o);
 

@@ -13,6 +13,7 @@
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_module.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/mask.h"
@@ -285,6 +286,10 @@ void RegisterEventTypes(TypeRegistry& r) {
         .field(MapField<Selectable, Navigation>("navigation", &Selectable::navigation, &Selectable::set_navigation,
                                                 &WriteNavigation, &ReadNavigation));
     r.Register<Button>("Button").base<Selectable>().field(ClickListenersField());
+    r.Register<InputField>("InputField")
+        .base<Selectable>()
+        .property("characterLimit", &InputField::characterLimit, &InputField::set_characterLimit)
+        .property("readOnly", &InputField::readOnly, &InputField::set_readOnly);
 }
 
 }  // namespace

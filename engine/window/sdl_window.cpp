@@ -153,7 +153,12 @@ bool SdlWindow::PumpEvents() {
                 if (e.key.repeat) break;
                 if (KeyCode k = KeyFromSdl(e.key.keysym.sym); k != KeyCode::None) Input::InjectKey(k, e.type == SDL_KEYDOWN);
                 break;
-            case SDL_TEXTINPUT: Input::InjectText(e.text.text); break;
+            case SDL_TEXTINPUT:
+                Input::InjectText(e.text.text);
+                Input::InjectComposition({});  // committed: the composition is over
+                break;
+            // An input method's text being composed (shown at the caret until committed).
+            case SDL_TEXTEDITING: Input::InjectComposition(e.edit.text); break;
             default: break;
         }
     }
