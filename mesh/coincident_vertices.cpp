@@ -17,7 +17,13 @@ constexpr float kSmallestPositive = std::numeric_limits<float>::denorm_min();
 struct KeyedVertex {
     std::array<std::uint64_t, 3> key;
     std::int32_t id;
-    bool operator<(const KeyedVertex& o) const { return key != o.key ? key < o.key : id < o.id; }
+    // Lexicographic on the key, then the id; spelled out so that the sort compares registers.
+    bool operator<(const KeyedVertex& o) const {
+        if (key[0] != o.key[0]) return key[0] < o.key[0];
+        if (key[1] != o.key[1]) return key[1] < o.key[1];
+        if (key[2] != o.key[2]) return key[2] < o.key[2];
+        return id < o.id;
+    }
 };
 
 constexpr std::uint64_t kTinyTag = 1ull << 63;

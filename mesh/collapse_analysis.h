@@ -23,17 +23,22 @@ constexpr float MAX_VERTEX_COLLAPSE_COST = 10000000.0f;
 // Vertices with at least this many neighbours keep their candidates' measures between collapses.
 constexpr std::int32_t kKeptCandidatesFrom = 12;
 
-struct Triangle {
+// What the cost rule reads of a face, kept apart from the bookkeeping so that the scans over a
+// vertex's faces touch few cache lines.
+struct FaceShape {
     std::int32_t _indices[3] = {0, 0, 0};  // corner nodes
+    Float3 _normal;
+
+    bool HasVertex(std::int32_t v) const { return _indices[0] == v || _indices[1] == v || _indices[2] == v; }
+};
+
+struct Triangle {
     std::int32_t _corners[3] = {0, 0, 0};  // corner vertices, the ids the mesh's lists hold
     std::int32_t _faceIndex[3] = {0, 0, 0};
-    Float3 _normal;
     std::int32_t _subMeshIndex = 0;
     // Faces with two corners at one position have no area and take no part in the graph;
     // they stay in the index lists and the build drops them.
     bool attached = false;
-
-    bool HasVertex(std::int32_t v) const { return _indices[0] == v || _indices[1] == v || _indices[2] == v; }
 };
 
 struct HeapEntry {
@@ -72,8 +77,8 @@ public:
     // Inspection and single steps (tests).
     float Cost(std::int32_t v) const { return cost_[static_cast<std::size_t>(v)]; }
     std::int32_t Target(std::int32_t v) const { return target_[static_cast<std::size_t>(v)]; }
-    const SmallIntList& Neighbors(std::int32_t v) const { return neighbors_[static_cast<std::size_t>(v)]; }
-    const SmallIntList& Faces(std::int32_t v) const { return faces_[static_cast<std::size_t>(v)]; }
+    const SmallIntList& Neighbors(std::int32_t v) const { return lists_[static_cast<std::size_t>(v)].neighbors; }
+    const SmallIntList& Faces(std::int32_t v) const { return lists_[static_cast<std::size_t>(v)].faces; }
     // The node a vertex belongs to, and a node's members that still have faces.
     std::int32_t NodeOf(std::int32_t v) const { return node_[static_cast<std::size_t>(v)]; }
     const SmallIntList& Members(std::int32_t node) const { return members_[static_cast<std::size_t>(node)]; }
@@ -94,6 +99,9 @@ private:
     // else the one closest in normal and UV. `seam` receives the cost of a move across a seam.
     std::int32_t TargetMember(std::int32_t p, std::int32_t u, std::int32_t q, float* seam) const;
     float SeamTerm(std::int32_t p, std::int32_t q) const;
+    float SeamTermFromSides(std::int32_t p, std::int32_t q, const std::int32_t* sides, std::int32_t sideCount) const;
+    // The sum over p's members not in sharing_ of their cheapest move onto a member of q.
+    float SeamSum(std::int32_t p, std::int32_t q) const;
     void AssignRanks(std::span<const std::int32_t> vertices, std::span<const std::int32_t> targets);
     void DetachFacelessMembers();
     // One neighbour as a collapse target: what its cost needs from v's faces.
@@ -112,8 +120,9 @@ private:
         bool border = false;
         bool seamNode = false;
     };
+    // sideFaces: v's faces that use m (face ids), when the caller has them; else looked up.
     float CandidateCost(std::int32_t v, Float3 pv, std::int32_t m, float rawCurvature, std::int32_t sideCount,
-                        const CostContext& k) const;
+                        const CostContext& k, const std::int32_t* sideFaces = nullptr) const;
     void ChooseTarget(std::int32_t v, std::span<const Candidate> candidates);
     void UpdateCostAtVertex(std::int32_t v, std::span<const std::int32_t> destroyed, std::span<const std::int32_t> changed);
     bool GatheredIsBorder(std::int32_t u) const;
@@ -133,8 +142,13 @@ private:
     float meshSize_ = 1.0f;
     CollapseOrder order_;
 
-    std::vector<SmallIntList> neighbors_;
-    std::vector<SmallIntList> faces_;
+    // A vertex's neighbours and faces side by side: every step that reads one reads the other.
+    struct VertexLists {
+        SmallIntList neighbors;
+        SmallIntList faces;
+    };
+    std::vector<VertexLists> lists_;
+    std::vector<FaceShape> shapes_;  // per face, beside triangles_
     std::vector<Triangle> triangles_;
     std::vector<Float3> positions_;
     std::vector<float> bias_;
@@ -162,6 +176,13 @@ private:
     std::vector<Candidate> fresh_;
     std::vector<std::int32_t> scratchSideCounts_, scratchSideFaces_;
     std::vector<float> scratchPairs_;
+    std::vector<std::int32_t> scratchSideIds_;
+    struct NeighborSlot {
+        std::uint32_t stamp = 0;
+        std::int32_t index = 0;
+    };
+    std::vector<NeighborSlot> neighborSlot_;  // per vertex: its slot in the list being costed
+    std::uint32_t slotStamp_ = 0;
 };
 
 // Relevance bias of a world position: the relevance of the last sphere containing it, else 0.

@@ -6,6 +6,10 @@
 #include <stdexcept>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/jobs/job_system.h"
 #include "engine/jobs/native_array.h"
 #include "mesh/coincident_vertices.h"
@@ -56,10 +60,10 @@ CollapseAnalysis::CollapseAnalysis(const AnalysisInput& input) : input_(input) {
     cost_.assign(At(n_), 0.0f);
     target_.assign(At(n_), -1);
     heapIndex_.assign(At(n_), 0);
-    neighbors_.resize(At(n_));
-    faces_.resize(At(n_));
+    lists_.resize(At(n_));
     candidates_.resize(At(n_));
     candidatesValid_.assign(At(n_), 0);
+    neighborSlot_.assign(At(n_), NeighborSlot{});
 
     bias_.assign(At(n_), 0.0f);
     if (!input.spheres.empty()) {
@@ -112,6 +116,7 @@ void CollapseAnalysis::BuildGraph() {
     std::size_t faceCount = 0;
     for (const auto& list : input_.subMeshes) faceCount += list.size() / 3;
     triangles_.reserve(faceCount);
+    shapes_.reserve(faceCount);
     for (std::size_t s = 0; s < input_.subMeshes.size(); ++s) {
         const auto& list = input_.subMeshes[s];
         for (std::size_t i = 0; i + 2 < list.size(); i += 3)
@@ -121,33 +126,35 @@ void CollapseAnalysis::BuildGraph() {
 
 void CollapseAnalysis::AddFace(std::int32_t subMesh, std::int32_t a, std::int32_t b, std::int32_t c, bool attach) {
     Triangle t;
+    FaceShape shape;
     const std::int32_t corners[3] = {a, b, c};
     for (int k = 0; k < 3; ++k) {
         t._corners[k] = corners[k];
-        t._indices[k] = node_[At(corners[k])];
+        shape._indices[k] = node_[At(corners[k])];
     }
     t._subMeshIndex = subMesh;
-    t._normal = FaceNormal(positions_[At(a)], positions_[At(b)], positions_[At(c)]);
+    shape._normal = FaceNormal(positions_[At(a)], positions_[At(b)], positions_[At(c)]);
     std::int32_t f = static_cast<std::int32_t>(triangles_.size());
     t.attached = attach;
     if (t.attached) {
         for (int k = 0; k < 3; ++k) {
-            std::int32_t corner = t._indices[k];
-            t._faceIndex[k] = faces_[At(corner)].size();
-            faces_[At(corner)].push_back(f);
+            std::int32_t corner = shape._indices[k];
+            t._faceIndex[k] = lists_[At(corner)].faces.size();
+            lists_[At(corner)].faces.push_back(f);
             ++memberFaces_[At(t._corners[k])];
             for (int o = 0; o < 3; ++o)
-                if (o != k) neighbors_[At(corner)].AddUnique(t._indices[o]);
+                if (o != k) lists_[At(corner)].neighbors.AddUnique(shape._indices[o]);
         }
     }
     triangles_.push_back(t);
+    shapes_.push_back(shape);
 }
 
 bool CollapseAnalysis::IsBorder(std::int32_t v) const {
-    for (std::int32_t m : neighbors_[At(v)]) {
+    for (std::int32_t m : lists_[At(v)].neighbors) {
         int count = 0;
-        for (std::int32_t f : faces_[At(v)])
-            if (triangles_[At(f)].HasVertex(m)) ++count;
+        for (std::int32_t f : lists_[At(v)].faces)
+            if (shapes_[At(f)].HasVertex(m)) ++count;
         if (count == 1) return true;
     }
     return false;
@@ -162,13 +169,13 @@ void CollapseAnalysis::ComputeInitialCosts() {
     // The records are filled in parallel too: every index writes only its own slots.
     engine::JobSystem::ScheduleParallelFor(static_cast<int>(triangles_.size()), 1024, [&](int fi) {
         const auto f = static_cast<std::size_t>(fi);
-        for (int k = 0; k < 3; ++k) triangleIds[f * 3 + At(k)] = triangles_[f]._indices[k];
-        triangles[f] = {triangleIds.data() + f * 3, triangles_[f]._normal, fi};
+        for (int k = 0; k < 3; ++k) triangleIds[f * 3 + At(k)] = shapes_[f]._indices[k];
+        triangles[f] = {triangleIds.data() + f * 3, shapes_[f]._normal, fi};
     }).Complete();
     std::vector<std::size_t> neighborStart(At(n_) + 1, 0), faceStart(At(n_) + 1, 0);
     for (std::int32_t i = 0; i < n_; ++i) {
-        neighborStart[At(i) + 1] = neighborStart[At(i)] + At(neighbors_[At(i)].size());
-        faceStart[At(i) + 1] = faceStart[At(i)] + At(faces_[At(i)].size());
+        neighborStart[At(i) + 1] = neighborStart[At(i)] + At(lists_[At(i)].neighbors.size());
+        faceStart[At(i) + 1] = faceStart[At(i)] + At(lists_[At(i)].faces.size());
     }
     NativeArray<std::int32_t> neighborIds(neighborStart.back(), Allocator::TempJob);
     NativeArray<std::int32_t> faceIds(faceStart.back(), Allocator::TempJob);
@@ -178,12 +185,12 @@ void CollapseAnalysis::ComputeInitialCosts() {
         sv.Position = positions_[At(i)];
         if (!input_.worldPositions.empty()) sv.PositionWorld = input_.worldPositions[At(i)];
         sv.ID = i;
-        sv.NeighborCount = neighbors_[At(i)].size();
+        sv.NeighborCount = lists_[At(i)].neighbors.size();
         sv.Neighbors = sv.NeighborCount ? neighborIds.data() + neighborStart[At(i)] : nullptr;
-        std::copy(neighbors_[At(i)].begin(), neighbors_[At(i)].end(), neighborIds.data() + neighborStart[At(i)]);
-        sv.FaceCount = faces_[At(i)].size();
+        std::copy(lists_[At(i)].neighbors.begin(), lists_[At(i)].neighbors.end(), neighborIds.data() + neighborStart[At(i)]);
+        sv.FaceCount = lists_[At(i)].faces.size();
         sv.Faces = sv.FaceCount ? faceIds.data() + faceStart[At(i)] : nullptr;
-        std::copy(faces_[At(i)].begin(), faces_[At(i)].end(), faceIds.data() + faceStart[At(i)]);
+        std::copy(lists_[At(i)].faces.begin(), lists_[At(i)].faces.end(), faceIds.data() + faceStart[At(i)]);
     }).Complete();
     // Border flags of the records, before any cost is taken.
     engine::ScheduleParallelFor(BorderFlagJob{vertices.AsSpan(), triangles.AsSpan()}, n_, 1).Complete();
@@ -214,13 +221,13 @@ void CollapseAnalysis::ComputeInitialCosts() {
 }
 
 void CollapseAnalysis::GatherFaces(std::int32_t u) {
-    const SmallIntList& faces = faces_[At(u)];
-    for (std::int32_t f : faces) __builtin_prefetch(&triangles_[At(f)]);
-    for (std::int32_t m : neighbors_[At(u)]) __builtin_prefetch(&positions_[At(m)]);
+    const SmallIntList& faces = lists_[At(u)].faces;
+    for (std::int32_t f : faces) __builtin_prefetch(&shapes_[At(f)]);
+    for (std::int32_t m : lists_[At(u)].neighbors) __builtin_prefetch(&positions_[At(m)]);
     scratchFaces_.resize(At(faces.size()));
     FaceRecord* out = scratchFaces_.data();
     for (std::int32_t f : faces) {
-        const Triangle& t = triangles_[At(f)];
+        const FaceShape& t = shapes_[At(f)];
         *out++ = {{t._indices[0], t._indices[1], t._indices[2]}, t._normal, f};
     }
 }
@@ -232,7 +239,7 @@ float CollapseAnalysis::SeamCost(std::int32_t u, std::int32_t v) const {
 }
 
 bool CollapseAnalysis::GatheredIsBorder(std::int32_t u) const {
-    for (std::int32_t m : neighbors_[At(u)]) {
+    for (std::int32_t m : lists_[At(u)].neighbors) {
         int count = 0;
         for (const FaceRecord& f : scratchFaces_)
             if (f.indices[0] == m || f.indices[1] == m || f.indices[2] == m) ++count;
@@ -277,12 +284,13 @@ float CollapseAnalysis::ComputeEdgeCollapseCost(std::int32_t u, std::int32_t v, 
 std::int32_t CollapseAnalysis::TargetMember(std::int32_t p, std::int32_t u, std::int32_t q, float* seam) const {
     *seam = 0.0f;
     if (memberCount_[At(p)] == 1 && memberCount_[At(q)] == 1) return members_[At(q)][0];
-    for (std::int32_t f : faces_[At(p)]) {
+    for (std::int32_t f : lists_[At(p)].faces) {
+        const FaceShape& s = shapes_[At(f)];
         const Triangle& t = triangles_[At(f)];
-        const int k = t._indices[0] == p ? 0 : (t._indices[1] == p ? 1 : 2);
+        const int k = s._indices[0] == p ? 0 : (s._indices[1] == p ? 1 : 2);
         if (t._corners[k] != u) continue;
         for (int j = 0; j < 3; ++j)
-            if (t._indices[j] == q) return t._corners[j];
+            if (s._indices[j] == q) return t._corners[j];
     }
     // u's side of the seam does not reach q: its faces would take a member of another side.
     std::int32_t best = -1;
@@ -302,17 +310,76 @@ float CollapseAnalysis::SeamTerm(std::int32_t p, std::int32_t q) const {
     // Members whose faces reach q follow the seam; only the others pay, each for the closest
     // member of q. One pass over p's faces finds the first kind.
     sharing_.clear();
-    for (std::int32_t f : faces_[At(p)]) {
-        const Triangle& t = triangles_[At(f)];
-        if (!t.HasVertex(q)) continue;
-        sharing_.push_back(t._corners[t._indices[0] == p ? 0 : (t._indices[1] == p ? 1 : 2)]);
+    for (std::int32_t f : lists_[At(p)].faces) {
+        const FaceShape& s = shapes_[At(f)];
+        if (!s.HasVertex(q)) continue;
+        sharing_.push_back(triangles_[At(f)]._corners[s._indices[0] == p ? 0 : (s._indices[1] == p ? 1 : 2)]);
     }
+    return SeamSum(p, q);
+}
+
+// The seam term of p onto q from the faces of p that use q (p's face ids), already known to
+// the caller.
+float CollapseAnalysis::SeamTermFromSides(std::int32_t p, std::int32_t q, const std::int32_t* sides,
+                                          std::int32_t sideCount) const {
+    sharing_.clear();
+    for (std::int32_t s = 0; s < sideCount; ++s) {
+        const FaceShape& shape = shapes_[At(sides[s])];
+        sharing_.push_back(triangles_[At(sides[s])]._corners[shape._indices[0] == p ? 0 : (shape._indices[1] == p ? 1 : 2)]);
+    }
+    return SeamSum(p, q);
+}
+
+float CollapseAnalysis::SeamSum(std::int32_t p, std::int32_t q) const {
+    const SmallIntList& target = members_[At(q)];
+    const SmallIntList& payers = members_[At(p)];
+    auto shares = [&](std::int32_t u) { return std::find(sharing_.begin(), sharing_.end(), u) != sharing_.end(); };
     float sum = 0.0f;
-    for (std::int32_t u : members_[At(p)]) {
-        if (std::find(sharing_.begin(), sharing_.end(), u) != sharing_.end()) continue;
+#if defined(__SSE2__)
+    if (target.size() == 1) {
+        // The common case (a pole or seam onto a plain vertex): the members' costs do not depend
+        // on each other, so they are taken four at a time and then summed in member order.
+        const std::int32_t v = target[0];
+        const float b = input_.options.borderCurvature;
+        const Float3 nv = input_.normals[At(v)];
+        const Float2 tv = input_.uv[At(v)];
+        const __m128 bx = _mm_set1_ps(b), one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
+        const __m128 nx = _mm_set1_ps(nv.x), ny = _mm_set1_ps(nv.y), nz = _mm_set1_ps(nv.z);
+        const __m128 tx = _mm_set1_ps(tv.x), ty = _mm_set1_ps(tv.y);
+        std::int32_t batch[4];
+        std::int32_t filled = 0;
+        auto flush = [&]() {
+            float ux[4] = {}, uy[4] = {}, uz[4] = {}, sx[4] = {}, sy[4] = {};
+            for (std::int32_t i = 0; i < filled; ++i) {
+                const Float3& n = input_.normals[At(batch[i])];
+                const Float2& t = input_.uv[At(batch[i])];
+                ux[i] = n.x, uy[i] = n.y, uz[i] = n.z, sx[i] = t.x, sy[i] = t.y;
+            }
+            // Same operations in the same order as SeamCost: b * ((1 - nu.nv) + 2 |tu - tv|).
+            __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(ux), nx), _mm_mul_ps(_mm_loadu_ps(uy), ny)),
+                                    _mm_mul_ps(_mm_loadu_ps(uz), nz));
+            __m128 dx = _mm_sub_ps(_mm_loadu_ps(sx), tx), dy = _mm_sub_ps(_mm_loadu_ps(sy), ty);
+            __m128 dist = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
+            __m128 c = _mm_mul_ps(bx, _mm_add_ps(_mm_sub_ps(one, dot), _mm_mul_ps(two, dist)));
+            float out[4];
+            _mm_storeu_ps(out, c);
+            for (std::int32_t i = 0; i < filled; ++i) sum += out[i];
+            filled = 0;
+        };
+        for (std::int32_t u : payers) {
+            if (shares(u)) continue;
+            batch[filled++] = u;
+            if (filled == 4) flush();
+        }
+        if (filled) flush();
+        return sum;
+    }
+#endif
+    for (std::int32_t u : payers) {
+        if (shares(u)) continue;
         float lowest = 0.0f;
         bool first = true;
-        for (std::int32_t v : members_[At(q)]) {
+        for (std::int32_t v : target) {
             float c = SeamCost(u, v);
             if (first || c < lowest) lowest = c;
             first = false;
@@ -363,7 +430,8 @@ void CollapseAnalysis::MeasureCandidate(Candidate& e) const {
 // The edge cost of v onto candidate m from its measures; both the full and the partial
 // recompute go through here, so they agree to the bit.
 inline float CollapseAnalysis::CandidateCost(std::int32_t v, Float3 pv, std::int32_t m, float rawCurvature,
-                                             std::int32_t sideCount, const CostContext& k) const {
+                                             std::int32_t sideCount, const CostContext& k,
+                                             const std::int32_t* sideFaces) const {
     const SimplifierOptions& o = input_.options;
     float c;
     float length = 1.0f;
@@ -381,14 +449,14 @@ inline float CollapseAnalysis::CandidateCost(std::int32_t v, Float3 pv, std::int
         if (k.border && o.borderCurvature > 1.0f) curvature = o.borderCurvature;
         c = length * (curvature + k.bias);
     }
-    if (k.seamNode) c += SeamTerm(v, m);
+    if (k.seamNode) c += sideFaces ? SeamTermFromSides(v, m, sideFaces, sideCount) : SeamTerm(v, m);
     return c;
 }
 
 void CollapseAnalysis::ChooseTarget(std::int32_t v, std::span<const Candidate> candidates) {
     CostContext k;
     k.bias = bias_[At(v)];
-    k.curvatureTerm = input_.options.useCurvature && !faces_[At(v)].empty();
+    k.curvatureTerm = input_.options.useCurvature && !lists_[At(v)].faces.empty();
     k.seamNode = memberCount_[At(v)] > 1;
     for (const Candidate& e : candidates) k.border = k.border || e.sideCount == 1;
     const Float3 pv = positions_[At(v)];
@@ -406,7 +474,7 @@ void CollapseAnalysis::ChooseTarget(std::int32_t v, std::span<const Candidate> c
 }
 
 void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
-    const SmallIntList& nb = neighbors_[At(v)];
+    const SmallIntList& nb = lists_[At(v)].neighbors;
     std::vector<Candidate>& kept = candidates_[At(v)];
     if (candidatesValid_[At(v)]) kept.clear();
     candidatesValid_[At(v)] = 0;
@@ -422,19 +490,26 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
     const std::size_t nbCount = At(nb.size());
     // Side faces of every candidate, in v's face order: each face files itself under its two
     // other corners, which are always among v's neighbours.
-    if (scratchSideCounts_.size() < nbCount) scratchSideCounts_.resize(nbCount);
-    if (scratchSideFaces_.size() < nbCount * faceCount) scratchSideFaces_.resize(nbCount * faceCount);
+    // One column more than there are neighbours: v's own corner files there and is ignored.
+    if (scratchSideCounts_.size() < nbCount + 1) scratchSideCounts_.resize(nbCount + 1);
+    if (scratchSideFaces_.size() < (nbCount + 1) * faceCount) scratchSideFaces_.resize((nbCount + 1) * faceCount);
     std::int32_t* sideCounts = scratchSideCounts_.data();
-    std::fill(sideCounts, sideCounts + nbCount, 0);
+    std::fill(sideCounts, sideCounts + nbCount + 1, 0);
+    // Each neighbour's slot in nb, stamped for this call so stale slots of earlier calls never match.
     const std::int32_t* nbBegin = nb.begin();
+    if (++slotStamp_ == 0) {
+        std::fill(neighborSlot_.begin(), neighborSlot_.end(), NeighborSlot{});
+        slotStamp_ = 1;
+    }
+    const std::uint32_t stamp = slotStamp_;
+    for (std::size_t j = 0; j < nbCount; ++j) neighborSlot_[At(nbBegin[j])] = {stamp, static_cast<std::int32_t>(j)};
+    neighborSlot_[At(v)] = {stamp, static_cast<std::int32_t>(nbCount)};
     for (std::size_t f = 0; f < faceCount; ++f) {
         const FaceRecord& r = scratchFaces_[f];
         for (int c = 0; c < 3; ++c) {
-            const std::int32_t corner = r.indices[c];
-            if (corner == v) continue;
-            std::size_t j = 0;
-            while (j < nbCount && nbBegin[j] != corner) ++j;
-            if (j == nbCount) continue;
+            const NeighborSlot slot = neighborSlot_[At(r.indices[c])];
+            if (slot.stamp != stamp) continue;
+            const auto j = At(slot.index);
             scratchSideFaces_[j * faceCount + At(sideCounts[j]++)] = static_cast<std::int32_t>(f);
         }
     }
@@ -501,7 +576,13 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
                 }
             }
         }
-        const float c = CandidateCost(v, pv, m, raw, sideCount, k);
+        const std::int32_t* sideIds = nullptr;
+        if (k.seamNode) {
+            scratchSideIds_.resize(At(sideCount));
+            for (std::int32_t s = 0; s < sideCount; ++s) scratchSideIds_[At(s)] = scratchFaces_[At(sides[s])].id;
+            sideIds = scratchSideIds_.data();
+        }
+        const float c = CandidateCost(v, pv, m, raw, sideCount, k, sideIds);
         if (target == -1 || c < lowest) {
             target = m;
             lowest = c;
@@ -527,7 +608,7 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
 // result is the one a full recompute gives.
 void CollapseAnalysis::UpdateCostAtVertex(std::int32_t v, std::span<const std::int32_t> destroyed,
                                           std::span<const std::int32_t> changed) {
-    const SmallIntList& nb = neighbors_[At(v)];
+    const SmallIntList& nb = lists_[At(v)].neighbors;
     if (!candidatesValid_[At(v)] || nb.size() < kKeptCandidatesFrom || memberCount_[At(v)] > 1 ||
         !input_.options.useCurvature) {
         ComputeEdgeCostAtVertex(v);
@@ -536,9 +617,9 @@ void CollapseAnalysis::UpdateCostAtVertex(std::int32_t v, std::span<const std::i
     touchedFaces_.clear();
     changedHere_.clear();
     for (std::int32_t f : destroyed)
-        if (triangles_[At(f)].HasVertex(v)) touchedFaces_.push_back(f);
+        if (shapes_[At(f)].HasVertex(v)) touchedFaces_.push_back(f);
     for (std::int32_t f : changed)
-        if (triangles_[At(f)].HasVertex(v)) {
+        if (shapes_[At(f)].HasVertex(v)) {
             touchedFaces_.push_back(f);
             changedHere_.push_back(f);
         }
@@ -551,7 +632,7 @@ void CollapseAnalysis::UpdateCostAtVertex(std::int32_t v, std::span<const std::i
     };
     auto onTouchedFace = [&](std::int32_t m) {
         for (std::int32_t f : touchedFaces_)
-            if (triangles_[At(f)].HasVertex(m)) return true;
+            if (shapes_[At(f)].HasVertex(m)) return true;
         return false;
     };
     auto touched = [&](std::int32_t f) {
@@ -572,10 +653,10 @@ void CollapseAnalysis::UpdateCostAtVertex(std::int32_t v, std::span<const std::i
         } else {
             e = *kept;
             for (std::int32_t f : changedHere_) {
-                const Float3 nf = triangles_[At(f)]._normal;
+                const Float3 nf = shapes_[At(f)]._normal;
                 float mf = 1.0f;
                 for (std::int32_t k = 0; k < e.sideCount; ++k) {
-                    float d = (1.0f - Dot(nf, triangles_[At(e.sides[k])]._normal)) * 0.5f;
+                    float d = (1.0f - Dot(nf, shapes_[At(e.sides[k])]._normal)) * 0.5f;
                     mf = mf < d ? mf : d;
                 }
                 if (mf > e.curvature) {
@@ -591,30 +672,32 @@ void CollapseAnalysis::UpdateCostAtVertex(std::int32_t v, std::span<const std::i
 }
 
 void CollapseAnalysis::RemoveIfNonNeighbor(std::int32_t a, std::int32_t b) {
-    SmallIntList& nb = neighbors_[At(a)];
+    SmallIntList& nb = lists_[At(a)].neighbors;
     if (!nb.Contains(b)) return;
-    for (std::int32_t f : faces_[At(a)])
-        if (triangles_[At(f)].HasVertex(b)) return;
+    for (std::int32_t f : lists_[At(a)].faces)
+        if (shapes_[At(f)].HasVertex(b)) return;
     nb.Remove(b);
 }
 
 void CollapseAnalysis::DestroyTriangle(std::int32_t f) {
     Triangle& t = triangles_[At(f)];
+    const FaceShape& shape = shapes_[At(f)];
     for (int k = 0; k < 3; ++k) {
-        SmallIntList& list = faces_[At(t._indices[k])];
+        SmallIntList& list = lists_[At(shape._indices[k])].faces;
         std::int32_t slot = t._faceIndex[k];
         std::int32_t last = list.back();
         list[slot] = last;
         Triangle& moved = triangles_[At(last)];
+        const FaceShape& movedShape = shapes_[At(last)];
         for (int j = 0; j < 3; ++j)
-            if (moved._indices[j] == t._indices[k]) moved._faceIndex[j] = slot;
+            if (movedShape._indices[j] == shape._indices[k]) moved._faceIndex[j] = slot;
         list.pop_back();
     }
     t.attached = false;
     for (int k = 0; k < 3; ++k)
         if (--memberFaces_[At(t._corners[k])] == 0) faceless_.push_back(t._corners[k]);
     for (int k = 0; k < 3; ++k) {
-        std::int32_t a = t._indices[k], b = t._indices[(k + 1) % 3];
+        std::int32_t a = shape._indices[k], b = shape._indices[(k + 1) % 3];
         RemoveIfNonNeighbor(a, b);
         RemoveIfNonNeighbor(b, a);
     }
@@ -622,8 +705,9 @@ void CollapseAnalysis::DestroyTriangle(std::int32_t f) {
 
 void CollapseAnalysis::ReplaceVertex(std::int32_t f, std::int32_t u, std::int32_t v) {
     Triangle& t = triangles_[At(f)];
-    int k = t._indices[0] == u ? 0 : (t._indices[1] == u ? 1 : 2);
-    t._indices[k] = v;
+    FaceShape& shape = shapes_[At(f)];
+    int k = shape._indices[0] == u ? 0 : (shape._indices[1] == u ? 1 : 2);
+    shape._indices[k] = v;
     // The corner's member moves onto the member its collapse chose.
     std::int32_t& corner = t._corners[k];
     for (std::size_t i = 0; i < scratchMembers_.size(); ++i)
@@ -635,14 +719,15 @@ void CollapseAnalysis::ReplaceVertex(std::int32_t f, std::int32_t u, std::int32_
         }
     for (int j = 0; j < 3; ++j) {
         if (j == k) continue;
-        std::int32_t w = t._indices[j];
-        neighbors_[At(w)].Remove(u);
-        neighbors_[At(w)].AddUnique(v);
-        neighbors_[At(v)].AddUnique(w);
+        std::int32_t w = shape._indices[j];
+        lists_[At(w)].neighbors.Remove(u);
+        lists_[At(w)].neighbors.AddUnique(v);
+        lists_[At(v)].neighbors.AddUnique(w);
     }
-    t._faceIndex[k] = faces_[At(v)].size();
-    faces_[At(v)].push_back(f);
-    t._normal = FaceNormal(positions_[At(t._indices[0])], positions_[At(t._indices[1])], positions_[At(t._indices[2])]);
+    t._faceIndex[k] = lists_[At(v)].faces.size();
+    lists_[At(v)].faces.push_back(f);
+    shape._normal = FaceNormal(positions_[At(shape._indices[0])], positions_[At(shape._indices[1])],
+                               positions_[At(shape._indices[2])]);
 }
 
 void CollapseAnalysis::AssignRanks(std::span<const std::int32_t> vertices, std::span<const std::int32_t> targets) {
@@ -668,7 +753,7 @@ void CollapseAnalysis::DetachFacelessMembers() {
 }
 
 void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
-    SmallIntList& nbU = neighbors_[At(u)];
+    SmallIntList& nbU = lists_[At(u)].neighbors;
     scratchMembers_.assign(members_[At(u)].begin(), members_[At(u)].end());
     scratchTargets_.assign(scratchMembers_.size(), -1);
     if (v >= 0) {
@@ -681,7 +766,7 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     members_[At(u)].clear();
     memberCount_[At(u)] = 0;
     if (v < 0) {
-        for (std::int32_t m : nbU) neighbors_[At(m)].Remove(u);
+        for (std::int32_t m : nbU) lists_[At(m)].neighbors.Remove(u);
         nbU.clear();
         return;
     }
@@ -691,19 +776,19 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     // The neighbours lie anywhere in memory and every step below touches them: ask for all
     // of them at once.
     for (std::int32_t w : tmpVertices_) {
-        __builtin_prefetch(&neighbors_[At(w)]);
-        __builtin_prefetch(&faces_[At(w)]);
+        __builtin_prefetch(&lists_[At(w)].neighbors);
+        __builtin_prefetch(&lists_[At(w)].faces);
         __builtin_prefetch(&heapIndex_[At(w)]);
     }
     tmpTriangles_.clear();
-    for (std::int32_t f : faces_[At(u)])
-        if (triangles_[At(f)].HasVertex(v)) tmpTriangles_.push_back(f);
+    for (std::int32_t f : lists_[At(u)].faces)
+        if (shapes_[At(f)].HasVertex(v)) tmpTriangles_.push_back(f);
     for (auto it = tmpTriangles_.rbegin(); it != tmpTriangles_.rend(); ++it) DestroyTriangle(*it);
-    SmallIntList& fu = faces_[At(u)];
+    SmallIntList& fu = lists_[At(u)].faces;
     changedFaces_.assign(fu.begin(), fu.end());
     for (std::int32_t i = fu.size() - 1; i >= 0; --i) ReplaceVertex(fu[i], u, v);
     fu.clear();
-    for (std::int32_t m : nbU) neighbors_[At(m)].Remove(u);
+    for (std::int32_t m : nbU) lists_[At(m)].neighbors.Remove(u);
     nbU.clear();
     DetachFacelessMembers();
     for (std::int32_t w : tmpVertices_) {

@@ -10,7 +10,7 @@ namespace Sindrel {
 
 class SmallIntList {
 public:
-    SmallIntList() = default;
+    SmallIntList() : data_(inline_) {}
     SmallIntList(const SmallIntList&) = delete;
     SmallIntList& operator=(const SmallIntList&) = delete;
     SmallIntList(SmallIntList&& o) noexcept { MoveFrom(o); }
@@ -59,32 +59,38 @@ public:
 private:
     static constexpr std::int32_t kInline = 8;
 
-    std::int32_t* data() { return heap_ ? heap_ : inline_; }
-    const std::int32_t* data() const { return heap_ ? heap_ : inline_; }
+    // Points at inline_ or the heap block, so reads need no test of where the entries live.
+    std::int32_t* data() { return data_; }
+    const std::int32_t* data() const { return data_; }
 
     void Grow() {
         std::int32_t newCapacity = capacity_ * 2;
         auto* block = new std::int32_t[static_cast<std::size_t>(newCapacity)];
         std::memcpy(block, data(), sizeof(std::int32_t) * static_cast<std::size_t>(size_));
-        delete[] heap_;
-        heap_ = block;
+        Release();
+        data_ = block;
         capacity_ = newCapacity;
     }
+    bool OnHeap() const { return data_ != inline_; }
     void Release() {
-        delete[] heap_;
-        heap_ = nullptr;
+        if (OnHeap()) delete[] data_;
+        data_ = inline_;
     }
     void MoveFrom(SmallIntList& o) {
         size_ = o.size_;
         capacity_ = o.capacity_;
-        heap_ = o.heap_;
-        if (!heap_) std::memcpy(inline_, o.inline_, sizeof(inline_));
-        o.heap_ = nullptr;
+        if (o.OnHeap()) {
+            data_ = o.data_;
+        } else {
+            std::memcpy(inline_, o.inline_, sizeof(inline_));
+            data_ = inline_;
+        }
+        o.data_ = o.inline_;
         o.size_ = 0;
         o.capacity_ = kInline;
     }
 
-    std::int32_t* heap_ = nullptr;
+    std::int32_t* data_;  // inline_ or a heap block
     std::int32_t size_ = 0;
     std::int32_t capacity_ = kInline;
     std::int32_t inline_[kInline] = {};

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <span>
 #include <tuple>
 #include <unistd.h>
 
@@ -245,6 +246,62 @@ TEST(RealMeshes, RecomputingOnlyWhatChangedGivesTheFullRecomputeOrder) {
         }
         EXPECT_EQ(orders[0].vertexPermutation, orders[1].vertexPermutation);
         EXPECT_EQ(orders[0].vertexMapping, orders[1].vertexMapping);
+    }
+}
+
+// The collapse order of a few meshes, pinned by a hash of both tables and of one build's
+// indices: speed work on the analysis must not move a single collapse.
+std::uint64_t Fnv(std::uint64_t h, std::span<const std::int32_t> values) {
+    for (std::int32_t v : values) {
+        auto x = static_cast<std::uint32_t>(v);
+        for (int b = 0; b < 4; ++b) {
+            h ^= (x >> (8 * b)) & 0xffu;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+TEST(RealMeshes, CollapseOrderOfKnownMeshesIsPinned) {
+    MeshChannels welded = UvSphere(64, 40);
+    const std::vector<std::uint32_t> weldedIndices = WeldedByPosition(welded, ConcatenatedIndices(welded));
+    welded.subMeshes[0].assign(weldedIndices.begin(), weldedIndices.end());
+    const std::vector<StructRelevanceSphere> spheres = {{Matrix4::TRS({0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}), -0.5f},
+                                                        {Matrix4::TRS({0.5f, 0, 0}, {0, 0, 0, 1}, {0.5f, 0.5f, 0.5f}), 2.0f}};
+    struct Case {
+        const char* name;
+        MeshChannels mesh;
+        SimplifierOptions options;
+        bool withSpheres;
+        std::uint64_t hash;
+    } cases[] = {
+        {"grid", MakeProcedural("grid", 10000).mesh, {}, false, 0xf510c84d51bb3611ull},
+        {"sphere", MakeProcedural("sphere", 10000).mesh, {}, false, 0x42cabef138331688ull},
+        {"welded sphere", welded, {}, false, 0x81af66b0e6f5dda5ull},
+        {"slab", Slab(), {}, false, 0x4427ce66e9431d90ull},
+        {"many parts", ManyParts(), {}, false, 0x9dea21019cf7e055ull},
+        {"grid, border 1", NoisyGrid(30), {true, true, 1.0f}, false, 0xf3d1f86862809f1ull},
+        {"sphere, no length", UvSphere(32, 20), {false, true, 2.0f}, false, 0xb16cc22a59f7fa53ull},
+        {"torus, no curvature", Torus(32, 16), {true, false, 2.0f}, false, 0x5f8716d72bda3c00ull},
+        {"grid with spheres", NoisyGrid(30), {}, true, 0xc3eedf67c07217b3ull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnalysisInput in = AnalysisInputOf(c.mesh);
+        in.options = c.options;
+        if (c.withSpheres) {
+            in.worldPositions = in.positions;
+            in.spheres = spheres;
+        }
+        CollapseOrder order = ComputeCollapseOrder(in);
+        std::uint64_t h = 14695981039346656037ull;
+        h = Fnv(h, order.vertexPermutation);
+        h = Fnv(h, order.vertexMapping);
+        SimplifiedMeshBuilder builder(c.mesh, std::move(order));
+        const MeshView* view = builder.Build(static_cast<std::int32_t>(c.mesh.vertices.size() / 4));
+        ASSERT_NE(view, nullptr);
+        for (const auto& list : view->subMeshes) h = Fnv(h, list);
+        EXPECT_EQ(h, c.hash) << std::hex << "0x" << h << "ull";
     }
 }
 
