@@ -22,38 +22,9 @@ int Base64Value(char c) {
 
 }  // namespace
 
-std::u16string Utf8ToUtf16(const std::string& utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t c;
-        i += engine::utf8::Decode(utf8, i, c);
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-    }
-    return out;
-}
+std::u16string Utf8ToUtf16(const std::string& utf8) { return engine::utf8::ToUtf16(utf8); }
 
-std::string Utf16ToUtf8(const std::u16string& utf16) {
-    std::string out;
-    out.reserve(utf16.size());
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-        char32_t c = utf16[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        engine::utf8::Append(out, c);
-    }
-    return out;
-}
+std::string Utf16ToUtf8(const std::u16string& utf16) { return engine::utf8::FromUtf16(utf16); }
 
 std::string SanitizeUtf8(const std::string& bytes) { return engine::utf8::Sanitize(bytes); }
 
