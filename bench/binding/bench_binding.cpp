@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "bench/side_by_side.h"
 #include "binding/engine_classes.h"
 #include "binding/lua.h"
 #include "engine/core/game_object.h"
@@ -99,23 +100,7 @@ BENCHMARK(BM_MethodCall3_Bound);
 BENCHMARK(BM_PropertyGetSet_Raw);
 BENCHMARK(BM_PropertyGetSet_Bound);
 
-// Ours and the baseline in turn within each iteration, so that load from other processes hits
-// both alike; `counter` is time ours / time baseline.
-template <class Ours, class Baseline>
-void SideBySide(benchmark::State& st, const char* counter, Ours&& ours, Baseline&& baseline) {
-    using Clock = std::chrono::steady_clock;
-    Clock::duration oursTime{}, baselineTime{};
-    for (auto _ : st) {
-        const auto t0 = Clock::now();
-        ours();
-        const auto t1 = Clock::now();
-        baseline();
-        const auto t2 = Clock::now();
-        oursTime += t1 - t0;
-        baselineTime += t2 - t1;
-    }
-    st.counters[counter] = std::chrono::duration<double>(oursTime).count() / std::chrono::duration<double>(baselineTime).count();
-}
+using bench::SideBySide;
 
 void LoopSideBySide(benchmark::State& st, const char* counter, const char* body) {
     Fixture fx;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/side_by_side.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/player.h"
@@ -101,25 +102,7 @@ void BM_FrameLoopResumingRoutines(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameLoopResumingRoutines)->Unit(benchmark::kMicrosecond);
 
-// ---- side by side: ours and the baseline in turn within each iteration, so that load from
-// other processes hits both alike; the counter is time ours / time baseline ----
-
-template <class Ours, class Baseline>
-void SideBySide(benchmark::State& state, const char* counter, Ours&& ours, Baseline&& baseline) {
-    using Clock = std::chrono::steady_clock;
-    Clock::duration oursTime{}, baselineTime{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        ours();
-        const auto t1 = Clock::now();
-        baseline();
-        const auto t2 = Clock::now();
-        oursTime += t1 - t0;
-        baselineTime += t2 - t1;
-    }
-    state.counters[counter] =
-        std::chrono::duration<double>(oursTime).count() / std::chrono::duration<double>(baselineTime).count();
-}
+using bench::SideBySide;
 
 void VirtualCalls(const World& w) {
     for (Behaviour* b : w.behaviours) b->FixedUpdate();
