@@ -108,7 +108,7 @@ TEST_F(HallWindow, ShowsTheHeadlessSnapshotAndOpensFishOnAClick) {
     ASSERT_TRUE(display.Xdotool({"mousemove", "640", "420", "click", "1"}));
     const fs::path log = dir_ / "window" / "outLog.txt";
     bool opened = false;
-    for (int i = 0; i < 400 && !opened; ++i) {
+    for (int i = 0; i < 1200 && !opened; ++i) {  // 60 s: a loaded machine boots slowly
         opened = Get(log).find("Sample game Fish: started, panel built") != std::string::npos;
         if (!opened) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

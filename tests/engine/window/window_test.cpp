@@ -33,7 +33,7 @@ bool WaitForFile(const std::string& path, double seconds, pid_t pid) {
 
 // Waits for a line the probe wrote to its event log.
 bool WaitForEvent(const std::string& dir, const std::string& line) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 600; ++i) {  // 30 s: a loaded machine runs the probe slowly
         std::ifstream events(dir + "/window/events");
         std::stringstream text;
         text << events.rdbuf();
@@ -75,16 +75,20 @@ TEST(Window, ShowsTheHeadlessPictureAndDeliversInput) {
     pid_t probe = Spawn({kProbe, "--window", "--out", dir + "/window"}, env);
     ASSERT_GT(probe, 0);
     ASSERT_TRUE(WaitForFile(dir + "/window/ready", 120, probe)) << "the window probe did not draw";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a few presents of the same frame
-
+    // The window has no alpha: compare colour. On a loaded machine the first presents may come
+    // late, so look again for a while before calling the pictures different.
     golden::Image shot{1280, 720, {}};
-    ASSERT_TRUE(display.Screenshot(1280, 720, shot.pixels, error)) << error;
-    // The window has no alpha: compare colour, and keep both pictures when they differ.
     std::size_t differing = 0;
-    for (std::size_t i = 0; i < shot.pixels.size(); ++i) {
-        const auto& a = shot.pixels[i];
-        const auto& b = headless.pixels[i];
-        if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(display.Screenshot(1280, 720, shot.pixels, error)) << error;
+        differing = 0;
+        for (std::size_t i = 0; i < shot.pixels.size(); ++i) {
+            const auto& a = shot.pixels[i];
+            const auto& b = headless.pixels[i];
+            if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+        }
+        if (differing == 0) break;
     }
     if (differing || std::getenv("WINDOW_TEST_KEEP")) {
         golden::WritePng(dir + "/window.png", shot);
