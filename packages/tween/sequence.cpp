@@ -58,6 +58,14 @@ Sequence& Sequence::InsertCallback(float time, TweenCallback cb) {
     return *this;
 }
 
+void Sequence::ReleaseCallbacks() {
+    Tween::ReleaseCallbacks();
+    for (Item& item : items_) {
+        if (item.tween) item.tween->ReleaseCallbacks();
+        item.callback = nullptr;
+    }
+}
+
 void Sequence::Drive(Tween& t, float localTime) {
     if (!t.IsActive()) return;
     if (t.targetLost()) {

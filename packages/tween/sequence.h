@@ -25,6 +25,7 @@ public:
     Sequence& InsertCallback(float time, TweenCallback cb);
 
     std::size_t itemCount() const { return items_.size(); }
+    void ReleaseCallbacks() override;
 
 protected:
     void Startup() override {}

@@ -192,6 +192,11 @@ void Tween::Goto(float time, bool andPlay) {
     }
 }
 
+void Tween::ReleaseCallbacks() {
+    for (TweenCallback* slot : {&onStart_, &onUpdate_, &onStepComplete_, &onComplete_, &onKill_, &onPause_, &onPlay_, &onRewind_})
+        *slot = nullptr;
+}
+
 void Tween::Kill(bool complete) {
     if (killed_) return;
     if (complete) Complete();

@@ -87,6 +87,11 @@ public:
 
     bool targetLost() const { return hasTarget_ && !target_; }
 
+    // Turns a value tween into a from-tween (before it starts); other tweens ignore it.
+    virtual void SetFrom(bool relative = false) { (void)relative; }
+    // Empties every callback slot: a dropped tween lets go of what its callbacks hold.
+    virtual void ReleaseCallbacks();
+
 protected:
     explicit Tween(float duration);
     // Reads the start values (when the tween starts).

@@ -19,7 +19,14 @@ TweenManager::TweenManager()
 void TweenManager::Add(std::shared_ptr<Tween> tween) {
     bool newPlayer = normalHook_.Ensure();
     newPlayer = lateHook_.Ensure() || newPlayer;
-    if (newPlayer) tweens_.clear();  // the tweens of a previous player's world
+    if (newPlayer) {
+        // The tweens of a previous player's world.
+        for (auto& t : tweens_) {
+            t->killed_ = true;
+            t->ReleaseCallbacks();
+        }
+        tweens_.clear();
+    }
     tweens_.push_back(std::move(tween));
 }
 
@@ -88,7 +95,13 @@ void TweenManager::Step(UpdateType phase) {
         }
         if (!t->IsActive()) dropped = true;
     }
-    if (dropped) std::erase_if(tweens_, [](const auto& t) { return !t->IsActive() || t->IsNested(); });
+    if (!dropped) return;
+    auto gone = std::stable_partition(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->IsActive() && !t->IsNested(); });
+    std::vector<std::shared_ptr<Tween>> dead(std::make_move_iterator(gone), std::make_move_iterator(tweens_.end()));
+    tweens_.erase(gone, tweens_.end());
+    // Callbacks may hold what holds the tween: let go once it is out of the list.
+    for (auto& t : dead)
+        if (!t->IsActive()) t->ReleaseCallbacks();
 }
 
 std::shared_ptr<FloatTweener> To(std::function<float()> getter, std::function<void(float)> setter, float endValue,

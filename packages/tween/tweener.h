@@ -50,11 +50,13 @@ public:
     }
     // Runs from the end value (an offset from the present one when `relative`) back to the present.
     Tweener& From(bool relative = false) {
-        if (!started()) {
-            from_ = true;
-            fromRelative_ = relative;
-        }
+        SetFrom(relative);
         return *this;
+    }
+    void SetFrom(bool relative = false) override {
+        if (started()) return;
+        from_ = true;
+        fromRelative_ = relative;
     }
     Tweener& SetSnapping(bool snapping) {
         snapping_ = snapping;
