@@ -32,7 +32,7 @@ test-unit: build
 	ctest --preset default -j $(JOBS)
 
 # Every suite labelled "sanitize" also runs under AddressSanitizer and UBSan; those labelled
-# "sanitize-leaks" (the network suites) with leak checking on.
+# "sanitize-leaks" (the network and archive suites) with leak checking on.
 test-asan: deps
 	cmake --preset asan -DHALL_WERROR=$(WERROR)
 	cmake --build --preset asan -j $(JOBS)

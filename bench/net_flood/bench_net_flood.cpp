@@ -139,7 +139,6 @@ void BM_FramesUnderPushFlood(benchmark::State& st) {
         st.counters["idle_frame_ms"] = idle;
         st.counters["flood_frame_ms"] = flooded;
         st.counters["flood_frame_ratio"] = flooded / idle;
-        st.counters["flood_frame_ratio_goal"] = 1.2;
         st.counters["pushes_per_frame"] = pushes / 120.0;
     }
 }

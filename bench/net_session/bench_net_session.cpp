@@ -361,10 +361,9 @@ void BM_RoundTripRatios(benchmark::State& state) {
         state.counters["ours_us"] = ourUs;
         state.counters["echo_us"] = echoUs;
         state.counters["post_wait_us"] = postUs;
-        state.counters["echo_ratio"] = ourUs / echoUs;
-        state.counters["echo_ratio_goal"] = size > 4096 ? 2.0 : 1.25;
-        state.counters["post_wait_ratio"] = ourUs / postUs;
-        state.counters["post_wait_ratio_goal"] = 0.83;
+        const std::string tag = size > 4096 ? "64k" : "64";
+        state.counters["tcp_echo_" + tag + "_ratio"] = ourUs / echoUs;
+        state.counters["tcp_post_wait_" + tag + "_ratio"] = ourUs / postUs;
     }
 }
 BENCHMARK(BM_RoundTripRatios)->Arg(64)->Arg(64 * 1024)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

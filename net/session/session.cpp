@@ -55,8 +55,12 @@ void Session::CloseSocket() {
     socket_.shutdown(Socket::shutdown_both, error);
     if (error) Logger::Ins()->Info("Close", {error.message()});
     socket_.close(error);
-    for (auto& send : sendQueue_) queuedSendBytes_ -= send.frames.size();
-    sendQueue_.clear();
+    // The frames being written stay until their write completes (aborted): the write refers to them.
+    std::size_t keep = writing_ ? 1 : 0;
+    while (sendQueue_.size() > keep) {
+        queuedSendBytes_ -= sendQueue_.back().frames.size();
+        sendQueue_.pop_back();
+    }
 }
 
 // ---- writers ----
@@ -120,15 +124,18 @@ void Session::WriteNext() {
 }
 
 void Session::OnWritten(const boost::system::error_code& error) {
-    if (sendQueue_.empty()) return;  // the queue was dropped by a close
+    if (sendQueue_.empty()) return;
     PendingSend sent = std::move(sendQueue_.front());
     sendQueue_.pop_front();
     queuedSendBytes_ -= sent.frames.size();
+    if (closed_) {
+        writing_ = false;
+        return;  // nothing is reported after our own close
+    }
     // Already on the loop thread: the report needs no job of its own.
     if (!error) {
         if (sent.done) sent.done(true);
-    } else if (!closed_) {
-        // A write that failed because we closed is not reported: nothing follows the close.
+    } else {
         if (sent.done) sent.done(false);
         Logger::Ins()->Warn("{0}", {SocketErrorName(error)});
         Close(SessionCloseReason::WriteError);

@@ -336,8 +336,12 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
     }
 
     void ClearQueue() {
-        for (auto& message : queue) *queuedBytes -= message.payload.size();
-        queue.clear();
+        // The message being written stays until its write completes: the stream still reads it.
+        std::size_t keep = writing ? 1 : 0;
+        while (queue.size() > keep) {
+            *queuedBytes -= queue.back().payload.size();
+            queue.pop_back();
+        }
     }
 
     void FailSendQueueFull() {

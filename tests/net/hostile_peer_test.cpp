@@ -29,6 +29,7 @@ protected:
         quarn::Session::ReadBacklogMax = 4u << 20;
         quarn::Session::SendQueueMax = 16u << 20;
         httpws::WebSocket::ReadBacklogMax = 4u << 20;
+        httpws::WebSocket::SendQueueMax = 16u << 20;
         quarn::LogLimiter::LinesPerSecond = 20;
     }
     template <class F>
@@ -140,6 +141,31 @@ TEST_F(HostilePeer, WebSocketLargeMessageFloodKeepsTheReadBacklogUnderItsCap) {
     EXPECT_GE(most, httpws::WebSocket::ReadBacklogMax);
     EXPECT_GT(EvalInt("pushes"), 0);
     EndFlood();
+}
+
+TEST_F(HostilePeer, AWebSocketPeerThatNeverReadsEndsTheSessionAtTheSendCap) {
+    httpws::WebSocket::SendQueueMax = 256u << 10;
+    WsSessionPeer peer;
+    Run("IO.WebSocketLauncher.Start('w', args('" + peer.Url() + "', 60000), recorder('w'))");
+    ASSERT_TRUE(RunUntil("count('w', 'OnOpen') == 1"));
+    ASSERT_TRUE(peer.Raw().WaitForConnections(1));
+    peer.Raw().SetReading(false);
+    auto client = IO::TALMOREX_WebSocketLauncher::ClientOf("w");
+    Run("blob = string.rep('b', 60000)");
+    std::size_t most = 0;
+    int frames = 0;
+    ASSERT_TRUE(RunUntilHost(
+        [&] {
+            ++frames;
+            Run("if count('w', 'OnError') == 0 then for i = 1, 50 do IO.WebSocketLauncher.Push('w', blob) end end");
+            if (auto* ws = client->Socket()) most = std::max(most, ws->QueuedSendBytes());
+            return Eval("count('w', 'OnError')") == "1";
+        },
+        30s));
+    EXPECT_EQ(Eval("last('w', 'OnError').text:sub(1, 15)"), "send queue full") << Eval("last('w', 'OnError').text") << " after " << most;
+    EXPECT_LE(most, httpws::WebSocket::SendQueueMax);
+    EXPECT_GT(frames, 1);
+    peer.Raw().SetReading(true);
 }
 
 TEST_F(HostilePeer, AServerRequestStormWritesTheLogAtABoundedRate) {

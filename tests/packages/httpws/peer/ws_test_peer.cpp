@@ -34,6 +34,7 @@ public:
     virtual void Push(bool text, std::string payload) = 0;
     virtual void Close(std::uint16_t code, std::string reason) = 0;
     virtual void Drop() = 0;
+    virtual void ResumeRead() = 0;
 };
 
 struct WsTestPeer::Impl : std::enable_shared_from_this<WsTestPeer::Impl> {
@@ -51,6 +52,9 @@ struct WsTestPeer::Impl : std::enable_shared_from_this<WsTestPeer::Impl> {
     std::size_t ended = 0;
     std::size_t pings = 0;
     bool echo = true;
+    bool reading = true;  // socket thread only
+    // Sessions that stopped reading have no operation pending to keep them: kept here instead.
+    std::vector<std::shared_ptr<PeerSession>> parked;  // socket thread only
     WsTestPeer::Reply reply;
     std::list<std::weak_ptr<PeerSession>> sessions;  // socket thread only
 
@@ -187,8 +191,19 @@ private:
             } else if (echo) {
                 self->Push(message.text, std::move(message.payload));
             }
-            self->Read();
+            if (self->peer_->reading) {
+                self->Read();
+            } else {
+                self->parked_ = true;
+                self->peer_->parked.push_back(self);
+            }
         });
+    }
+
+    void ResumeRead() override {
+        if (!parked_) return;
+        parked_ = false;
+        Read();
     }
 
     void WriteNext() {
@@ -222,6 +237,7 @@ private:
     http::request<http::string_body> request_;
     std::deque<WsPeerMessage> queue_;
     bool writing_ = false;
+    bool parked_ = false;  // stopped reading while the peer does not read
     bool opening_ = true;
     bool open_ = false;
     bool ended_ = false;
@@ -274,6 +290,7 @@ WsTestPeer::~WsTestPeer() {
         impl->acceptor.close(ignored);
         for (auto& weak : impl->sessions)
             if (auto s = weak.lock()) s->Drop();
+        impl->parked.clear();
     });
     if (impl_->worker.joinable()) impl_->worker.join();
     impl_->sessions.clear();
@@ -305,6 +322,16 @@ void WsTestPeer::PushText(const std::string& payload) {
 
 void WsTestPeer::CloseAll(std::uint16_t code, const std::string& reason) {
     impl_->Each([code, reason](PeerSession& s) { s.Close(code, reason); });
+}
+
+void WsTestPeer::SetReading(bool on) {
+    asio::post(impl_->context, [impl = impl_, on] {
+        impl->reading = on;
+        if (!on) return;
+        auto parked = std::move(impl->parked);
+        impl->parked.clear();
+        for (auto& s : parked) s->ResumeRead();
+    });
 }
 
 void WsTestPeer::DropAll() {

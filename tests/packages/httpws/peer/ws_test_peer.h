@@ -43,6 +43,8 @@ public:
     void PushText(const std::string& payload);
     void CloseAll(std::uint16_t code, const std::string& reason);
     void DropAll();
+    // Off: stops reading from every connection after the message in hand (a peer that never reads).
+    void SetReading(bool on);
 
     // Bounded waits; true once the count is reached.
     bool WaitForMessages(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
