@@ -25,6 +25,7 @@ void TweenManager::Add(std::shared_ptr<Tween> tween) {
             t->killed_ = true;
             t->ReleaseCallbacks();
         }
+        if (stepping_) parked_.insert(parked_.end(), tweens_.begin(), tweens_.end());
         tweens_.clear();
     }
     tweens_.push_back(std::move(tween));
@@ -75,8 +76,11 @@ void TweenManager::Step(UpdateType phase) {
     // Tweens made during this pass wait for the next one.
     const std::size_t count = tweens_.size();
     bool dropped = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::shared_ptr<Tween> t = tweens_[i];  // a callback may add tweens and move the list
+    stepping_ = true;
+    for (std::size_t i = 0; i < count && parked_.empty(); ++i) {
+        // The list only grows during a pass (a callback may add tweens and move it); the tween
+        // itself stays put, and a player change parks the old list until the pass ends.
+        Tween* t = tweens_[i].get();
         if (t->IsNested()) {
             dropped = true;  // played by its sequence
             continue;
@@ -95,6 +99,8 @@ void TweenManager::Step(UpdateType phase) {
         }
         if (!t->IsActive()) dropped = true;
     }
+    stepping_ = false;
+    parked_.clear();
     if (!dropped) return;
     auto gone = std::stable_partition(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->IsActive() && !t->IsNested(); });
     std::vector<std::shared_ptr<Tween>> dead(std::make_move_iterator(gone), std::make_move_iterator(tweens_.end()));

@@ -44,6 +44,8 @@ private:
     engine::PlayerHook normalHook_;
     engine::PlayerHook lateHook_;
     std::vector<std::shared_ptr<Tween>> tweens_;
+    std::vector<std::shared_ptr<Tween>> parked_;  // a previous world's tweens, kept to the end of a pass
+    bool stepping_ = false;
 };
 
 // A tween of a value through a getter and a setter, started at once.
