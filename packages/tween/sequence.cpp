@@ -61,7 +61,10 @@ Sequence& Sequence::InsertCallback(float time, TweenCallback cb) {
 void Sequence::ReleaseCallbacks() {
     Tween::ReleaseCallbacks();
     for (Item& item : items_) {
-        if (item.tween) item.tween->ReleaseCallbacks();
+        if (item.tween) {
+            item.tween->killed_ = true;  // played by nothing once its sequence is gone
+            item.tween->ReleaseCallbacks();
+        }
         item.callback = nullptr;
     }
 }

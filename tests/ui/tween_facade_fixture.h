@@ -41,7 +41,8 @@ protected:
     }
     void TearDown() override {
         tween::TweenManager::Instance().KillAll();
-        engine::Player::ResetForTests();  // drops the tweens and the script handles they hold
+        Frames(1);  // drops the tweens and the script handles their callbacks hold
+        engine::Player::ResetForTests();
         state.reset();
         hall::LuaBinder::ResetForTests();
         tween::TweenDefaults::ResetForTests();
