@@ -7,6 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/maskable_graphic.h"
 #include "scripting/lua_binder.h"
+#include "ui/action_manager.h"
 #include "ui/emoji_text.h"
 #include "ui/gradient.h"
 #include "ui/input_emoji_filter.h"
@@ -14,6 +15,7 @@
 #include "ui/rich_text.h"
 #include "ui/text_extend.h"
 #include "ui/text_gradient.h"
+#include "ui/tween_chain.h"
 
 namespace hall {
 
@@ -108,6 +110,8 @@ void RegisterHallUiTypes() {
 void RegisterHallUiBindings() {
     LuaBinder::Add(BindStep::GlobalClasses, RegisterGradient);
     LuaBinder::Add(BindStep::GlobalClasses, RegisterRichText);
+    RegisterTweenChainBinding();
+    RegisterActionManagerBinding();
 }
 
 }  // namespace hall

@@ -1,23 +1,208 @@
 #include "packages/tween/tween.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tween {
 
-bool Tween::Advance(float dt) {
-    if (killed_) return false;
-    if (!started_) {
-        started_ = true;
-        Startup();
+Tween::Tween(float duration) : duration_(std::max(0.0f, duration)) {}
+
+Tween& Tween::SetEase(Ease ease) {
+    ease_ = ease;
+    return *this;
+}
+
+Tween& Tween::SetDelay(float seconds) {
+    delay_ = std::max(0.0f, seconds);
+    return *this;
+}
+
+Tween& Tween::SetLoops(int loops, LoopType type) {
+    loops_ = loops < 0 ? -1 : std::max(1, loops);
+    loopType_ = type;
+    return *this;
+}
+
+Tween& Tween::SetAutoKill(bool autoKill) {
+    autoKill_ = autoKill;
+    return *this;
+}
+
+Tween& Tween::SetId(std::string id) {
+    id_ = std::move(id);
+    return *this;
+}
+
+Tween& Tween::SetTarget(engine::Ref<engine::Object> target) {
+    target_ = std::move(target);
+    hasTarget_ = target_.raw() != nullptr;
+    return *this;
+}
+
+Tween& Tween::SetUpdate(UpdateType type, bool isIndependentUpdate) {
+    updateType_ = type;
+    independentUpdate_ = isIndependentUpdate;
+    return *this;
+}
+
+float Tween::RunProgress(float position) const { return duration_ > 0 ? std::clamp(position / duration_, 0.0f, 1.0f) : 1.0f; }
+
+void Tween::Render(float position, bool) {
+    float p = RunProgress(position);
+    Apply(easesOwnTimeline() ? p : Evaluate(ease_, p), loopType_ == LoopType::Incremental ? completedLoops_ : 0);
+}
+
+void Tween::EnsureStarted() {
+    if (started_) return;
+    started_ = true;
+    Startup();
+    Fire(onPlay_);
+    if (!killed_) Fire(onStart_);
+}
+
+void Tween::MoveTo(float fullTime, bool fireCallbacks) {
+    bool toEnd = false;
+    if (loops_ >= 0 && fullTime >= fullDuration()) {
+        fullTime = fullDuration();
+        toEnd = true;
     }
-    elapsed_ += dt;
-    if (elapsed_ < duration_) {
-        Apply(Evaluate(ease_, elapsed_ / duration_));
-        return true;
+    fullTime = std::max(0.0f, fullTime);
+    int run = 0;
+    float pos = 0;
+    if (duration_ <= 0) {
+        run = toEnd ? loops_ - 1 : 0;
+        pos = toEnd ? duration_ : 0;
+    } else if (toEnd) {
+        run = loops_ - 1;
+        pos = duration_;
+    } else {
+        run = static_cast<int>(std::floor(fullTime / duration_));
+        pos = fullTime - static_cast<float>(run) * duration_;
     }
-    elapsed_ = duration_;
-    Apply(1.0f);
+    // Finish every run crossed on the way, so that sequences fire what lies at their ends.
+    int doneBefore = started_ && fullPosition_ > 0 ? completedLoops_ : 0;
+    for (int r = doneBefore; r < run && !killed_; ++r) {
+        completedLoops_ = r;
+        Render(loopType_ == LoopType::Yoyo && r % 2 == 1 ? 0 : duration_, loopType_ != LoopType::Yoyo || r % 2 == 0);
+        completedLoops_ = r + 1;
+        if (fireCallbacks && !killed_) Fire(onStepComplete_);
+    }
+    if (killed_) return;
+    fullPosition_ = fullTime;
+    completedLoops_ = toEnd ? loops_ : run;
+    position_ = pos;
+    bool backwards = loopType_ == LoopType::Yoyo && run % 2 == 1;
+    int saved = completedLoops_;
+    completedLoops_ = run;  // incremental runs add what the runs before this one moved
+    Render(backwards ? duration_ - pos : pos, !backwards);
+    completedLoops_ = saved;
+    if (toEnd && fireCallbacks && !killed_) Fire(onStepComplete_);
+}
+
+void Tween::Advance(float dt) {
+    if (killed_ || !playing_ || complete_) return;
+    if (delayElapsed_ < delay_) {
+        delayElapsed_ += dt;
+        if (delayElapsed_ < delay_) return;
+        dt = delayElapsed_ - delay_;
+        delayElapsed_ = delay_;
+    }
+    EnsureStarted();
+    if (killed_) return;
+    MoveTo(fullPosition_ + dt, true);
+    if (killed_) return;
+    Fire(onUpdate_);
+    if (killed_) return;
+    if (loops_ >= 0 && fullPosition_ >= fullDuration()) {
+        complete_ = true;
+        Fire(onComplete_);
+        if (autoKill_) Kill();
+    }
+}
+
+void Tween::Play() {
+    if (killed_ || playing_) return;
+    playing_ = true;
+    if (started_ && !complete_) Fire(onPlay_);
+}
+
+void Tween::Pause() {
+    if (killed_ || !playing_) return;
+    playing_ = false;
+    Fire(onPause_);
+}
+
+void Tween::Complete() {
+    if (killed_ || complete_) return;
+    delayElapsed_ = delay_;
+    EnsureStarted();
+    if (killed_) return;
+    float end = loops_ < 0 ? duration_ * static_cast<float>(completedLoops_ + 1) : fullDuration();
+    MoveTo(end, false);
+    if (killed_) return;
     complete_ = true;
+    Fire(onComplete_);
+    if (autoKill_) Kill();
+}
+
+void Tween::Rewind() {
+    if (killed_) return;
+    playing_ = false;
+    delayElapsed_ = 0;
+    bool moved = fullPosition_ > 0 || complete_;
+    if (started_) {
+        fullPosition_ = 0;
+        completedLoops_ = 0;
+        MoveTo(0, false);
+    }
+    complete_ = false;
+    if (moved && !killed_) Fire(onRewind_);
+}
+
+void Tween::Restart() {
+    if (killed_) return;
+    delayElapsed_ = 0;
+    if (started_) {
+        fullPosition_ = 0;
+        completedLoops_ = 0;
+        MoveTo(0, false);
+    }
+    complete_ = false;
+    if (killed_) return;
+    bool wasPlaying = playing_;
+    playing_ = true;
+    if (!wasPlaying && started_) Fire(onPlay_);
+}
+
+void Tween::Goto(float time, bool andPlay) {
+    if (killed_) return;
+    delayElapsed_ = delay_;
+    EnsureStarted();
+    if (killed_) return;
+    complete_ = false;
+    fullPosition_ = 0;
+    completedLoops_ = 0;
+    MoveTo(time, false);
+    if (killed_) return;
+    playing_ = andPlay;
+    if (loops_ >= 0 && fullPosition_ >= fullDuration()) {
+        complete_ = true;
+        Fire(onComplete_);
+        if (autoKill_) Kill();
+    }
+}
+
+void Tween::ReleaseCallbacks() {
+    for (TweenCallback* slot : {&onStart_, &onUpdate_, &onStepComplete_, &onComplete_, &onKill_, &onPause_, &onPlay_, &onRewind_})
+        *slot = nullptr;
+}
+
+void Tween::Kill(bool complete) {
+    if (killed_) return;
+    if (complete) Complete();
+    if (killed_) return;
     killed_ = true;
-    return false;
+    Fire(onKill_);
 }
 
 }  // namespace tween

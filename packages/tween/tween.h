@@ -1,15 +1,28 @@
 #pragma once
-// Tween: something animated over a duration, advanced by the TweenManager once per frame. A tween
-// starts by itself on the first update after it is made (reading its start value then), eases its
-// progress, and is killed when it completes or when its target object is destroyed.
+// Tween: something animated over a timeline (delay, then `loops` runs of `duration`), advanced by the
+// TweenManager once per frame or played by the Sequence it was put in. A tween plays by itself from
+// the first update after it is made, reads its start values when it starts (after its delay), and is
+// killed when it completes (unless auto-kill is off) or when its target object is destroyed.
+// Every control is a no-op on a killed tween, so holders never need to check.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/core/object.h"
 #include "packages/tween/ease.h"
 #include "packages/tween/tween_defaults.h"
 
 namespace tween {
+
+class Sequence;
+
+enum class LoopType {
+    Restart = 0,
+    Yoyo = 1,         // every second run plays backwards
+    Incremental = 2,  // every run starts where the last ended
+};
+
+using TweenCallback = std::function<void()>;
 
 class Tween : public std::enable_shared_from_this<Tween> {
 public:
@@ -18,75 +31,119 @@ public:
     Tween& operator=(const Tween&) = delete;
 
     float duration() const { return duration_; }
-    float elapsed() const { return elapsed_; }
+    float delay() const { return delay_; }
+    int loops() const { return loops_; }
+    LoopType loopType() const { return loopType_; }
+    // Time into the current run, and runs completed.
+    float elapsed() const { return position_; }
+    int completedLoops() const { return completedLoops_; }
     Ease ease() const { return ease_; }
     UpdateType updateType() const { return updateType_; }
     bool isIndependentUpdate() const { return independentUpdate_; }
-    // Still to be advanced: neither completed nor killed.
+    bool autoKill() const { return autoKill_; }
+    const std::string& id() const { return id_; }
+    engine::Object* target() const { return target_.get(); }
+    // Still to be advanced: not killed (a completed tween with auto-kill off stays active).
     bool IsActive() const { return !killed_; }
     bool IsComplete() const { return complete_; }
+    bool IsPlaying() const { return !killed_ && playing_ && !complete_; }
+    bool IsNested() const { return parent_ != nullptr; }
+    // Whole length: delay excluded, -1 for endless loops.
+    float fullDuration() const { return loops_ < 0 ? -1 : duration_ * static_cast<float>(loops_); }
 
-    Tween& SetEase(Ease ease) {
-        ease_ = ease;
-        return *this;
-    }
+    Tween& SetEase(Ease ease);
+    Tween& SetDelay(float seconds);
+    // `loops` -1 loops for ever; 0 counts as 1.
+    Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
+    Tween& SetAutoKill(bool autoKill);
+    Tween& SetId(std::string id);
     // The object the tween animates: once it is destroyed the tween is killed without another step.
-    Tween& SetTarget(engine::Ref<engine::Object> target) {
-        target_ = std::move(target);
-        hasTarget_ = target_.raw() != nullptr;
-        return *this;
-    }
-    Tween& SetUpdate(UpdateType type, bool isIndependentUpdate) {
-        updateType_ = type;
-        independentUpdate_ = isIndependentUpdate;
-        return *this;
-    }
-    // Stops the tween where it is; the manager drops it on its next pass.
-    void Kill() { killed_ = true; }
+    Tween& SetTarget(engine::Ref<engine::Object> target);
+    Tween& SetUpdate(UpdateType type, bool isIndependentUpdate);
+    Tween& SetUpdate(bool isIndependentUpdate) { return SetUpdate(updateType_, isIndependentUpdate); }
+
+    // One slot per kind: a new callback replaces the previous one.
+    Tween& OnStart(TweenCallback cb) { return Slot(onStart_, std::move(cb)); }
+    Tween& OnUpdate(TweenCallback cb) { return Slot(onUpdate_, std::move(cb)); }
+    Tween& OnStepComplete(TweenCallback cb) { return Slot(onStepComplete_, std::move(cb)); }
+    Tween& OnComplete(TweenCallback cb) { return Slot(onComplete_, std::move(cb)); }
+    Tween& OnKill(TweenCallback cb) { return Slot(onKill_, std::move(cb)); }
+    Tween& OnPause(TweenCallback cb) { return Slot(onPause_, std::move(cb)); }
+    Tween& OnPlay(TweenCallback cb) { return Slot(onPlay_, std::move(cb)); }
+    Tween& OnRewind(TweenCallback cb) { return Slot(onRewind_, std::move(cb)); }
+
+    void Play();
+    void Pause();
+    // Jumps to the end (for endless loops: the end of the current run) and completes.
+    void Complete();
+    // Back to the start, delay included, paused.
+    void Rewind();
+    // From the start, delay included, playing.
+    void Restart();
+    // To `time` seconds into the timeline (delay excluded); plays on from there when `andPlay`.
+    void Goto(float time, bool andPlay);
+    // Stops the tween where it is (at its end when `complete`); the manager drops it on its next pass.
+    void Kill(bool complete = false);
 
     bool targetLost() const { return hasTarget_ && !target_; }
 
+    // Turns a value tween into a from-tween (before it starts); other tweens ignore it.
+    virtual void SetFrom(bool relative = false) { (void)relative; }
+    // Empties every callback slot: a dropped tween lets go of what its callbacks hold.
+    virtual void ReleaseCallbacks();
+
 protected:
-    explicit Tween(float duration) : duration_(duration) {}
-    // Reads the start values (first update).
-    virtual void Startup() = 0;
-    // Applies eased progress.
-    virtual void Apply(float easedProgress) = 0;
+    explicit Tween(float duration);
+    // Reads the start values (when the tween starts).
+    virtual void Startup() {}
+    // Applies `easedProgress` of one run, `loopsDone` runs having been completed before.
+    virtual void Apply(float easedProgress, int loopsDone) = 0;
+    // Whether Apply eases the progress itself (sequences ease their timeline) or gets it eased.
+    virtual bool easesOwnTimeline() const { return false; }
+    // Renders the timeline at `position` into the current run; for sequences also fires the
+    // callbacks between the previous and this position.
+    virtual void Render(float position, bool forward);
+    float RunProgress(float position) const;
+    bool started() const { return started_; }
+    void duration(float d) { duration_ = d; }
 
 private:
     friend class TweenManager;
-    // One frame of `dt` seconds; false once the tween is done.
-    bool Advance(float dt);
+    friend class Sequence;
+    // One frame of `dt` seconds.
+    void Advance(float dt);
+    // Moves to `fullTime` seconds into the timeline, firing step and completion callbacks.
+    void MoveTo(float fullTime, bool fireCallbacks);
+    void EnsureStarted();
+    Tween& Slot(TweenCallback& slot, TweenCallback cb) {
+        slot = std::move(cb);
+        return *this;
+    }
+    static void Fire(const TweenCallback& cb) {
+        if (cb) cb();
+    }
 
     float duration_;
-    float elapsed_ = 0;
+    float delay_ = 0;
+    float delayElapsed_ = 0;
+    int loops_ = 1;
+    LoopType loopType_ = LoopType::Restart;
+    float fullPosition_ = 0;  // seconds into the timeline, delay excluded
+    float position_ = 0;
+    int completedLoops_ = 0;
     Ease ease_ = TweenDefaults::defaultEaseType;
     UpdateType updateType_ = TweenDefaults::defaultUpdateType;
     bool independentUpdate_ = TweenDefaults::defaultTimeScaleIndependent;
+    bool autoKill_ = TweenDefaults::defaultAutoKill;
+    std::string id_;
     engine::Ref<engine::Object> target_;
     bool hasTarget_ = false;
+    bool playing_ = true;
     bool started_ = false;
     bool complete_ = false;
     bool killed_ = false;
-};
-
-// A tween of a float reached through a getter and a setter.
-class FloatTweener final : public Tween {
-public:
-    FloatTweener(std::function<float()> getter, std::function<void(float)> setter, float endValue, float duration)
-        : Tween(duration), getter_(std::move(getter)), setter_(std::move(setter)), end_(endValue) {}
-    float startValue() const { return start_; }
-    float endValue() const { return end_; }
-
-protected:
-    void Startup() override { start_ = getter_(); }
-    void Apply(float p) override { setter_(start_ + (end_ - start_) * p); }
-
-private:
-    std::function<float()> getter_;
-    std::function<void(float)> setter_;
-    float start_ = 0;
-    float end_;
+    Sequence* parent_ = nullptr;
+    TweenCallback onStart_, onUpdate_, onStepComplete_, onComplete_, onKill_, onPause_, onPlay_, onRewind_;
 };
 
 }  // namespace tween

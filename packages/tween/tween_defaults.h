@@ -15,11 +15,13 @@ struct TweenDefaults {
     static inline UpdateType defaultUpdateType = UpdateType::Normal;
     // True: tweens run on unscaled time.
     static inline bool defaultTimeScaleIndependent = false;
+    static inline bool defaultAutoKill = true;
 
     static void ResetForTests() {
         defaultEaseType = Ease::OutQuad;
         defaultUpdateType = UpdateType::Normal;
         defaultTimeScaleIndependent = false;
+        defaultAutoKill = true;
     }
 };
 

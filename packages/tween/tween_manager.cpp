@@ -19,46 +19,112 @@ TweenManager::TweenManager()
 void TweenManager::Add(std::shared_ptr<Tween> tween) {
     bool newPlayer = normalHook_.Ensure();
     newPlayer = lateHook_.Ensure() || newPlayer;
-    if (newPlayer) tweens_.clear();  // the tweens of a previous player's world
+    if (newPlayer) {
+        // The tweens of a previous player's world.
+        for (auto& t : tweens_) {
+            t->killed_ = true;
+            t->ReleaseCallbacks();
+        }
+        if (stepping_) parked_.insert(parked_.end(), tweens_.begin(), tweens_.end());
+        tweens_.clear();
+    }
     tweens_.push_back(std::move(tween));
 }
 
 std::size_t TweenManager::activeCount() const {
-    return static_cast<std::size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->IsActive(); }));
+    return static_cast<std::size_t>(
+        std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->IsActive() && !t->IsNested(); }));
 }
 
 void TweenManager::KillAll() {
-    for (auto& t : tweens_) t->Kill();
+    auto copy = tweens_;
+    for (auto& t : copy) t->Kill();
 }
+
+int TweenManager::ForEach(const std::function<bool(const Tween&)>& match, const std::function<void(Tween&)>& op) {
+    auto copy = tweens_;  // an operation's callbacks may add tweens
+    int n = 0;
+    for (auto& t : copy) {
+        if (!t->IsActive() || t->IsNested() || !match(*t)) continue;
+        op(*t);
+        ++n;
+    }
+    return n;
+}
+
+namespace {
+auto ById(const std::string& id) {
+    return [id](const Tween& t) { return !id.empty() && t.id() == id; };
+}
+auto ByTarget(const engine::Object* target) {
+    return [target](const Tween& t) { return target && t.target() == target; };
+}
+}  // namespace
+
+int TweenManager::Kill(const std::string& id, bool c) { return ForEach(ById(id), [c](Tween& t) { t.Kill(c); }); }
+int TweenManager::Kill(const engine::Object* o, bool c) { return ForEach(ByTarget(o), [c](Tween& t) { t.Kill(c); }); }
+int TweenManager::Complete(const std::string& id) { return ForEach(ById(id), [](Tween& t) { t.Complete(); }); }
+int TweenManager::Complete(const engine::Object* o) { return ForEach(ByTarget(o), [](Tween& t) { t.Complete(); }); }
+int TweenManager::Pause(const std::string& id) { return ForEach(ById(id), [](Tween& t) { t.Pause(); }); }
+int TweenManager::Pause(const engine::Object* o) { return ForEach(ByTarget(o), [](Tween& t) { t.Pause(); }); }
+int TweenManager::Play(const std::string& id) { return ForEach(ById(id), [](Tween& t) { t.Play(); }); }
+int TweenManager::Play(const engine::Object* o) { return ForEach(ByTarget(o), [](Tween& t) { t.Play(); }); }
+int TweenManager::Restart(const std::string& id) { return ForEach(ById(id), [](Tween& t) { t.Restart(); }); }
+int TweenManager::Restart(const engine::Object* o) { return ForEach(ByTarget(o), [](Tween& t) { t.Restart(); }); }
 
 void TweenManager::Step(UpdateType phase) {
     // Tweens made during this pass wait for the next one.
     const std::size_t count = tweens_.size();
     bool dropped = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::shared_ptr<Tween> t = tweens_[i];  // a setter may add tweens and move the list
+    stepping_ = true;
+    for (std::size_t i = 0; i < count && parked_.empty(); ++i) {
+        // The list only grows during a pass (a callback may add tweens and move it); the tween
+        // itself stays put, and a player change parks the old list until the pass ends.
+        Tween* t = tweens_[i].get();
+        if (t->IsNested()) {
+            dropped = true;  // played by its sequence
+            continue;
+        }
         if (t->IsActive() && t->updateType() != phase) continue;
-        if (t->IsActive() && t->targetLost()) t->Kill();
+        if (t->IsActive() && t->targetLost()) t->killed_ = true;  // quietly: its object is gone
         if (t->IsActive()) {
             float dt = t->isIndependentUpdate() ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
             try {
                 t->Advance(dt);
             } catch (const std::exception& e) {
                 // One failing tween must not stop the others.
-                t->Kill();
+                t->killed_ = true;
                 engine::Debug::LogException(e);
             }
         }
         if (!t->IsActive()) dropped = true;
     }
-    if (dropped) std::erase_if(tweens_, [](const auto& t) { return !t->IsActive(); });
+    stepping_ = false;
+    parked_.clear();
+    if (!dropped) return;
+    auto gone = std::stable_partition(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->IsActive() && !t->IsNested(); });
+    std::vector<std::shared_ptr<Tween>> dead(std::make_move_iterator(gone), std::make_move_iterator(tweens_.end()));
+    tweens_.erase(gone, tweens_.end());
+    // Callbacks may hold what holds the tween: let go once it is out of the list.
+    for (auto& t : dead)
+        if (!t->IsActive()) t->ReleaseCallbacks();
 }
 
 std::shared_ptr<FloatTweener> To(std::function<float()> getter, std::function<void(float)> setter, float endValue,
                                  float duration) {
-    auto t = std::make_shared<FloatTweener>(std::move(getter), std::move(setter), endValue, duration);
-    TweenManager::Instance().Add(t);
-    return t;
+    return Started(std::make_shared<FloatTweener>(std::move(getter), std::move(setter), endValue, duration));
 }
+
+std::shared_ptr<IntTweener> To(std::function<int()> getter, std::function<void(int)> setter, int endValue,
+                               float duration) {
+    return Started(std::make_shared<IntTweener>(std::move(getter), std::move(setter), endValue, duration));
+}
+
+std::shared_ptr<Vector3Tweener> To(std::function<engine::Vector3()> getter, std::function<void(engine::Vector3)> setter,
+                                   engine::Vector3 endValue, float duration) {
+    return Started(std::make_shared<Vector3Tweener>(std::move(getter), std::move(setter), endValue, duration));
+}
+
+std::shared_ptr<Sequence> MakeSequence() { return Started(std::make_shared<Sequence>()); }
 
 }  // namespace tween

@@ -1,12 +1,16 @@
 #pragma once
 // The one list of running tweens, advanced in the frame's Tweens phase (normal tweens) and
-// LateTweens phase (late ones), each by scaled or unscaled time as the tween asks.
+// LateTweens phase (late ones), each by scaled or unscaled time as the tween asks. Tweens are
+// found by id or by target for kill, complete, pause, play and restart.
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/player_hook.h"
-#include "packages/tween/tween.h"
+#include "packages/tween/sequence.h"
+#include "packages/tween/tweener.h"
 
 namespace tween {
 
@@ -20,17 +24,45 @@ public:
     std::size_t activeCount() const;
     void KillAll();
 
+    // Each returns how many top-level tweens it reached.
+    int Kill(const std::string& id, bool complete = false);
+    int Kill(const engine::Object* target, bool complete = false);
+    int Complete(const std::string& id);
+    int Complete(const engine::Object* target);
+    int Pause(const std::string& id);
+    int Pause(const engine::Object* target);
+    int Play(const std::string& id);
+    int Play(const engine::Object* target);
+    int Restart(const std::string& id);
+    int Restart(const engine::Object* target);
+
 private:
     TweenManager();
     void Step(UpdateType phase);
+    int ForEach(const std::function<bool(const Tween&)>& match, const std::function<void(Tween&)>& op);
 
     engine::PlayerHook normalHook_;
     engine::PlayerHook lateHook_;
     std::vector<std::shared_ptr<Tween>> tweens_;
+    std::vector<std::shared_ptr<Tween>> parked_;  // a previous world's tweens, kept to the end of a pass
+    bool stepping_ = false;
 };
 
-// A tween of a float through a getter and a setter, started at once.
+// A tween of a value through a getter and a setter, started at once.
 std::shared_ptr<FloatTweener> To(std::function<float()> getter, std::function<void(float)> setter, float endValue,
                                  float duration);
+std::shared_ptr<IntTweener> To(std::function<int()> getter, std::function<void(int)> setter, int endValue,
+                               float duration);
+std::shared_ptr<Vector3Tweener> To(std::function<engine::Vector3()> getter, std::function<void(engine::Vector3)> setter,
+                                   engine::Vector3 endValue, float duration);
+// An empty sequence, started at once.
+std::shared_ptr<Sequence> MakeSequence();
+
+// Adds a tween built elsewhere and hands it back typed.
+template <typename T>
+std::shared_ptr<T> Started(std::shared_ptr<T> t) {
+    TweenManager::Instance().Add(t);
+    return t;
+}
 
 }  // namespace tween

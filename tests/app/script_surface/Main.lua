@@ -137,8 +137,14 @@ local rows = {
   {"GaussBlur", pending = "UI toolkit"},
   {"GuideLayer", pending = "UI toolkit"},
   {"DropdownUI", pending = "UI toolkit"},
-  {"TweenChain", pending = "UI toolkit"},
-  {"ActionManager", pending = "UI toolkit"},
+  {"TweenChain", {
+    "Init", "Sequence", "NoneTo", "To", "MoveTo", "MoveBy", "LocalMoveTo", "LocalMoveBy", "RotateTo", "RotateBy",
+    "LocalRotateTo", "ScaleTo", "ScaleBy", "FadeTo", "FadeToAll", "ColorTo", "ColorToAll", "FadeParticleColor",
+    "ShakePosition", "ShakeScale", "ShakeRotation"}},
+  {"ActionManager", {"inst", "New"}},
+  {"ActionManager", instance = "inst", {
+    "MoveTo", "ScaleTo", "FadeTo", "RotateTo", "Pause", "UIFadeOut", "SetAlpha", "SetBtnEnable", "SetBtnCompEnable",
+    "GetBattery", "PlayShakeEff"}},
   {"AnimatorManager", pending = "UI toolkit"},
   {"Vantro.UITweenRotation", pending = "UI toolkit"},
   {"ScrollerController", pending = "UI toolkit"},
