@@ -19,6 +19,8 @@ namespace {
 std::atomic<long> g_allocations{0};
 }
 
+// Counting replacement of the global allocator (free() pairs with the malloc() below).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
