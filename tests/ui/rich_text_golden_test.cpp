@@ -16,6 +16,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "framework/resource_manager.h"
+#include "tests/engine/ui/rect_placement.h"
 #include "tests/golden/golden.h"
 #include "tools/hallpack/pack.h"
 #include "ui/gradient.h"
@@ -32,17 +33,7 @@ using RM = HallFramework::TALMOREX_ResourceManager;
 
 #define REQUIRE_GL(r) ASSERT_TRUE((r).ok()) << (r).error()
 
-GameObject* Place(Transform* parent, const std::string& name, float x, float y, float w, float h) {
-    auto go = GameObject::Create(name);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetParent(parent, false);
-    rt->set_anchorMin({0, 0});
-    rt->set_anchorMax({0, 0});
-    rt->set_pivot({0.5f, 0.5f});
-    rt->set_sizeDelta({w, h});
-    rt->set_anchoredPosition({x + w / 2, y + h / 2});
-    return go.get();
-}
+using ui_test::Place;
 
 class RichTextGoldenTest : public ::testing::Test {
 protected:

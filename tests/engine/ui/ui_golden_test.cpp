@@ -21,6 +21,7 @@
 #include "engine/ui/mesh_effect.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
+#include "tests/engine/ui/rect_placement.h"
 #include "tests/golden/golden.h"
 
 namespace engine::ui {
@@ -49,18 +50,7 @@ std::shared_ptr<Sprite> WholeSprite(const std::shared_ptr<Texture2D>& t, Vector4
                           100, border);
 }
 
-// An object with a rect transform placed by its bottom-left corner in its parent's rect.
-GameObject* Place(Transform* parent, const std::string& name, float x, float y, float w, float h) {
-    auto go = GameObject::Create(name);
-    auto* rt = go->AddComponent<RectTransform>();
-    rt->SetParent(parent, false);
-    rt->set_anchorMin({0, 0});
-    rt->set_anchorMax({0, 0});
-    rt->set_pivot({0.5f, 0.5f});
-    rt->set_sizeDelta({w, h});
-    rt->set_anchoredPosition({x + w / 2, y + h / 2});
-    return go.get();
-}
+using ui_test::Place;
 
 template <class T>
 T* Add(Transform* parent, const std::string& name, float x, float y, float w, float h) {
