@@ -6,9 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 
+#include "bench/boot/random_package.h"
 #include "engine/core/application.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -20,7 +19,6 @@
 #include "framework/game_manager.h"
 #include "framework/resource_manager.h"
 #include "framework/util.h"
-#include "tools/hallpack/pack.h"
 
 namespace fs = std::filesystem;
 using namespace HallFramework;
@@ -39,23 +37,8 @@ const fs::path& Root() {
 
 // The package: 40 sub-folders of 1 MB of incompressible bytes, packed and protected.
 const fs::path& Package() {
-    static const fs::path package = [] {
-        const fs::path src = Root() / "src";
-        std::mt19937 random(42);
-        std::string bytes(kArchiveBytes, '\0');
-        for (int i = 0; i < kArchives; ++i) {
-            for (auto& c : bytes) c = static_cast<char>(random());
-            fs::create_directories(src / ("hall_part" + std::to_string(100 + i)));
-            std::ofstream(src / ("hall_part" + std::to_string(100 + i)) / "data.bytes", std::ios::binary) << bytes;
-        }
-        hallpack::SetOptions options;
-        options.source = src;
-        options.output = Root() / "package";
-        options.protect = true;
-        options.headerKey = TALMOREX_EncryptionFile::Key();
-        hallpack::PackSet(options);
-        return Root() / "package";
-    }();
+    static const fs::path package =
+        bench::PackRandomArchives(Root() / "src", Root() / "package", kArchives, kArchiveBytes, 100, 42);
     return package;
 }
 

@@ -8,10 +8,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <thread>
 
+#include "bench/boot/random_package.h"
 #include "engine/core/application.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -24,7 +23,6 @@
 #include "framework/game_manager.h"
 #include "framework/resource_manager.h"
 #include "framework/util.h"
-#include "tools/hallpack/pack.h"
 
 namespace fs = std::filesystem;
 using namespace HallFramework;
@@ -47,24 +45,8 @@ struct RemoveAtExit {
 
 // 300 archives of one 4 KiB file each, packed and protected like the sample hall.
 fs::path ManyFilesPackage() {
-    static const fs::path package = [] {
-        const fs::path src = Root() / "src300";
-        std::mt19937 random(7);
-        std::string bytes(4096, '\0');
-        for (int i = 0; i < 300; ++i) {
-            for (auto& c : bytes) c = static_cast<char>(random());
-            const fs::path folder = src / ("hall_part" + std::to_string(1000 + i));
-            fs::create_directories(folder);
-            std::ofstream(folder / "data.bytes", std::ios::binary) << bytes;
-        }
-        hallpack::SetOptions options;
-        options.source = src;
-        options.output = Root() / "package300";
-        options.protect = true;
-        options.headerKey = TALMOREX_EncryptionFile::Key();
-        hallpack::PackSet(options);
-        return Root() / "package300";
-    }();
+    static const fs::path package =
+        bench::PackRandomArchives(Root() / "src300", Root() / "package300", 300, 4096, 1000, 7);
     return package;
 }
 
