@@ -17,13 +17,17 @@ Display::Display(const Options& options) : options_(options) {
     if (options.window) {
         engine::WindowOptions w;
         window_ = engine::SdlWindow::Create(w, error);
-        if (window_) device = &window_->device();
-        else std::fprintf(stderr, "talmorex-hall: no window (%s); running headless\n", error.c_str());
+        if (window_)
+            device = &window_->device();
+        else
+            std::fprintf(stderr, "talmorex-hall: no window (%s); running headless\n", error.c_str());
     }
     if (!device) {
         headless_ = engine::HeadlessTarget::Create(error);
-        if (headless_) device = &headless_->device();
-        else std::fprintf(stderr, "talmorex-hall: no headless renderer (%s); running without pictures\n", error.c_str());
+        if (headless_)
+            device = &headless_->device();
+        else
+            std::fprintf(stderr, "talmorex-hall: no headless renderer (%s); running without pictures\n", error.c_str());
     }
     engine::RenderDevice::SetCurrent(device);
     if (device) engine::FrameRenderer::Ensure();

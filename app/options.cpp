@@ -17,9 +17,7 @@ std::string DefaultDataDir() {
 
 // The sample package, found from the executable's folder as installed (the build tree has the
 // same layout).
-std::string DefaultPackageDir() {
-    return (ExecutableFolder() / HALL_PACKAGE_RELATIVE_DIR).lexically_normal().string();
-}
+std::string DefaultPackageDir() { return (ExecutableFolder() / HALL_PACKAGE_RELATIVE_DIR).lexically_normal().string(); }
 
 enum OptionId {
     kPackage = 256,
@@ -83,9 +81,13 @@ std::string Help() {
            "Boots a hall package and runs its scripts, headless unless --window is given.\n"
            "Options take their value as --opt=VALUE or --opt VALUE; -- ends the options.\n"
            "\n"
-           "  --package=DIR         the read-only package folder (default: " + package + ")\n"
+           "  --package=DIR         the read-only package folder (default: " +
+           package +
+           ")\n"
            "  --data=DIR            the writable data folder: outLog.txt, the released package,\n"
-           "                        the key-value store (default: " + data + ")\n"
+           "                        the key-value store (default: " +
+           data +
+           ")\n"
            "  --scripts=DIR         run the scripts unpacked from DIR; the package then needs no\n"
            "                        Assets.ini (default: the scripts of the package's archives)\n"
            "  --frames=N            stop after N frames (default: run until quit)\n"
@@ -136,7 +138,8 @@ ParseResult ParseOptions(int argc, char** argv) {
             case kData: o.dataDir = v; break;
             case kScripts: o.scriptsDir = v; break;
             case kFrames:
-                if (!WholeNumber(v.c_str(), 0, n)) return fail("--frames needs a whole number of frames, got '" + v + "'");
+                if (!WholeNumber(v.c_str(), 0, n))
+                    return fail("--frames needs a whole number of frames, got '" + v + "'");
                 o.frames = n;
                 break;
             case kPlatform:

@@ -17,18 +17,18 @@ struct ScriptedClick {
 struct Options {
     std::string packageDir;
     std::string dataDir;
-    std::string scriptsDir;            // empty: scripts come from the archives
-    std::optional<long> frames;        // none: run until quit
-    std::string platform = "android";  // android | ios | linux
-    bool window = false;               // false: headless (EGL surfaceless, no display needed)
-    std::string snapshotPath;          // PNG of the last frame (or of snapshotFrame)
-    std::optional<long> snapshotFrame; // 1-based frame to take the snapshot of
-    std::optional<float> fixedStep;    // seconds per frame, replacing the real clock
-    std::vector<ScriptedClick> clicks; // --click X,Y@FRAME, in the order given
-    bool keepRunning = false;          // a failed start script leaves the hall running (console work)
-    bool fresh = false;                // release the package into the data folder again
-    std::string logLevel = "log";      // error | warning | log: the least severe lines on stderr
-    bool quiet = false;                // no log lines on stderr
+    std::string scriptsDir;             // empty: scripts come from the archives
+    std::optional<long> frames;         // none: run until quit
+    std::string platform = "android";   // android | ios | linux
+    bool window = false;                // false: headless (EGL surfaceless, no display needed)
+    std::string snapshotPath;           // PNG of the last frame (or of snapshotFrame)
+    std::optional<long> snapshotFrame;  // 1-based frame to take the snapshot of
+    std::optional<float> fixedStep;     // seconds per frame, replacing the real clock
+    std::vector<ScriptedClick> clicks;  // --click X,Y@FRAME, in the order given
+    bool keepRunning = false;           // a failed start script leaves the hall running (console work)
+    bool fresh = false;                 // release the package into the data folder again
+    std::string logLevel = "log";       // error | warning | log: the least severe lines on stderr
+    bool quiet = false;                 // no log lines on stderr
 };
 
 enum class ParseOutcome { Run, Help, Version, Error };

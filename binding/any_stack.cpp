@@ -46,10 +46,9 @@ void PushAny(lua_State* L, const std::any& v) {
         TryPush<std::string>(L, v) || TryPush<std::string_view>(L, v) || TryPush<Bytes>(L, v) ||
         TryPush<engine::Vector2>(L, v) || TryPush<engine::Vector3>(L, v) || TryPush<engine::Vector4>(L, v) ||
         TryPush<engine::Quaternion>(L, v) || TryPush<engine::Color>(L, v) || TryPush<engine::Rect>(L, v) ||
-        TryPush<Value>(L, v) || TryPush<Table>(L, v) || TryPush<Function>(L, v) ||
-        TryPush<engine::Object*>(L, v) || TryPush<engine::GameObject*>(L, v) || TryPush<engine::Transform*>(L, v) ||
-        TryPush<engine::Component*>(L, v) || TryPush<std::shared_ptr<engine::Object>>(L, v) ||
-        TryPush<std::shared_ptr<engine::GameObject>>(L, v))
+        TryPush<Value>(L, v) || TryPush<Table>(L, v) || TryPush<Function>(L, v) || TryPush<engine::Object*>(L, v) ||
+        TryPush<engine::GameObject*>(L, v) || TryPush<engine::Transform*>(L, v) || TryPush<engine::Component*>(L, v) ||
+        TryPush<std::shared_ptr<engine::Object>>(L, v) || TryPush<std::shared_ptr<engine::GameObject>>(L, v))
         return;
     if (const char* const* s = std::any_cast<const char*>(&v)) {
         Stack<const char*>::push(L, *s);

@@ -10,8 +10,10 @@ namespace lua {
 // The default of a result type: what a call answers when there is no script function.
 template <class R>
 R DefaultResult() {
-    if constexpr (std::is_void_v<R>) return;
-    else return R{};
+    if constexpr (std::is_void_v<R>)
+        return;
+    else
+        return R{};
 }
 
 // Runs the call prepared above `top` (traceback handler, function, `nargs` arguments) and

@@ -56,8 +56,10 @@ struct StaticProperty final : Property {
     S set;
     StaticProperty(G g, S s) : get(std::move(g)), set(std::move(s)) {}
     int Get(lua_State* L, Box*) override {
-        if constexpr (std::is_same_v<G, std::nullptr_t>) return 0;
-        else return PushResult<decltype(get())>(L, get());
+        if constexpr (std::is_same_v<G, std::nullptr_t>)
+            return 0;
+        else
+            return PushResult<decltype(get())>(L, get());
     }
     void Set(lua_State* L, Box*) override {
         if constexpr (!std::is_same_v<S, std::nullptr_t>) {

@@ -122,7 +122,8 @@ int InstanceIndex(lua_State* L) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, c->getRef);
     lua_pushvalue(L, 2);
     lua_rawget(L, -2);
-    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) return CallGetter(L, static_cast<Property*>(lua_touserdata(L, -1)), self);
+    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA)
+        return CallGetter(L, static_cast<Property*>(lua_touserdata(L, -1)), self);
     if (!lua_isnil(L, -1)) return 1;
     lua_pop(L, 2);
     // Members added by scripts after registration.
@@ -153,12 +154,13 @@ int InstanceNewIndex(lua_State* L) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, c->setRef);
     lua_pushvalue(L, 2);
     lua_rawget(L, -2);
-    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) return SetProperty(L, static_cast<Property*>(lua_touserdata(L, -1)), self);
+    if (lua_type(L, -1) == LUA_TLIGHTUSERDATA)
+        return SetProperty(L, static_cast<Property*>(lua_touserdata(L, -1)), self);
     lua_settop(L, 3);
     const char* key = lua_tostring(L, 2);
     return Guarded(L, c->name.c_str(), [&]() -> int {
-        throw std::runtime_error("field or property " + std::string(key ? key : "?") + " does not exist or is read-only in " +
-                                 (c->name.empty() ? c->cppName : c->name));
+        throw std::runtime_error("field or property " + std::string(key ? key : "?") +
+                                 " does not exist or is read-only in " + (c->name.empty() ? c->cppName : c->name));
     });
 }
 
@@ -374,8 +376,10 @@ void PlaceClassTable(lua_State* L, ClassInfo& info) {
 
 int PushObjectText(lua_State* L, Box* box) {
     const std::string& n = box->cls->name.empty() ? box->cls->cppName : box->cls->name;
-    if (!box->IsAlive()) lua_pushfstring(L, "%s: null", n.c_str());
-    else lua_pushfstring(L, "%s: %p", n.c_str(), box->ptr);
+    if (!box->IsAlive())
+        lua_pushfstring(L, "%s: null", n.c_str());
+    else
+        lua_pushfstring(L, "%s: %p", n.c_str(), box->ptr);
     return 1;
 }
 

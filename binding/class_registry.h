@@ -35,10 +35,10 @@ struct Property {
 struct Box {
     static constexpr std::uint32_t kMagic = 0x6c42784f;
     std::uint32_t magic = kMagic;
-    void* ptr = nullptr;              // the object, as a pointer to `cls`'s type
+    void* ptr = nullptr;  // the object, as a pointer to `cls`'s type
     ClassInfo* cls = nullptr;
-    std::shared_ptr<void> keep;       // owned host objects
-    std::weak_ptr<void> weak;         // engine objects: the engine keeps them
+    std::shared_ptr<void> keep;                    // owned host objects
+    std::weak_ptr<void> weak;                      // engine objects: the engine keeps them
     const engine::Object* engineObject = nullptr;  // engine objects: watched through `weak`
     bool IsAlive() const {
         if (engineObject) return !weak.expired() && engineObject->alive();

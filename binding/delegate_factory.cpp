@@ -23,7 +23,8 @@ std::shared_ptr<ScriptWrapper> DelegateCache::Get(lua_State* L, int fnIndex, int
     slot = w;
     // Forget wrappers nobody holds any more, so the map stays as small as the live set.
     if (wrappers_.size() > 64 && wrappers_.size() % 64 == 0)
-        for (auto it = wrappers_.begin(); it != wrappers_.end();) it = it->second.expired() ? wrappers_.erase(it) : std::next(it);
+        for (auto it = wrappers_.begin(); it != wrappers_.end();)
+            it = it->second.expired() ? wrappers_.erase(it) : std::next(it);
     return w;
 }
 

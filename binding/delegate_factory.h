@@ -80,8 +80,8 @@ struct ScriptCall<R(A...)> {
 template <class R, class... A>
 const engine::Delegate<R(A...)>& NothingDelegate(engine::Delegate<R(A...)>* = nullptr) {
     static const char tag = 0;
-    static const engine::Delegate<R(A...)> nothing =
-        engine::Delegate<R(A...)>::Make(engine::DelegateKey{&tag, nullptr, 0}, [](A...) -> R { return DefaultResult<R>(); });
+    static const engine::Delegate<R(A...)> nothing = engine::Delegate<R(A...)>::Make(
+        engine::DelegateKey{&tag, nullptr, 0}, [](A...) -> R { return DefaultResult<R>(); });
     return nothing;
 }
 
@@ -144,7 +144,9 @@ struct Stack<engine::Delegate<Sig>> {
 
 // Whether scripts can give a value of T (containers answer for their elements).
 template <class T>
-struct IsScriptArgument : std::bool_constant<requires(lua_State* L) { Stack<T>::check(L, 1); }> {};
+    struct IsScriptArgument : std::bool_constant < requires(lua_State* L) {
+    Stack<T>::check(L, 1);
+} > {};
 template <class T>
 struct IsScriptArgument<std::vector<T>> : IsScriptArgument<Bare<T>> {};
 template <class T>

@@ -38,31 +38,38 @@ void RegisterGameObject(State& s) {
         .prop("gameObject", [](GameObject& g) { return &g; })
         .prop("activeSelf", [](GameObject& g) { return g.activeSelf(); })
         .prop("activeInHierarchy", [](GameObject& g) { return g.activeInHierarchy(); })
-        .prop("layer", [](GameObject& g) { return g.layer(); }, [](GameObject& g, int v) { g.set_layer(v); })
-        .prop("tag", [](GameObject& g) { return g.tag(); }, [](GameObject& g, std::string v) { g.set_tag(std::move(v)); })
+        .prop(
+            "layer", [](GameObject& g) { return g.layer(); }, [](GameObject& g, int v) { g.set_layer(v); })
+        .prop(
+            "tag", [](GameObject& g) { return g.tag(); }, [](GameObject& g, std::string v) { g.set_tag(std::move(v)); })
         .func("SetActive", [](GameObject& g, bool on) { g.SetActive(on); })
         .func("CompareTag", [](GameObject& g, std::string_view t) { return g.CompareTag(t); })
-        .func("AddComponent", [](GameObject& g, std::string_view type) {
-            Component* c = g.AddComponent(type);
-            if (!c) throw engine::ScriptError("AddComponent: unknown component type " + std::string(type));
-            return c;
-        })
+        .func("AddComponent",
+              [](GameObject& g, std::string_view type) {
+                  Component* c = g.AddComponent(type);
+                  if (!c) throw engine::ScriptError("AddComponent: unknown component type " + std::string(type));
+                  return c;
+              })
         .func("GetComponent", [](GameObject& g, std::string_view type) { return g.GetComponent(type); })
         .func("GetComponents", [](GameObject& g, std::string_view type) { return g.GetComponents(type); })
-        .func("GetComponentInChildren", [](GameObject& g, std::string_view type) { return g.GetComponentInChildren(type); })
         .func("GetComponentInChildren",
-              [](GameObject& g, std::string_view type, bool inactive) { return g.GetComponentInChildren(type, inactive); })
-        .func("GetComponentsInChildren", [](GameObject& g, std::string_view type) { return g.GetComponentsInChildren(type); })
+              [](GameObject& g, std::string_view type) { return g.GetComponentInChildren(type); })
+        .func("GetComponentInChildren", [](GameObject& g, std::string_view type,
+                                           bool inactive) { return g.GetComponentInChildren(type, inactive); })
         .func("GetComponentsInChildren",
-              [](GameObject& g, std::string_view type, bool inactive) { return g.GetComponentsInChildren(type, inactive); })
-        .func("GetComponentInParent", [](GameObject& g, std::string_view type) { return g.GetComponentInParent(type); });
+              [](GameObject& g, std::string_view type) { return g.GetComponentsInChildren(type); })
+        .func("GetComponentsInChildren", [](GameObject& g, std::string_view type,
+                                            bool inactive) { return g.GetComponentsInChildren(type, inactive); })
+        .func("GetComponentInParent",
+              [](GameObject& g, std::string_view type) { return g.GetComponentInParent(type); });
 }
 
 void RegisterTransform(State& s) {
     using T = Transform;
     ClassBuilder<T>(s, "Engine.Transform")
         .base<Component>()
-        .prop("parent", [](T& t) { return t.parent(); }, [](T& t, T* p) { t.SetParent(p); })
+        .prop(
+            "parent", [](T& t) { return t.parent(); }, [](T& t, T* p) { t.SetParent(p); })
         .func("SetParent", [](T& t, T* p) { t.SetParent(p); })
         .func("SetParent", [](T& t, T* p, bool stays) { t.SetParent(p, stays); })
         .prop("root", [](T& t) { return t.root(); })
@@ -75,15 +82,22 @@ void RegisterTransform(State& s) {
         .func("SetAsFirstSibling", [](T& t) { t.SetAsFirstSibling(); })
         .func("SetAsLastSibling", [](T& t) { t.SetAsLastSibling(); })
         .func("DetachChildren", [](T& t) { t.DetachChildren(); })
-        .prop("localPosition", [](T& t) { return t.localPosition(); }, [](T& t, Vector3 v) { t.set_localPosition(v); })
-        .prop("localRotation", [](T& t) { return t.localRotation(); },
-              [](T& t, engine::Quaternion q) { t.set_localRotation(q); })
-        .prop("localScale", [](T& t) { return t.localScale(); }, [](T& t, Vector3 v) { t.set_localScale(v); })
-        .prop("localEulerAngles", [](T& t) { return t.localEulerAngles(); },
-              [](T& t, Vector3 v) { t.set_localEulerAngles(v); })
-        .prop("position", [](T& t) { return t.position(); }, [](T& t, Vector3 v) { t.set_position(v); })
-        .prop("rotation", [](T& t) { return t.rotation(); }, [](T& t, engine::Quaternion q) { t.set_rotation(q); })
-        .prop("eulerAngles", [](T& t) { return t.eulerAngles(); }, [](T& t, Vector3 v) { t.set_eulerAngles(v); })
+        .prop(
+            "localPosition", [](T& t) { return t.localPosition(); }, [](T& t, Vector3 v) { t.set_localPosition(v); })
+        .prop(
+            "localRotation", [](T& t) { return t.localRotation(); },
+            [](T& t, engine::Quaternion q) { t.set_localRotation(q); })
+        .prop(
+            "localScale", [](T& t) { return t.localScale(); }, [](T& t, Vector3 v) { t.set_localScale(v); })
+        .prop(
+            "localEulerAngles", [](T& t) { return t.localEulerAngles(); },
+            [](T& t, Vector3 v) { t.set_localEulerAngles(v); })
+        .prop(
+            "position", [](T& t) { return t.position(); }, [](T& t, Vector3 v) { t.set_position(v); })
+        .prop(
+            "rotation", [](T& t) { return t.rotation(); }, [](T& t, engine::Quaternion q) { t.set_rotation(q); })
+        .prop(
+            "eulerAngles", [](T& t) { return t.eulerAngles(); }, [](T& t, Vector3 v) { t.set_eulerAngles(v); })
         .prop("lossyScale", [](T& t) { return t.lossyScale(); })
         .prop("forward", [](T& t) { return t.forward(); })
         .prop("up", [](T& t) { return t.up(); })
@@ -99,7 +113,8 @@ void RegisterTransform(State& s) {
 void RegisterComponents(State& s) {
     ClassBuilder<Behaviour>(s, "Engine.Behaviour")
         .base<Component>()
-        .prop("enabled", [](Behaviour& b) { return b.enabled(); }, [](Behaviour& b, bool on) { b.set_enabled(on); })
+        .prop(
+            "enabled", [](Behaviour& b) { return b.enabled(); }, [](Behaviour& b, bool on) { b.set_enabled(on); })
         .prop("isActiveAndEnabled", [](Behaviour& b) { return b.isActiveAndEnabled(); });
     ClassBuilder<Component>(s, "Engine.Component")
         .base<Object>()
@@ -114,7 +129,8 @@ void RegisterComponents(State& s) {
 
 void RegisterObject(State& s) {
     ClassBuilder<Object>(s, "Engine.Object")
-        .prop("name", [](Object& o) { return o.name(); }, [](Object& o, std::string n) { o.set_name(std::move(n)); })
+        .prop(
+            "name", [](Object& o) { return o.name(); }, [](Object& o, std::string n) { o.set_name(std::move(n)); })
         .func("GetInstanceID", [](Object& o) { return o.GetInstanceID(); })
         .staticFunc("Destroy", [](Object* o) { Object::Destroy(o); })
         .staticFunc("Destroy", [](Object* o, float delay) { Object::Destroy(o, delay); })
@@ -139,8 +155,10 @@ void RegisterStatics(State& s) {
         .staticProp("unscaledTime", [] { return Time::unscaledTime(); })
         .staticProp("unscaledDeltaTime", [] { return Time::unscaledDeltaTime(); })
         .staticProp("fixedTime", [] { return Time::fixedTime(); })
-        .staticProp("fixedDeltaTime", [] { return Time::fixedDeltaTime(); }, [](float v) { Time::set_fixedDeltaTime(v); })
-        .staticProp("timeScale", [] { return Time::timeScale(); }, [](float v) { Time::set_timeScale(v); })
+        .staticProp(
+            "fixedDeltaTime", [] { return Time::fixedDeltaTime(); }, [](float v) { Time::set_fixedDeltaTime(v); })
+        .staticProp(
+            "timeScale", [] { return Time::timeScale(); }, [](float v) { Time::set_timeScale(v); })
         .staticProp("frameCount", [] { return Time::frameCount(); })
         .staticProp("realtimeSinceStartup", [] { return Time::realtimeSinceStartup(); });
 
@@ -158,15 +176,26 @@ void RegisterStatics(State& s) {
         .staticProp("anyKeyDown", [] { return Input::anyKeyDown(); })
         .staticProp("mousePosition", [] { return Input::mousePosition(); })
         .staticProp("touchCount", [] { return Input::touchCount(); })
-        .staticProp("multiTouchEnabled", [] { return Input::multiTouchEnabled(); },
-                    [](bool on) { Input::set_multiTouchEnabled(on); })
+        .staticProp(
+            "multiTouchEnabled", [] { return Input::multiTouchEnabled(); },
+            [](bool on) { Input::set_multiTouchEnabled(on); })
         .staticProp("acceleration", [] { return Input::acceleration(); });
     EnumBuilder<KeyCode>(s, "Engine.KeyCode")
-        .value("None", KeyCode::None).value("Backspace", KeyCode::Backspace).value("Tab", KeyCode::Tab)
-        .value("Return", KeyCode::Return).value("Escape", KeyCode::Escape).value("Space", KeyCode::Space)
-        .value("Delete", KeyCode::Delete).value("UpArrow", KeyCode::UpArrow).value("DownArrow", KeyCode::DownArrow)
-        .value("RightArrow", KeyCode::RightArrow).value("LeftArrow", KeyCode::LeftArrow).value("Menu", KeyCode::Menu)
-        .value("Mouse0", KeyCode::Mouse0).value("Mouse1", KeyCode::Mouse1).value("Mouse2", KeyCode::Mouse2);
+        .value("None", KeyCode::None)
+        .value("Backspace", KeyCode::Backspace)
+        .value("Tab", KeyCode::Tab)
+        .value("Return", KeyCode::Return)
+        .value("Escape", KeyCode::Escape)
+        .value("Space", KeyCode::Space)
+        .value("Delete", KeyCode::Delete)
+        .value("UpArrow", KeyCode::UpArrow)
+        .value("DownArrow", KeyCode::DownArrow)
+        .value("RightArrow", KeyCode::RightArrow)
+        .value("LeftArrow", KeyCode::LeftArrow)
+        .value("Menu", KeyCode::Menu)
+        .value("Mouse0", KeyCode::Mouse0)
+        .value("Mouse1", KeyCode::Mouse1)
+        .value("Mouse2", KeyCode::Mouse2);
 
     using engine::Application;
     using engine::RuntimePlatform;
@@ -179,10 +208,12 @@ void RegisterStatics(State& s) {
         .staticProp("platform", [] { return Application::platform(); })
         .staticProp("isMobilePlatform", [] { return Application::isMobilePlatform(); })
         .staticProp("isPlaying", [] { return Application::isPlaying(); })
-        .staticProp("targetFrameRate", [] { return Application::targetFrameRate(); },
-                    [](int fps) { Application::set_targetFrameRate(fps); })
-        .staticProp("runInBackground", [] { return Application::runInBackground(); },
-                    [](bool on) { Application::set_runInBackground(on); })
+        .staticProp(
+            "targetFrameRate", [] { return Application::targetFrameRate(); },
+            [](int fps) { Application::set_targetFrameRate(fps); })
+        .staticProp(
+            "runInBackground", [] { return Application::runInBackground(); },
+            [](bool on) { Application::set_runInBackground(on); })
         .staticFunc("Quit", [] { Application::Quit(); })
         .staticFunc("Quit", [](int code) { Application::Quit(code); })
         .staticFunc("OpenURL", [](std::string url) { Application::OpenURL(std::move(url)); });
@@ -197,18 +228,25 @@ void RegisterStatics(State& s) {
         .staticProp("width", [] { return Screen::width(); })
         .staticProp("height", [] { return Screen::height(); })
         .staticProp("dpi", [] { return Screen::dpi(); })
-        .staticProp("orientation", [] { return Screen::orientation(); },
-                    [](engine::ScreenOrientation o) { Screen::set_orientation(o); })
-        .staticProp("autorotateToPortrait", [] { return Screen::autorotateToPortrait(); },
-                    [](bool on) { Screen::set_autorotateToPortrait(on); })
-        .staticProp("autorotateToPortraitUpsideDown", [] { return Screen::autorotateToPortraitUpsideDown(); },
-                    [](bool on) { Screen::set_autorotateToPortraitUpsideDown(on); })
-        .staticProp("autorotateToLandscapeLeft", [] { return Screen::autorotateToLandscapeLeft(); },
-                    [](bool on) { Screen::set_autorotateToLandscapeLeft(on); })
-        .staticProp("autorotateToLandscapeRight", [] { return Screen::autorotateToLandscapeRight(); },
-                    [](bool on) { Screen::set_autorotateToLandscapeRight(on); })
-        .staticProp("sleepTimeout", [] { return Screen::sleepTimeout(); }, [](int t) { Screen::set_sleepTimeout(t); })
-        .staticProp("fullScreen", [] { return Screen::fullScreen(); }, [](bool on) { Screen::set_fullScreen(on); })
+        .staticProp(
+            "orientation", [] { return Screen::orientation(); },
+            [](engine::ScreenOrientation o) { Screen::set_orientation(o); })
+        .staticProp(
+            "autorotateToPortrait", [] { return Screen::autorotateToPortrait(); },
+            [](bool on) { Screen::set_autorotateToPortrait(on); })
+        .staticProp(
+            "autorotateToPortraitUpsideDown", [] { return Screen::autorotateToPortraitUpsideDown(); },
+            [](bool on) { Screen::set_autorotateToPortraitUpsideDown(on); })
+        .staticProp(
+            "autorotateToLandscapeLeft", [] { return Screen::autorotateToLandscapeLeft(); },
+            [](bool on) { Screen::set_autorotateToLandscapeLeft(on); })
+        .staticProp(
+            "autorotateToLandscapeRight", [] { return Screen::autorotateToLandscapeRight(); },
+            [](bool on) { Screen::set_autorotateToLandscapeRight(on); })
+        .staticProp(
+            "sleepTimeout", [] { return Screen::sleepTimeout(); }, [](int t) { Screen::set_sleepTimeout(t); })
+        .staticProp(
+            "fullScreen", [] { return Screen::fullScreen(); }, [](bool on) { Screen::set_fullScreen(on); })
         .staticFunc("SetResolution", [](int w, int h, bool full) { Screen::SetResolution(w, h, full); });
     using engine::ScreenOrientation;
     EnumBuilder<ScreenOrientation>(s, "Engine.ScreenOrientation")

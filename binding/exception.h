@@ -10,7 +10,8 @@ class LuaException : public std::runtime_error {
 public:
     LuaException(std::string message, std::string traceback)
         : std::runtime_error(message + (traceback.empty() ? "" : "\n" + traceback)),
-          message_(std::move(message)), traceback_(std::move(traceback)) {}
+          message_(std::move(message)),
+          traceback_(std::move(traceback)) {}
     const std::string& message() const { return message_; }
     const std::string& traceback() const { return traceback_; }
 
@@ -24,7 +25,8 @@ class ArgError : public std::runtime_error {
 public:
     ArgError(int index, std::string detail)
         : std::runtime_error("bad argument #" + std::to_string(index) + " (" + detail + ")"),
-          index_(index), detail_(std::move(detail)) {}
+          index_(index),
+          detail_(std::move(detail)) {}
     int index() const { return index_; }
     const std::string& detail() const { return detail_; }
 

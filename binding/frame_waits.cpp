@@ -82,8 +82,10 @@ engine::Routine RunCoroutine(std::shared_ptr<RunningCoroutine> co, int nargs) {
             engine::RoutineHandle other;
             if (auto o = co->owner.lock())
                 if (auto it = o->running.find(awaited); it != o->running.end()) other = it->second->handle;
-            if (other.IsRunning()) co_await other;
-            else co_await engine::NextFrame{};
+            if (other.IsRunning())
+                co_await other;
+            else
+                co_await engine::NextFrame{};
         } else {
             co_await engine::NextFrame{};
         }
@@ -113,7 +115,7 @@ int StartCoroutine(lua_State* L) {
         c->running[thread] = co;
         co->handle = host->StartRoutine(RunCoroutine(co, n - 1));
         if (!co->handle.valid()) co->Release();  // the host could not run it (inactive object)
-        return 1;  // the thread
+        return 1;                                // the thread
     });
 }
 
@@ -132,7 +134,8 @@ int StopCoroutine(lua_State* L) {
 }
 
 int YieldMarker(lua_State* L, const char* tag, const char* name, int values) {
-    if (lua_pushthread(L)) return luaL_error(L, "%s can only be called inside a coroutine started by StartCoroutine", name);
+    if (lua_pushthread(L))
+        return luaL_error(L, "%s can only be called inside a coroutine started by StartCoroutine", name);
     lua_pop(L, 1);
     lua_settop(L, values);
     lua_pushlightuserdata(L, const_cast<char*>(tag));

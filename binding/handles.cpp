@@ -47,8 +47,10 @@ void Handle::Dispose() {
 }
 
 void Handle::Push(lua_State* L) const {
-    if (IsAlive()) lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
-    else lua_pushnil(L);
+    if (IsAlive())
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref_);
+    else
+        lua_pushnil(L);
 }
 
 bool Handle::SameValue(const Handle& other) const {
@@ -94,17 +96,23 @@ void Value::Push(lua_State* L) const {
     std::visit(
         [L](const auto& v) {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate>) lua_pushnil(L);
-            else if constexpr (std::is_same_v<T, bool>) lua_pushboolean(L, v);
-            else if constexpr (std::is_same_v<T, double>) lua_pushnumber(L, v);
-            else if constexpr (std::is_same_v<T, std::string>) lua_pushlstring(L, v.data(), v.size());
-            else v.Push(L);
+            if constexpr (std::is_same_v<T, std::monostate>)
+                lua_pushnil(L);
+            else if constexpr (std::is_same_v<T, bool>)
+                lua_pushboolean(L, v);
+            else if constexpr (std::is_same_v<T, double>)
+                lua_pushnumber(L, v);
+            else if constexpr (std::is_same_v<T, std::string>)
+                lua_pushlstring(L, v.data(), v.size());
+            else
+                v.Push(L);
         },
         v_);
 }
 
 void ThrowTypeError(lua_State* L, int i, const char* expected) {
-    throw ArgError(i, std::string(expected) + " expected, got " + (lua_type(L, i) == LUA_TNONE ? "no value" : luaL_typename(L, i)));
+    throw ArgError(i, std::string(expected) + " expected, got " +
+                          (lua_type(L, i) == LUA_TNONE ? "no value" : luaL_typename(L, i)));
 }
 
 }  // namespace lua

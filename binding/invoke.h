@@ -65,13 +65,18 @@ struct ArgHolder {
     static constexpr bool kRef = std::is_reference_v<Checked>;
     std::conditional_t<kRef, std::remove_reference_t<Checked>*, Checked> v;
     ArgHolder(lua_State* L, int i) {
-        if constexpr (kRef) v = &Stack<Bare<P>>::check(L, i);
-        else v = Stack<Bare<P>>::check(L, i);
+        if constexpr (kRef)
+            v = &Stack<Bare<P>>::check(L, i);
+        else
+            v = Stack<Bare<P>>::check(L, i);
     }
     decltype(auto) get() {
-        if constexpr (kRef) return static_cast<P>(*v);
-        else if constexpr (std::is_rvalue_reference_v<P>) return std::move(v);
-        else return (v);
+        if constexpr (kRef)
+            return static_cast<P>(*v);
+        else if constexpr (std::is_rvalue_reference_v<P>)
+            return std::move(v);
+        else
+            return (v);
     }
 };
 
@@ -96,8 +101,10 @@ struct ArgInfo<std::tuple<A...>> {
 // Objects returned by reference are pushed as the object itself, not a copy.
 template <class R>
 inline int PushResult(lua_State* L, R&& r) {
-    if constexpr (std::is_lvalue_reference_v<R> && kIsObject<Bare<R>>) Stack<Bare<R>*>::push(L, &r);
-    else Stack<Bare<R>>::push(L, r);
+    if constexpr (std::is_lvalue_reference_v<R> && kIsObject<Bare<R>>)
+        Stack<Bare<R>*>::push(L, &r);
+    else
+        Stack<Bare<R>>::push(L, r);
     return 1;
 }
 

@@ -145,7 +145,9 @@ bool IsObjectOf(lua_State* L, int i, bool allowNil) {
 // Objects by pointer: nil allowed; pushing does not take ownership (the host keeps the object).
 template <class T>
 struct Stack<T*, std::enable_if_t<kIsObject<T>>> {
-    static void push(lua_State* L, T* p) { PushObjectPtr<std::remove_const_t<T>>(L, const_cast<std::remove_const_t<T>*>(p), nullptr); }
+    static void push(lua_State* L, T* p) {
+        PushObjectPtr<std::remove_const_t<T>>(L, const_cast<std::remove_const_t<T>*>(p), nullptr);
+    }
     static bool is(lua_State* L, int i) { return IsObjectOf<std::remove_const_t<T>>(L, i, true); }
     static T* check(lua_State* L, int i) { return CheckObjectPtr<std::remove_const_t<T>>(L, i, true); }
 };

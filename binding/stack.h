@@ -89,7 +89,10 @@ struct Stack<bool> {
 template <>
 struct Stack<std::string_view> {
     static void push(lua_State* L, std::string_view v) { lua_pushlstring(L, v.data(), v.size()); }
-    static bool is(lua_State* L, int i) { int t = lua_type(L, i); return t == LUA_TSTRING || t == LUA_TNIL; }
+    static bool is(lua_State* L, int i) {
+        int t = lua_type(L, i);
+        return t == LUA_TSTRING || t == LUA_TNIL;
+    }
     // Valid while the argument stays on the stack. nil reads as the empty text.
     static std::string_view check(lua_State* L, int i) {
         int t = lua_type(L, i);
@@ -113,7 +116,10 @@ struct Stack<std::string> {
 template <>
 struct Stack<const char*> {
     static void push(lua_State* L, const char* v) {
-        if (v) lua_pushstring(L, v); else lua_pushnil(L);
+        if (v)
+            lua_pushstring(L, v);
+        else
+            lua_pushnil(L);
     }
 };
 template <std::size_t N>
@@ -128,7 +134,10 @@ struct Stack<Bytes> {
     static void push(lua_State* L, const Bytes& v) {
         lua_pushlstring(L, reinterpret_cast<const char*>(v.data()), v.size());
     }
-    static bool is(lua_State* L, int i) { int t = lua_type(L, i); return t == LUA_TSTRING || t == LUA_TNIL; }
+    static bool is(lua_State* L, int i) {
+        int t = lua_type(L, i);
+        return t == LUA_TSTRING || t == LUA_TNIL;
+    }
     static Bytes check(lua_State* L, int i) {
         std::string_view s = Stack<std::string_view>::check(L, i);
         return Bytes(s.begin(), s.end());
@@ -143,7 +152,10 @@ struct Stack<std::nullptr_t> {
 template <class T>
 struct Stack<std::optional<T>> {
     static void push(lua_State* L, const std::optional<T>& v) {
-        if (v) Stack<T>::push(L, *v); else lua_pushnil(L);
+        if (v)
+            Stack<T>::push(L, *v);
+        else
+            lua_pushnil(L);
     }
     static bool is(lua_State* L, int i) { return lua_isnoneornil(L, i) || Stack<T>::is(L, i); }
     static std::optional<T> check(lua_State* L, int i) {
@@ -200,7 +212,10 @@ struct Stack<Handle> {
 template <>
 struct Stack<Function> {
     static void push(lua_State* L, const Function& v) { v.Push(L); }
-    static bool is(lua_State* L, int i) { int t = lua_type(L, i); return t == LUA_TFUNCTION || t == LUA_TNIL; }
+    static bool is(lua_State* L, int i) {
+        int t = lua_type(L, i);
+        return t == LUA_TFUNCTION || t == LUA_TNIL;
+    }
     static Function check(lua_State* L, int i) {
         int t = lua_type(L, i);
         if (t != LUA_TFUNCTION && t != LUA_TNIL && t != LUA_TNONE) ThrowTypeError(L, i, "function");
@@ -211,7 +226,10 @@ struct Stack<Function> {
 template <>
 struct Stack<Table> {
     static void push(lua_State* L, const Table& v) { v.Push(L); }
-    static bool is(lua_State* L, int i) { int t = lua_type(L, i); return t == LUA_TTABLE || t == LUA_TNIL; }
+    static bool is(lua_State* L, int i) {
+        int t = lua_type(L, i);
+        return t == LUA_TTABLE || t == LUA_TNIL;
+    }
     static Table check(lua_State* L, int i) {
         int t = lua_type(L, i);
         if (t != LUA_TTABLE && t != LUA_TNIL && t != LUA_TNONE) ThrowTypeError(L, i, "table");

@@ -164,7 +164,6 @@ State* State::FromRegistry(lua_State* L) {
     return s;
 }
 
-
 void StoreSlot(lua_State* L, int slot) {
     State* s = State::From(L);
     if (s->slotRefs_[slot] != LUA_NOREF) luaL_unref(L, LUA_REGISTRYINDEX, s->slotRefs_[slot]);
@@ -247,8 +246,10 @@ Function State::GetFunction(std::string_view dotted, bool logMissing) const {
     if (!L) return {};
     PushPath(dotted);
     Function f;
-    if (lua_isfunction(L, -1)) f = Function(L, -1);
-    else if (logMissing) engine::Debug::LogWarning("Lua function " + std::string(dotted) + " not exists");
+    if (lua_isfunction(L, -1))
+        f = Function(L, -1);
+    else if (logMissing)
+        engine::Debug::LogWarning("Lua function " + std::string(dotted) + " not exists");
     lua_pop(L, 1);
     return f;
 }
@@ -258,8 +259,10 @@ Table State::GetTable(std::string_view dotted) const {
     if (!L) return {};
     PushPath(dotted);
     Table t;
-    if (lua_istable(L, -1)) t = Table(L, -1);
-    else engine::Debug::LogWarning("Lua table " + std::string(dotted) + " not exists");
+    if (lua_istable(L, -1))
+        t = Table(L, -1);
+    else
+        engine::Debug::LogWarning("Lua table " + std::string(dotted) + " not exists");
     lua_pop(L, 1);
     return t;
 }

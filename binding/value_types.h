@@ -10,7 +10,8 @@
 namespace lua {
 
 enum class ValueKind { Vector2, Vector3, Vector4, Quaternion, Color, Rect, Bounds, Ray, Count };
-inline constexpr const char* kValueKindNames[] = {"Vector2", "Vector3", "Vector4", "Quaternion", "Color", "Rect", "Bounds", "Ray"};
+inline constexpr const char* kValueKindNames[] = {"Vector2", "Vector3", "Vector4", "Quaternion",
+                                                  "Color",   "Rect",    "Bounds",  "Ray"};
 
 template <>
 struct IsObjectExcluded<engine::Vector2> : std::true_type {};
@@ -159,7 +160,8 @@ struct Stack<engine::Rect> : ValueStackBase<engine::Rect, ValueKind::Rect> {
     }
     static engine::Rect check(lua_State* L, int i) {
         int t = table(L, i);
-        return {ReadField(L, t, "x", i), ReadField(L, t, "y", i), ReadField(L, t, "width", i), ReadField(L, t, "height", i)};
+        return {ReadField(L, t, "x", i), ReadField(L, t, "y", i), ReadField(L, t, "width", i),
+                ReadField(L, t, "height", i)};
     }
 };
 

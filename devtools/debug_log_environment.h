@@ -10,8 +10,8 @@ namespace Assets::Common::Tool {
 
 struct DebugLogEnvironment {
     std::string persistentDataPath;
-    std::string platform;       // the engine's name of the running platform
-    std::string productName;    // the engine's product name, for the version line
+    std::string platform;     // the engine's name of the running platform
+    std::string productName;  // the engine's product name, for the version line
     std::string engineVersion;
     std::string deviceModel;
 };

@@ -68,19 +68,19 @@ public:
 
     // The store. Everything marked "locked" is read and written only under _logLock.
     mutable std::mutex _logLock;
-    std::deque<LogData> _logInformations;     // locked; oldest first
-    std::deque<std::string> _cachedLogStrings;  // locked; one display line per entry
-    std::int64_t _infoLogCount = 0;           // locked
-    std::int64_t _warningLogCount = 0;        // locked
-    std::int64_t _errorLogCount = 0;          // locked
-    std::int64_t _fatalLogCount = 0;          // locked
-    std::int64_t _droppedLogCount = 0;        // locked
-    int _currentLogIndex = -1;                // locked
-    std::vector<int> _filteredLogIndices;     // locked
-    bool _needRefreshFilter = true;           // locked
-    int _lastLogCount = 0;                    // locked
-    bool _autoScrollToBottom = true;          // locked
-    bool _needScrollToBottom = false;         // locked
+    std::deque<LogData> _logInformations;              // locked; oldest first
+    std::deque<std::string> _cachedLogStrings;         // locked; one display line per entry
+    std::int64_t _infoLogCount = 0;                    // locked
+    std::int64_t _warningLogCount = 0;                 // locked
+    std::int64_t _errorLogCount = 0;                   // locked
+    std::int64_t _fatalLogCount = 0;                   // locked
+    std::int64_t _droppedLogCount = 0;                 // locked
+    int _currentLogIndex = -1;                         // locked
+    std::vector<int> _filteredLogIndices;              // locked
+    bool _needRefreshFilter = true;                    // locked
+    int _lastLogCount = 0;                             // locked
+    bool _autoScrollToBottom = true;                   // locked
+    bool _needScrollToBottom = false;                  // locked
     engine::Color _fpsColor = engine::Color::white();  // locked
 
     // Kind toggles and search text of the console list (main thread).
@@ -96,9 +96,9 @@ public:
     std::string _lastActiveLogSearchText;
 
 private:
-    void TrimCachedLogsIfNeeded();      // _logLock held
-    void RefreshFilteredLogsLocked();   // _logLock held
-    void EmptyStoreLocked();            // _logLock held
+    void TrimCachedLogsIfNeeded();     // _logLock held
+    void RefreshFilteredLogsLocked();  // _logLock held
+    void EmptyStoreLocked();           // _logLock held
     std::chrono::system_clock::time_point Now() const { return clock_ ? clock_() : std::chrono::system_clock::now(); }
 
     Clock clock_;

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "binding/lua.h"
-#include "engine/core/type_registry.h"
 #include "devtools/dgs_detail_debugger.h"
 #include "devtools/dgs_simple_debugger.h"
+#include "engine/core/type_registry.h"
 
 namespace hall {
 

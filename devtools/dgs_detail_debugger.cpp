@@ -24,8 +24,7 @@ void DGS_DetailDebugger::OnDestroy() {
     subscriptions_.clear();
 }
 
-void DGS_DetailDebugger::HandleLog(const std::string& condition, const std::string& stackTrace,
-                                   engine::LogType type) {
+void DGS_DetailDebugger::HandleLog(const std::string& condition, const std::string& stackTrace, engine::LogType type) {
     std::string kind;
     switch (type) {
         case engine::LogType::Error:
@@ -46,9 +45,8 @@ void DGS_DetailDebugger::HandleLog(const std::string& condition, const std::stri
             ++_infoLogCount;
             break;
     }
-    _logInformations.push_back(
-        {Assets::Common::Tool::FormatLocalTime(std::chrono::system_clock::now(), "%H:%M:%S"), kind, condition,
-         stackTrace});
+    _logInformations.push_back({Assets::Common::Tool::FormatLocalTime(std::chrono::system_clock::now(), "%H:%M:%S"),
+                                kind, condition, stackTrace});
     if (_logInformations.size() > MAX_LOG_COUNT) {
         _logInformations.pop_front();
         if (_currentLogIndex >= 0) --_currentLogIndex;  // the same message, or -1 when it was dropped

@@ -47,8 +47,8 @@ void DGS_SimpleDebugger::UpdateMemoryTexts() {
                   "UnusedReserved:" + mega(m.totalUnusedReserved) + "M\n";
     sDetailUserMemory = "MonoHeap:" + kilo(m.monoHeapSize) + "k\n" + "MonoUsed:" + kilo(m.monoUsedSize) + "k\n" +
                         "Allocated:" + kilo(m.totalAllocated) + "k\n" + "Reserved:" + kilo(m.totalReserved) + "k\n" +
-                        "UnusedReserved:" + kilo(m.totalUnusedReserved) + "k\n" + "UsedHeap:" +
-                        kilo(m.usedHeapSize) + "k";
+                        "UnusedReserved:" + kilo(m.totalUnusedReserved) + "k\n" + "UsedHeap:" + kilo(m.usedHeapSize) +
+                        "k";
 }
 
 }  // namespace hall

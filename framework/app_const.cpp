@@ -1,7 +1,7 @@
 #include "framework/app_const.h"
 
-#include "framework/app_info.h"
 #include "engine/core/application.h"
+#include "framework/app_info.h"
 
 namespace HallFramework {
 

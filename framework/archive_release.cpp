@@ -227,7 +227,8 @@ bool ArchiveRelease::CopySome() {
         n = ::read(c.in, c.buffer.data(), c.buffer.size());
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
-        Fail("Release failed, read error (" + ErrorText(errno) + "): " + (packageDir_ / c.task.folder / c.task.name).string());
+        Fail("Release failed, read error (" + ErrorText(errno) +
+             "): " + (packageDir_ / c.task.folder / c.task.name).string());
         copy_.reset();
         return false;
     }
@@ -266,8 +267,8 @@ void ArchiveRelease::FinishCopy() {
         std::snprintf(got, sizeof got, "%08lx", static_cast<unsigned long>(c->crc));
         std::snprintf(want, sizeof want, "%08lx", static_cast<unsigned long>(c->task.expected->crc32));
         if (c->bytes != c->task.expected->size || c->crc != c->task.expected->crc32) {
-            Fail("Release failed, " + name + " does not match its manifest: " + std::to_string(c->bytes) + " bytes, CRC " +
-                 got + "; expected " + std::to_string(c->task.expected->size) + " bytes, CRC " + want);
+            Fail("Release failed, " + name + " does not match its manifest: " + std::to_string(c->bytes) +
+                 " bytes, CRC " + got + "; expected " + std::to_string(c->task.expected->size) + " bytes, CRC " + want);
             return;
         }
     }

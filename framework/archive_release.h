@@ -34,8 +34,7 @@ public:
     // nothing. False once the release has ended: switched, or abandoned after a failure.
     bool Step(std::chrono::microseconds budget);
     void RunToEnd() {
-        while (Step(std::chrono::hours(1))) {
-        }
+        while (Step(std::chrono::hours(1))) {}
     }
 
     // Some file could not be released (a failed check or copy, a refused key or manifest); the

@@ -69,7 +69,8 @@ std::string DownloadHandlerEx::DirectoryPath() const {
 }
 
 void DownloadHandlerEx::Truncate() {
-    if (fd_ >= 0 && ftruncate(fd_, 0) != 0) Util::LogError("DownloadHandlerEx cannot restart " + savePath + ".temp: " + Errno());
+    if (fd_ >= 0 && ftruncate(fd_, 0) != 0)
+        Util::LogError("DownloadHandlerEx cannot restart " + savePath + ".temp: " + Errno());
     _downedLength = 0;
 }
 
@@ -115,7 +116,8 @@ bool DownloadHandlerEx::ReceiveData(const std::uint8_t* data, int dataLength) {
         std::lock_guard lock(callbacks_);
         back = _eventProgress;
     }
-    if (back && _contentLength > 0) back(static_cast<float>(static_cast<double>(_downedLength) / static_cast<double>(_contentLength)));
+    if (back && _contentLength > 0)
+        back(static_cast<float>(static_cast<double>(_downedLength) / static_cast<double>(_contentLength)));
     return true;
 }
 
@@ -130,7 +132,9 @@ void DownloadHandlerEx::CompleteContent() {
 }
 
 float DownloadHandlerEx::GetProgress() {
-    return _contentLength > 0 ? static_cast<float>(static_cast<double>(_downedLength) / static_cast<double>(_contentLength)) : 0.0f;
+    return _contentLength > 0
+               ? static_cast<float>(static_cast<double>(_downedLength) / static_cast<double>(_contentLength))
+               : 0.0f;
 }
 
 void DownloadHandlerEx::OnDispose() {

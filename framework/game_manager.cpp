@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <tuple>
 #include <cstdio>
 #include <memory>
 #include <system_error>
+#include <tuple>
 
 #include "engine/assets/asset_bundle.h"
 #include "engine/assets/asset_names.h"
@@ -211,13 +211,12 @@ void TALMOREX_GameManager::StopLoadRoutine() {
 }
 
 engine::Routine TALMOREX_GameManager::LoadMultipleBundles(std::string pathName, std::vector<std::string> bundleNames,
-                                                         bool isEncrypted, int loadPerFrame,
-                                                         std::shared_ptr<std::vector<std::string>> failures) {
+                                                          bool isEncrypted, int loadPerFrame,
+                                                          std::shared_ptr<std::vector<std::string>> failures) {
     const auto started = std::chrono::steady_clock::now();
     const bool isGame = !pathName.empty();
-    Util::Log("Load Multiple Bundles, Module = " + (isGame ? pathName : std::string("Hall")) +
-              ", AB Count = " + std::to_string(bundleNames.size()) +
-              ", isEncrypted = " + (isEncrypted ? "True" : "False"));
+    Util::Log("Load Multiple Bundles, Module = " + (isGame ? pathName : std::string("Hall")) + ", AB Count = " +
+              std::to_string(bundleNames.size()) + ", isEncrypted = " + (isEncrypted ? "True" : "False"));
     if (isGame && !IsSafeFolderName(pathName)) {
         Util::LogError("Load Multiple Bundles, refused module folder " + pathName + ": it would leave the data folder");
         co_return;
@@ -341,7 +340,7 @@ void TALMOREX_GameManager::LoadGameModule(std::string gameName, std::string path
 }
 
 engine::Routine TALMOREX_GameManager::LoadGameModuleRoutine(std::string gameName, std::string pathName,
-                                                           StatusCallback callback) {
+                                                            StatusCallback callback) {
     // Each load answers its own caller, even when a later load overlaps it.
     if (!IsSafeFolderName(pathName) || !IsSafeFolderName(gameName)) {
         Util::LogError("Game Module refused, name = " + pathName + ": it would leave the data folder");
@@ -413,7 +412,7 @@ void TALMOREX_GameManager::LoadModule(std::vector<TALMOREX_ModuleInfo> moduleLis
 }
 
 engine::Routine TALMOREX_GameManager::LoadModuleRoutine(std::vector<TALMOREX_ModuleInfo> moduleList, int loadPerFrame,
-                                                       StatusCallback callback) {
+                                                        StatusCallback callback) {
     for (const auto& module : moduleList) {
         co_await LoadMultipleBundles(module.name, module.abList, module.bEncryption, loadPerFrame);
     }

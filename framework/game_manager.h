@@ -86,7 +86,7 @@ private:
     bool releaseFailed_ = false;
     bool started_ = false;
     std::vector<std::string> releasedFiles_;  // what this start's release switched
-    std::string packageId_;  // the content of the package the marker is checked against
+    std::string packageId_;                   // the content of the package the marker is checked against
 };
 
 }  // namespace HallFramework

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <system_error>
 #include <mutex>
+#include <system_error>
 
 #include "engine/core/debug.h"
 #include "framework/formats/file_io.h"
@@ -63,8 +63,8 @@ std::string HostLogFile::StartLine() {
     char when[64];
     // The default date-and-time form of the host's culture (en-US): 5/29/2026 7:23:55 PM
     int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
-    std::snprintf(when, sizeof when, "%d/%d/%d %d:%02d:%02d %s", local.tm_mon + 1, local.tm_mday,
-                  local.tm_year + 1900, hour12, local.tm_min, local.tm_sec, local.tm_hour < 12 ? "AM" : "PM");
+    std::snprintf(when, sizeof when, "%d/%d/%d %d:%02d:%02d %s", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900,
+                  hour12, local.tm_min, local.tm_sec, local.tm_hour < 12 ? "AM" : "PM");
     return std::to_string(Util::Tick()) + "|" + when + "\r\n";
 }
 

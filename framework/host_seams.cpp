@@ -11,8 +11,7 @@ std::function<bool()> HostSeams::scriptsStarted;
 std::function<void()> HostSeams::raiseMenuBack;
 std::function<void()> HostSeams::raisePause;
 std::function<void()> HostSeams::raiseResume;
-std::function<std::vector<std::any>(const std::string&, const std::vector<std::any>&)>
-    HostSeams::callScriptFunction;
+std::function<std::vector<std::any>(const std::string&, const std::vector<std::any>&)> HostSeams::callScriptFunction;
 std::function<void()> HostSeams::scriptGC;
 std::function<void()> HostSeams::unloadUnusedAssets;
 std::function<std::string(const std::string&)> HostSeams::loadXXTeaFile;

@@ -88,7 +88,8 @@ void Main::Update() {
     // failing entry is logged and the drain goes on, so no entry runs twice.
     TakePending();
     while (!takenRoutines_.empty() || !takenActions_.empty()) {
-        if (ranOne && (Clock::now() >= deadline || engine::Application::stopSignalled())) return;  // the rest runs next frame
+        if (ranOne && (Clock::now() >= deadline || engine::Application::stopSignalled()))
+            return;  // the rest runs next frame
         ranOne = true;
         if (!takenRoutines_.empty()) {
             RoutineCommand command = std::move(takenRoutines_.front());

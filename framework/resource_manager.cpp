@@ -2,11 +2,11 @@
 
 #include "engine/assets/asset_names.h"
 #include "engine/core/debug.h"
+#include "engine/core/game_object.h"
+#include "engine/data/instantiate.h"
 #include "framework/app_const.h"
 #include "framework/app_info.h"
 #include "framework/util.h"
-#include "engine/core/game_object.h"
-#include "engine/data/instantiate.h"
 
 namespace HallFramework {
 
@@ -147,7 +147,7 @@ TALMOREX_ResourceManager::AssetMap* TALMOREX_ResourceManager::CacheFor(const std
 }
 
 TALMOREX_ResourceManager::Asset TALMOREX_ResourceManager::TryGetObjectFromAssets(const std::string& bundleName,
-                                                                                const std::string& assetName) {
+                                                                                 const std::string& assetName) {
     AssetMap* cache = CacheFor(bundleName);
     if (!cache) return nullptr;
     const auto it = cache->find({bundleName, assetName});
@@ -163,7 +163,7 @@ void TALMOREX_ResourceManager::AddObjToAssets(const std::string& bundleName, con
 }
 
 TALMOREX_ResourceManager::Asset TALMOREX_ResourceManager::LoadFrom(const std::string& cacheBundle, const Bundle& bundle,
-                                                                  const std::string& assetName, AssetType type) {
+                                                                   const std::string& assetName, AssetType type) {
     if (!bundle || !bundle->alive()) return nullptr;
     Asset asset = bundle->LoadAsset(GetAssetName(assetName), type);
     if (!Usable(asset, type)) return nullptr;
@@ -172,7 +172,7 @@ TALMOREX_ResourceManager::Asset TALMOREX_ResourceManager::LoadFrom(const std::st
 }
 
 TALMOREX_ResourceManager::Asset TALMOREX_ResourceManager::LoadAsset(const std::string& bundleName,
-                                                                   const std::string& assetName, AssetType type) {
+                                                                    const std::string& assetName, AssetType type) {
     if (TALMOREX_AppConst::UseResourcesLoad) return nullptr;
     if (Asset cached = TryGetObjectFromAssets(bundleName, assetName); Usable(cached, type)) return cached;
     if (Asset asset = LoadFrom(bundleName, LoadAssetBundle(bundleName), assetName, type)) return asset;
@@ -189,7 +189,7 @@ TALMOREX_ResourceManager::Asset TALMOREX_ResourceManager::LoadAsset(const std::s
 }
 
 std::shared_ptr<engine::Sprite> TALMOREX_ResourceManager::LoadAssetSprite(const std::string& bundleName,
-                                                                         const std::string& assetName) {
+                                                                          const std::string& assetName) {
     return LoadAsset<engine::Sprite>(bundleName, assetName);
 }
 
@@ -260,10 +260,11 @@ void TALMOREX_ResourceManager::LoadAssetsAsync(const std::string& bundleName,
     }
 }
 
-engine::Transform* TALMOREX_ResourceManager::LoadTemplate(const std::string& bundleName, const std::string& templateName,
-                                                         engine::Transform* parent, const std::string* nodeName,
-                                                         const std::string* layerName) {
-    auto tmpl = std::dynamic_pointer_cast<engine::ObjectTemplate>(LoadAsset(bundleName, templateName, AssetType::Template));
+engine::Transform* TALMOREX_ResourceManager::LoadTemplate(const std::string& bundleName,
+                                                          const std::string& templateName, engine::Transform* parent,
+                                                          const std::string* nodeName, const std::string* layerName) {
+    auto tmpl =
+        std::dynamic_pointer_cast<engine::ObjectTemplate>(LoadAsset(bundleName, templateName, AssetType::Template));
     if (!tmpl) {
         Util::LogError("--LoadTemplate error:" + bundleName + "--" + templateName);
         return nullptr;

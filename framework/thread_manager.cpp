@@ -52,9 +52,12 @@ void TALMOREX_ThreadDownloadFile::OnProgress(const engine::WebClient::Progress& 
 }
 
 void TALMOREX_ThreadDownloadFile::OnCompleted(const std::string& transferError, bool cancelled) {
-    if (!transferError.empty()) SetError(transferError);
-    else if (cancelled) SetError("Cancelled");
-    else if (fileSize != bytesReceived) SetError("bytesReceived != fileSize");
+    if (!transferError.empty())
+        SetError(transferError);
+    else if (cancelled)
+        SetError("Cancelled");
+    else if (fileSize != bytesReceived)
+        SetError("bytesReceived != fileSize");
     if (error().empty()) {
         Util::RenameFile(path + ".data", path);
         std::error_code ec;

@@ -55,7 +55,8 @@ public:
     // on the main thread. A doFunc that fails is logged and ends the routine without onComplete.
     static engine::RoutineHandle Do(std::function<void()> doFunc, std::function<void()> onComplete);
     // Starts a background download and waits, one end of frame at a time, until it is complete.
-    static engine::RoutineHandle DownloadFile(std::string url, std::string path, TALMOREX_ThreadDownloadFile::Func onComplete,
+    static engine::RoutineHandle DownloadFile(std::string url, std::string path,
+                                              TALMOREX_ThreadDownloadFile::Func onComplete,
                                               TALMOREX_ThreadDownloadFile::Func onProgress);
 };
 

@@ -196,7 +196,8 @@ std::string Util::md5file(const std::string& file) {
         EVP_MD_CTX* ctx = EVP_MD_CTX_new();
         EVP_DigestInit_ex(ctx, EVP_md5(), nullptr);
         char buf[65536];
-        while (in.read(buf, sizeof buf) || in.gcount() > 0) EVP_DigestUpdate(ctx, buf, static_cast<size_t>(in.gcount()));
+        while (in.read(buf, sizeof buf) || in.gcount() > 0)
+            EVP_DigestUpdate(ctx, buf, static_cast<size_t>(in.gcount()));
         bool bad = in.bad();
         unsigned char digest[EVP_MAX_MD_SIZE];
         unsigned int n = 0;

@@ -106,10 +106,14 @@ std::string Util::String(const UtilValue& o) {
 
 float Util::Float(const UtilValue& o) {
     float f = 0;
-    if (auto* b = std::get_if<bool>(&o)) f = *b ? 1.0f : 0.0f;
-    else if (auto* i = std::get_if<std::int64_t>(&o)) f = static_cast<float>(*i);
-    else if (auto* d = std::get_if<double>(&o)) f = static_cast<float>(*d);
-    else if (auto* s = std::get_if<std::string>(&o)) f = static_cast<float>(ParseDouble(*s));
+    if (auto* b = std::get_if<bool>(&o))
+        f = *b ? 1.0f : 0.0f;
+    else if (auto* i = std::get_if<std::int64_t>(&o))
+        f = static_cast<float>(*i);
+    else if (auto* d = std::get_if<double>(&o))
+        f = static_cast<float>(*d);
+    else if (auto* s = std::get_if<std::string>(&o))
+        f = static_cast<float>(ParseDouble(*s));
     // Single precision first: 1.005f lies below 1.005, so it rounds down to 1.
     double v = static_cast<double>(f);
     if (!std::isfinite(v)) return f;
@@ -121,14 +125,12 @@ int Util::Random(int min, int max) { return engine::Random::Range(min, max); }
 float Util::RandomF(float min, float max) { return engine::Random::Range(min, max); }
 
 std::int64_t Util::GetTime() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
 std::int64_t Util::GetTimeStamp(bool bflag) {
-    auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                  std::chrono::system_clock::now().time_since_epoch())
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
                   .count();
     double value = bflag ? us / 1e6 : us / 1e3;
     return static_cast<std::int64_t>(std::nearbyint(value));

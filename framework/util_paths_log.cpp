@@ -1,8 +1,8 @@
 #include <chrono>
 #include <mutex>
 
-#include "engine/core/debug.h"
 #include "engine/core/application.h"
+#include "engine/core/debug.h"
 #include "framework/util.h"
 
 namespace HallFramework {
@@ -62,8 +62,7 @@ void Util::RecomputePaths() {
 }
 
 std::int64_t Util::Tick() {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                  std::chrono::steady_clock::now().time_since_epoch())
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
                   .count();
     return (ms / 10) % 10000;
 }
@@ -87,8 +86,7 @@ void Util::LogException(const std::exception& e) {
     } catch (const std::exception& inner) {
         LogError(inner.what());
         return;
-    } catch (...) {
-    }
+    } catch (...) {}
     LogError(e.what());
 }
 

@@ -105,23 +105,22 @@ PkeyPtr RsaKeyFromXml(const std::string& xml, bool isPrivate) {
     };
     static const Field publicFields[] = {{"Modulus", OSSL_PKEY_PARAM_RSA_N}, {"Exponent", OSSL_PKEY_PARAM_RSA_E}};
     static const Field privateFields[] = {
-        {"D", OSSL_PKEY_PARAM_RSA_D},           {"P", OSSL_PKEY_PARAM_RSA_FACTOR1},
-        {"Q", OSSL_PKEY_PARAM_RSA_FACTOR2},     {"DP", OSSL_PKEY_PARAM_RSA_EXPONENT1},
+        {"D", OSSL_PKEY_PARAM_RSA_D},          {"P", OSSL_PKEY_PARAM_RSA_FACTOR1},
+        {"Q", OSSL_PKEY_PARAM_RSA_FACTOR2},    {"DP", OSSL_PKEY_PARAM_RSA_EXPONENT1},
         {"DQ", OSSL_PKEY_PARAM_RSA_EXPONENT2}, {"InverseQ", OSSL_PKEY_PARAM_RSA_COEFFICIENT1}};
     std::unique_ptr<OSSL_PARAM_BLD, decltype(&OSSL_PARAM_BLD_free)> bld(OSSL_PARAM_BLD_new(), OSSL_PARAM_BLD_free);
     std::vector<std::unique_ptr<BIGNUM, decltype(&BN_free)>> numbers;
     auto add = [&](const Field& f) {
         std::string bytes = XmlField(xml, f.tag, true);
-        numbers.emplace_back(BN_bin2bn(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                       static_cast<int>(bytes.size()), nullptr),
-                             BN_free);
+        numbers.emplace_back(
+            BN_bin2bn(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), nullptr),
+            BN_free);
         OSSL_PARAM_BLD_push_BN(bld.get(), f.param, numbers.back().get());
     };
     for (const auto& f : publicFields) add(f);
     if (isPrivate)
         for (const auto& f : privateFields) add(f);
-    std::unique_ptr<OSSL_PARAM, decltype(&OSSL_PARAM_free)> params(OSSL_PARAM_BLD_to_param(bld.get()),
-                                                                   OSSL_PARAM_free);
+    std::unique_ptr<OSSL_PARAM, decltype(&OSSL_PARAM_free)> params(OSSL_PARAM_BLD_to_param(bld.get()), OSSL_PARAM_free);
     std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr),
                                                                     EVP_PKEY_CTX_free);
     EVP_PKEY* key = nullptr;
@@ -222,7 +221,8 @@ std::string Util::DecodeEncodedNonAsciiCharacters(const std::string& value) {
             char16_t unit = 0;
             for (std::size_t k = 2; k < 6; ++k) {
                 char16_t c = in[i + k];
-                if (!IsHex(c)) throw FormatError("not a hexadecimal escape: \\u" + text::Utf16ToUtf8(in.substr(i + 2, 4)));
+                if (!IsHex(c))
+                    throw FormatError("not a hexadecimal escape: \\u" + text::Utf16ToUtf8(in.substr(i + 2, 4)));
                 unit = static_cast<char16_t>(unit * 16 + (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10));
             }
             out += unit;

@@ -46,8 +46,8 @@ bool TALMOREX_XXTeaFile::ByteCopy(const Bytes& Sdata, std::size_t Sindex, Bytes&
     if (Sindex > Sdata.size() || length > Sdata.size() - Sindex || Tindex > Tdata.size() ||
         length > Tdata.size() - Tindex) {
         Util::LogError("ByteCopy:range out of bounds (source " + std::to_string(Sdata.size()) + " from " +
-                                std::to_string(Sindex) + ", target " + std::to_string(Tdata.size()) + " from " +
-                                std::to_string(Tindex) + ", length " + std::to_string(length) + ")");
+                       std::to_string(Sindex) + ", target " + std::to_string(Tdata.size()) + " from " +
+                       std::to_string(Tindex) + ", length " + std::to_string(length) + ")");
         return false;
     }
     std::copy_n(Sdata.begin() + static_cast<std::ptrdiff_t>(Sindex), length,

@@ -30,9 +30,7 @@ constexpr std::uint64_t kTinyTag = 1ull << 63;
 
 }  // namespace
 
-bool PositionsCoincide(Float3 a, Float3 b, float meshSize) {
-    return Distance(a, b) / meshSize < kSmallestPositive;
-}
+bool PositionsCoincide(Float3 a, Float3 b, float meshSize) { return Distance(a, b) / meshSize < kSmallestPositive; }
 
 CoincidentLinks LinkCoincidentVerticesPairwise(std::span<const Float3> positions, float meshSize) {
     const std::size_t n = positions.size();
@@ -86,7 +84,8 @@ CoincidentLinks LinkCoincidentVertices(std::span<const Float3> positions, float 
         const Float3& p = positions[i];
         if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z)) continue;  // a NaN distance links nothing
         bool tx, ty, tz;
-        keyed.push_back({{axisKey(p.x, 0, tx), axisKey(p.y, 0, ty), axisKey(p.z, 0, tz)}, static_cast<std::int32_t>(i)});
+        keyed.push_back(
+            {{axisKey(p.x, 0, tx), axisKey(p.y, 0, ty), axisKey(p.z, 0, tz)}, static_cast<std::int32_t>(i)});
         hasTinyAxis[i] = tx || ty || tz;
     }
     // Keys with ids are all distinct, so any sort gives the same order.
@@ -114,7 +113,8 @@ CoincidentLinks LinkCoincidentVertices(std::span<const Float3> positions, float 
                 found.clear();
                 const auto i = static_cast<std::size_t>(keyed[a].id);
                 for (std::size_t b = g; b < end; ++b)
-                    if (b != a && PositionsCoincide(positions[i], positions[static_cast<std::size_t>(keyed[b].id)], meshSize))
+                    if (b != a &&
+                        PositionsCoincide(positions[i], positions[static_cast<std::size_t>(keyed[b].id)], meshSize))
                         found.push_back(keyed[b].id);
                 store(i);
             }
@@ -157,4 +157,3 @@ CoincidentLinks LinkCoincidentVertices(std::span<const Float3> positions, float 
 }
 
 }  // namespace Sindrel
-

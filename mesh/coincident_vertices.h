@@ -15,8 +15,9 @@ struct CoincidentLinks {
     std::vector<std::int32_t> ids;
 
     std::span<const std::int32_t> Of(std::int32_t v) const {
-        return {ids.data() + offsets[static_cast<std::size_t>(v)],
-                static_cast<std::size_t>(offsets[static_cast<std::size_t>(v) + 1] - offsets[static_cast<std::size_t>(v)])};
+        return {
+            ids.data() + offsets[static_cast<std::size_t>(v)],
+            static_cast<std::size_t>(offsets[static_cast<std::size_t>(v) + 1] - offsets[static_cast<std::size_t>(v)])};
     }
 };
 

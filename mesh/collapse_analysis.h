@@ -107,7 +107,7 @@ private:
     // One neighbour as a collapse target: what its cost needs from v's faces.
     struct Candidate {
         std::int32_t id = -1;
-        std::int32_t sideCount = 0;       // v's faces that also use it
+        std::int32_t sideCount = 0;        // v's faces that also use it
         std::int32_t sides[2] = {-1, -1};  // the first two of them
         float curvature = 0;               // largest face term before the 0.001 floor
         std::int32_t steepest = -1;        // the face giving it
@@ -124,7 +124,8 @@ private:
     float CandidateCost(std::int32_t v, Float3 pv, std::int32_t m, float rawCurvature, std::int32_t sideCount,
                         const CostContext& k, const std::int32_t* sideFaces = nullptr) const;
     void ChooseTarget(std::int32_t v, std::span<const Candidate> candidates);
-    void UpdateCostAtVertex(std::int32_t v, std::span<const std::int32_t> destroyed, std::span<const std::int32_t> changed);
+    void UpdateCostAtVertex(std::int32_t v, std::span<const std::int32_t> destroyed,
+                            std::span<const std::int32_t> changed);
     bool GatheredIsBorder(std::int32_t u) const;
     float GatheredEdgeCost(std::int32_t u, std::int32_t v, float relevanceBias, bool border);
     void AddFace(std::int32_t subMesh, std::int32_t a, std::int32_t b, std::int32_t c, bool attach);
@@ -168,7 +169,7 @@ private:
     std::vector<std::int32_t> memberCount_;  // per node: size of its member list
     std::vector<std::int32_t> faceless_;     // members that lost their last face in this collapse
     mutable std::vector<std::int32_t> sharing_;
-    std::vector<char> unitStart_;            // per rank: the lowest rank of a removal unit
+    std::vector<char> unitStart_;  // per rank: the lowest rank of a removal unit
     std::vector<std::int32_t> scratchMembers_, scratchTargets_;
     std::vector<std::vector<Candidate>> candidates_;  // per node, in neighbour order
     std::vector<char> candidatesValid_;

@@ -40,8 +40,7 @@ CollapseAnalysis::CollapseAnalysis(const AnalysisInput& input) : input_(input) {
     n_ = static_cast<std::int32_t>(input.positions.size());
     if (input.normals.size() < input.positions.size())
         throw std::invalid_argument("mesh normals are fewer than its vertices");
-    if (input.uv.size() < input.positions.size())
-        throw std::invalid_argument("mesh UVs are fewer than its vertices");
+    if (input.uv.size() < input.positions.size()) throw std::invalid_argument("mesh UVs are fewer than its vertices");
     if (!input.spheres.empty() && input.worldPositions.size() < input.positions.size())
         throw std::invalid_argument("world positions are fewer than the vertices");
     for (const auto& list : input.subMeshes)
@@ -69,7 +68,8 @@ CollapseAnalysis::CollapseAnalysis(const AnalysisInput& input) : input_(input) {
     if (!input.spheres.empty()) {
         std::vector<Matrix4> inverse;
         for (const auto& s : input.spheres) inverse.push_back(s.Transformation.Inverse());
-        for (std::int32_t i = 0; i < n_; ++i) bias_[At(i)] = RelevanceBias(input.worldPositions[At(i)], inverse, input.spheres);
+        for (std::int32_t i = 0; i < n_; ++i)
+            bias_[At(i)] = RelevanceBias(input.worldPositions[At(i)], inverse, input.spheres);
     }
 }
 
@@ -98,7 +98,8 @@ void CollapseAnalysis::BuildGraph() {
     std::vector<char> used(At(n_), 0);
     for (const auto& list : input_.subMeshes)
         for (std::size_t i = 0; i + 2 < list.size(); i += 3)
-            if (attached(list[i], list[i + 1], list[i + 2])) used[At(list[i])] = used[At(list[i + 1])] = used[At(list[i + 2])] = 1;
+            if (attached(list[i], list[i + 1], list[i + 2]))
+                used[At(list[i])] = used[At(list[i + 1])] = used[At(list[i + 2])] = 1;
     node_.assign(At(n_), -1);
     members_.resize(At(n_));
     memberFaces_.assign(At(n_), 0);
@@ -120,7 +121,8 @@ void CollapseAnalysis::BuildGraph() {
     for (std::size_t s = 0; s < input_.subMeshes.size(); ++s) {
         const auto& list = input_.subMeshes[s];
         for (std::size_t i = 0; i + 2 < list.size(); i += 3)
-            AddFace(static_cast<std::int32_t>(s), list[i], list[i + 1], list[i + 2], attached(list[i], list[i + 1], list[i + 2]));
+            AddFace(static_cast<std::int32_t>(s), list[i], list[i + 1], list[i + 2],
+                    attached(list[i], list[i + 1], list[i + 2]));
     }
 }
 
@@ -187,7 +189,8 @@ void CollapseAnalysis::ComputeInitialCosts() {
         sv.ID = i;
         sv.NeighborCount = lists_[At(i)].neighbors.size();
         sv.Neighbors = sv.NeighborCount ? neighborIds.data() + neighborStart[At(i)] : nullptr;
-        std::copy(lists_[At(i)].neighbors.begin(), lists_[At(i)].neighbors.end(), neighborIds.data() + neighborStart[At(i)]);
+        std::copy(lists_[At(i)].neighbors.begin(), lists_[At(i)].neighbors.end(),
+                  neighborIds.data() + neighborStart[At(i)]);
         sv.FaceCount = lists_[At(i)].faces.size();
         sv.Faces = sv.FaceCount ? faceIds.data() + faceStart[At(i)] : nullptr;
         std::copy(lists_[At(i)].faces.begin(), lists_[At(i)].faces.end(), faceIds.data() + faceStart[At(i)]);
@@ -196,7 +199,8 @@ void CollapseAnalysis::ComputeInitialCosts() {
     engine::ScheduleParallelFor(BorderFlagJob{vertices.AsSpan(), triangles.AsSpan()}, n_, 1).Complete();
     NativeArray<StructRelevanceSphere> spheres(input_.spheres, Allocator::TempJob);
     NativeArray<Matrix4> inverseSpheres(input_.spheres.size(), Allocator::TempJob);
-    for (std::size_t j = 0; j < input_.spheres.size(); ++j) inverseSpheres[j] = input_.spheres[j].Transformation.Inverse();
+    for (std::size_t j = 0; j < input_.spheres.size(); ++j)
+        inverseSpheres[j] = input_.spheres[j].Transformation.Inverse();
     NativeArray<float> result(cost_, Allocator::TempJob);
     NativeArray<std::int32_t> collapse(target_, Allocator::TempJob);
 
@@ -325,7 +329,8 @@ float CollapseAnalysis::SeamTermFromSides(std::int32_t p, std::int32_t q, const 
     sharing_.clear();
     for (std::int32_t s = 0; s < sideCount; ++s) {
         const FaceShape& shape = shapes_[At(sides[s])];
-        sharing_.push_back(triangles_[At(sides[s])]._corners[shape._indices[0] == p ? 0 : (shape._indices[1] == p ? 1 : 2)]);
+        sharing_.push_back(
+            triangles_[At(sides[s])]._corners[shape._indices[0] == p ? 0 : (shape._indices[1] == p ? 1 : 2)]);
     }
     return SeamSum(p, q);
 }
@@ -821,7 +826,8 @@ void CollapseAnalysis::FinishOrder() {
     order_.positionGroup = group_;
     order_.wholeCount.assign(At(n_) + 1, 0);
     order_.wholeCount[At(n_)] = n_;
-    for (std::int32_t t = 1; t < n_; ++t) order_.wholeCount[At(t)] = unitStart_[At(t)] ? t : order_.wholeCount[At(t - 1)];
+    for (std::int32_t t = 1; t < n_; ++t)
+        order_.wholeCount[At(t)] = unitStart_[At(t)] ? t : order_.wholeCount[At(t - 1)];
 }
 
 std::int32_t WholeVertexCount(const CollapseOrder& order, std::int32_t nVertices) {

@@ -15,7 +15,7 @@ struct AnalysisInput {
     std::span<const Float3> normals;  // at least one per position
     std::span<const Float2> uv;       // first channel, at least one per position
     std::vector<std::span<const std::int32_t>> subMeshes;
-    Float3 boundsSize;                        // extents of the mesh's local bounding box
+    Float3 boundsSize;                       // extents of the mesh's local bounding box
     std::span<const Float3> worldPositions;  // read only for relevance spheres
     std::span<const StructRelevanceSphere> spheres;
     SimplifierOptions options;

@@ -10,8 +10,7 @@ namespace {
 constexpr float kSmallestPositive = std::numeric_limits<float>::denorm_min();
 }
 
-float ComputeCostJob::ComputeEdgeCollapseCost(const StructVertex& u, const StructVertex& v,
-                                              float relevanceBias) const {
+float ComputeCostJob::ComputeEdgeCollapseCost(const StructVertex& u, const StructVertex& v, float relevanceBias) const {
     float length = 1.0f;
     if (UseEdgeLength) {
         length = Distance(v.Position, u.Position) / OriginalMeshSize;

@@ -13,7 +13,8 @@ namespace {
 constexpr const char* kRecomputeMessage = "You should delete and reCompute the data on the prefab!!!";
 
 std::shared_ptr<engine::Mesh> ShownMesh(engine::GameObject* go) {
-    if (auto* filter = go->GetComponent<engine::MeshFilter>(); filter && filter->sharedMesh()) return filter->sharedMesh();
+    if (auto* filter = go->GetComponent<engine::MeshFilter>(); filter && filter->sharedMesh())
+        return filter->sharedMesh();
     if (auto* skinned = go->GetComponent<engine::SkinnedMeshRenderer>()) return skinned->sharedMesh();
     return nullptr;
 }
@@ -80,8 +81,7 @@ void MeshSimplify::ComputeDataAt(engine::GameObject* go, MeshSimplify* root, boo
             ms->_meshSimplifier = simplifier;
             ms->ConfigureSimplifier();
             auto steps = simplifier->ProgressiveMesh(go, ms->OriginalMesh, root->RelevanceSpheres, go->name(), nullptr);
-            while (steps.MoveNext()) {
-            }
+            while (steps.MoveNext()) {}
         }
         ms->_dataDirty = false;
     }
@@ -137,12 +137,11 @@ void MeshSimplify::FreeDataOwn() {
 }
 
 void MeshSimplify::FreeData(bool bRecurseIntoChildren) {
-    VisitMembers(gameObject(), this, bRecurseIntoChildren, [](engine::GameObject*, MeshSimplify* ms) { ms->FreeDataOwn(); });
+    VisitMembers(gameObject(), this, bRecurseIntoChildren,
+                 [](engine::GameObject*, MeshSimplify* ms) { ms->FreeDataOwn(); });
 }
 
-bool MeshSimplify::HasData() const {
-    return (_meshSimplifier && SimplifiedMesh) || !ListDependentChildren.empty();
-}
+bool MeshSimplify::HasData() const { return (_meshSimplifier && SimplifiedMesh) || !ListDependentChildren.empty(); }
 
 bool MeshSimplify::HasNonMeshSimplifyObjectsInTree() const {
     bool found = false;

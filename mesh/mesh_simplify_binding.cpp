@@ -20,7 +20,8 @@ void RegisterShared(lua::ClassBuilder<T>& b) {
         .prop("ExpandRelevanceSpheres", &T::ExpandRelevanceSpheres)
         .prop("MeshSimplifier", [](T& m) { return m.MeshSimplifier(); })
         .prop("RecurseIntoChildren", [](T& m) { return m.RecurseIntoChildren(); })
-        .prop("DataDirty", [](T& m) { return m.DataDirty(); }, [](T& m, bool v) { m.set_DataDirty(v); })
+        .prop(
+            "DataDirty", [](T& m) { return m.DataDirty(); }, [](T& m, bool v) { m.set_DataDirty(v); })
         .func("ComputeData", [](T& m, bool r) { m.ComputeData(r); })
         .func("ComputeData", [](T& m, bool r, P p) { m.ComputeData(r, std::move(p)); })
         .func("ComputeMesh", [](T& m, bool r) { m.MeshSimplify::ComputeMesh(r); })

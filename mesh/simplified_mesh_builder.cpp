@@ -69,7 +69,8 @@ SimplifiedMeshBuilder::SimplifiedMeshBuilder(MeshChannels source, CollapseOrder 
     vertexByRank_.assign(At(n), -1);
     for (std::int32_t v = 0; v < n; ++v) {
         std::int32_t r = order_.vertexPermutation[At(v)];
-        if (r < 0 || r >= n || vertexByRank_[At(r)] != -1) throw std::invalid_argument("collapse order is not a permutation");
+        if (r < 0 || r >= n || vertexByRank_[At(r)] != -1)
+            throw std::invalid_argument("collapse order is not a permutation");
         vertexByRank_[At(r)] = v;
     }
     if (!order_.positionGroup.empty() && order_.positionGroup.size() != At(n))
@@ -136,8 +137,8 @@ void SimplifiedMeshBuilder::Consolidate(std::int32_t nVertices) {
             // The chain walk folds a face exactly when a final vertex is missing or two finals
             // coincide; a face whose finals share a position has no area and goes too.
             const std::int32_t A = finalOf(a), B = finalOf(b), C = finalOf(c);
-            const bool kept = A != -1 && B != -1 && C != -1 && Apart(order_, A, B) && Apart(order_, B, C) &&
-                              Apart(order_, A, C);
+            const bool kept =
+                A != -1 && B != -1 && C != -1 && Apart(order_, A, B) && Apart(order_, B, C) && Apart(order_, A, C);
             if (kept) {
                 std::int32_t finals[3] = {A, B, C};
                 for (int corner = 0; corner < 3; ++corner) {
@@ -161,7 +162,8 @@ void SimplifiedMeshBuilder::Consolidate(std::int32_t nVertices) {
             while (front < back && !dropped(front)) ++front;
             if (front < back) {
                 for (int corner = 0; corner < 3; ++corner) {
-                    list[At(static_cast<std::int32_t>(front * 3 + corner))] = list[At(static_cast<std::int32_t>(back * 3 + corner))];
+                    list[At(static_cast<std::int32_t>(front * 3 + corner))] =
+                        list[At(static_cast<std::int32_t>(back * 3 + corner))];
                     list[At(static_cast<std::int32_t>(back * 3 + corner))] = -1;
                 }
                 ++front;
@@ -211,15 +213,15 @@ void SimplifiedMeshBuilder::Consolidate(std::int32_t nVertices) {
     view_.uv2 = Prefix(texCoord2In_, k);
     view_.colors32 = Prefix(colors32In_, k);
     view_.boneWeights = Prefix(boneWeights_, k);
-    view_.bindPoses = source_.boneWeights.empty() ? std::span<const Matrix4>{} : std::span<const Matrix4>(source_.bindPoses);
+    view_.bindPoses =
+        source_.boneWeights.empty() ? std::span<const Matrix4>{} : std::span<const Matrix4>(source_.bindPoses);
     view_.subMeshes.clear();
     for (std::size_t s = 0; s < subMeshes_.size(); ++s)
         view_.subMeshes.emplace_back(subMeshes_[s].data(), At(triangleCount_[s]));
 }
 
 std::vector<std::vector<std::int32_t>> ReferenceConsolidatedIndices(const MeshChannels& source,
-                                                                    const CollapseOrder& order,
-                                                                    std::int32_t nVertices,
+                                                                    const CollapseOrder& order, std::int32_t nVertices,
                                                                     std::int32_t* survivingVertexCount) {
     nVertices = WholeVertexCount(order, nVertices);
     const auto& perm = order.vertexPermutation;

@@ -73,8 +73,7 @@ private:
 
 // The build as literally stated: every corner walks its chain, step by step. Reference for tests.
 std::vector<std::vector<std::int32_t>> ReferenceConsolidatedIndices(const MeshChannels& source,
-                                                                    const CollapseOrder& order,
-                                                                    std::int32_t nVertices,
+                                                                    const CollapseOrder& order, std::int32_t nVertices,
                                                                     std::int32_t* survivingVertexCount);
 
 }  // namespace Sindrel

@@ -30,7 +30,8 @@ MeshChannels ReadChannels(const engine::Mesh& mesh) {
     for (const auto& t : mesh.uv2()) c.uv2.push_back({t.x, t.y});
     for (const auto& k : mesh.colors32()) c.colors32.push_back({k.r, k.g, k.b, k.a});
     for (const auto& w : mesh.boneWeights())
-        c.boneWeights.push_back({{w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3}, {w.weight0, w.weight1, w.weight2, w.weight3}});
+        c.boneWeights.push_back(
+            {{w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3}, {w.weight0, w.weight1, w.weight2, w.weight3}});
     for (const auto& m : mesh.bindposes()) c.bindPoses.push_back(ToMatrix4(m));
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
         const auto& list = mesh.GetTriangles(s);
@@ -50,7 +51,8 @@ void RelevanceSphere::SetDefault(engine::Transform* target, float fRelevance) {
 }
 
 StructRelevanceSphere RelevanceSphere::ToRecord() const {
-    return {Matrix4::TRS(ToFloat3(Position), {Rotation.x, Rotation.y, Rotation.z, Rotation.w}, ToFloat3(Scale)), Relevance};
+    return {Matrix4::TRS(ToFloat3(Position), {Rotation.x, Rotation.y, Rotation.z, Rotation.w}, ToFloat3(Scale)),
+            Relevance};
 }
 
 bool Simplifier::Steps::MoveNext() {
@@ -63,7 +65,8 @@ bool Simplifier::Steps::MoveNext() {
 
 Simplifier::Steps Simplifier::ProgressiveMesh(engine::GameObject* gameObject, std::shared_ptr<engine::Mesh> sourceMesh,
                                               const std::vector<RelevanceSphere>& aRelevanceSpheres,
-                                              std::string /*strProgressDisplayObjectName*/, ProgressDelegate /*progress*/) {
+                                              std::string /*strProgressDisplayObjectName*/,
+                                              ProgressDelegate /*progress*/) {
     Steps steps;
     steps.work_ = [this, gameObject, sourceMesh, aRelevanceSpheres] {
         meshOriginal_ = sourceMesh;
@@ -95,11 +98,13 @@ void Simplifier::Compute(engine::GameObject* gameObject, const std::vector<Relev
             for (const auto& m : mesh.bindposes()) bindPoses.push_back(ToMatrix4(m));
             std::vector<BoneWeight> weights;
             for (const auto& w : mesh.boneWeights())
-                weights.push_back({{w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3}, {w.weight0, w.weight1, w.weight2, w.weight3}});
+                weights.push_back({{w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3},
+                                   {w.weight0, w.weight1, w.weight2, w.weight3}});
             LocalToWorldTransformation::TransformSkinned(bones, bindPoses, weights, positions, world);
         }
         if (gameObject->GetComponent<engine::MeshFilter>())
-            LocalToWorldTransformation::TransformStatic(ToMatrix4(gameObject->transform()->localToWorldMatrix()), positions, world);
+            LocalToWorldTransformation::TransformStatic(ToMatrix4(gameObject->transform()->localToWorldMatrix()),
+                                                        positions, world);
     }
 
     AnalysisInput input;
@@ -162,7 +167,8 @@ void Simplifier::ComputeMeshWithVertexCount(engine::GameObject* gameObject, engi
     if (!view->boneWeights.empty()) {
         std::vector<engine::BoneWeight> w;
         for (const auto& b : view->boneWeights)
-            w.push_back({b.boneIndex[0], b.boneIndex[1], b.boneIndex[2], b.boneIndex[3], b.weight[0], b.weight[1], b.weight[2], b.weight[3]});
+            w.push_back({b.boneIndex[0], b.boneIndex[1], b.boneIndex[2], b.boneIndex[3], b.weight[0], b.weight[1],
+                         b.weight[2], b.weight[3]});
         meshOut->SetBoneWeights(w);
         std::vector<engine::Matrix4x4> poses;
         for (const auto& m : view->bindPoses) poses.push_back(ToMatrix4x4(m));

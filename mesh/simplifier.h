@@ -46,8 +46,8 @@ public:
     };
 
     Steps ProgressiveMesh(engine::GameObject* gameObject, std::shared_ptr<engine::Mesh> sourceMesh,
-                          const std::vector<RelevanceSphere>& aRelevanceSpheres, std::string strProgressDisplayObjectName,
-                          ProgressDelegate progress);
+                          const std::vector<RelevanceSphere>& aRelevanceSpheres,
+                          std::string strProgressDisplayObjectName, ProgressDelegate progress);
 
     // Fills meshOut with a version of the source keeping nVertices vertices; nothing below 3
     // vertices or before the analysis.

@@ -8,7 +8,8 @@
 
 namespace IO {
 
-void PostTrigger(const Trigger& trigger, const char* event, std::string text, quarn::Bytes data, std::shared_ptr<void> hold) {
+void PostTrigger(const Trigger& trigger, const char* event, std::string text, quarn::Bytes data,
+                 std::shared_ptr<void> hold) {
     try {
         UiLoop::PerformOnIns([trigger, event, text = std::move(text), data = std::move(data), hold = std::move(hold)] {
             if (trigger) trigger(event, text, data);
@@ -37,7 +38,9 @@ void TALMOREX_Dispatcher::OnClose(const std::shared_ptr<quarn::Session>&, quarn:
 void TALMOREX_Dispatcher::OnOpen(const std::shared_ptr<quarn::Session>&) { PostTrigger(_trigger, "OnOpen", "0", {}); }
 void TALMOREX_Dispatcher::OnError(const std::string& msg) { PostTrigger(_trigger, "OnError", msg, {}); }
 
-void TALMOREX_WebSocketDispatcher::OnRequest(const quarn::Bytes&, const quarn::AnswerCallback&) { RefuseRequest(peerLog_); }
+void TALMOREX_WebSocketDispatcher::OnRequest(const quarn::Bytes&, const quarn::AnswerCallback&) {
+    RefuseRequest(peerLog_);
+}
 void TALMOREX_WebSocketDispatcher::OnPush(const quarn::Bytes& data, std::shared_ptr<void> hold) {
     PostTrigger(_trigger, "OnPush", "0", data, std::move(hold));
 }

@@ -21,7 +21,8 @@ public:
     explicit TALMOREX_Dispatcher(Trigger trigger) : _trigger(std::move(trigger)) {}
 
     void OnPush(const std::shared_ptr<quarn::Session>& session, quarn::Bytes data) override;
-    void OnRequest(const std::shared_ptr<quarn::Session>& session, quarn::Bytes data, quarn::AnswerCallback cb) override;
+    void OnRequest(const std::shared_ptr<quarn::Session>& session, quarn::Bytes data,
+                   quarn::AnswerCallback cb) override;
     void OnClose(const std::shared_ptr<quarn::Session>& session, quarn::SessionCloseReason reason) override;
     void OnOpen(const std::shared_ptr<quarn::Session>& session) override;
     void OnError(const std::string& msg) override;

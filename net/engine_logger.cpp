@@ -33,8 +33,7 @@ void Write(Level level, std::string text) noexcept {
     }
     try {
         WriteNow(level, text);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 }  // namespace

@@ -20,17 +20,22 @@ void RegisterSocketClient(lua::State& s) {
         .func("Connect", [](C& c, const std::string& addr, int port) { c.Connect(addr, port); })
         .func("ReConnect", [](C& c) { c.ReConnect(); })
         .func("Close", [](C& c) { c.Close(); })
-        .func("Send", [](C& c, std::uint16_t cmd, const lua::Bytes& msg, std::uint8_t target) { c.Send(cmd, msg, target); })
-        .func("Send", [](C& c, std::uint16_t cmd, const lua::Bytes& msg, std::uint8_t target, std::int32_t server) {
-            c.Send(cmd, msg, target, server);
-        })
-        .func("SendVoice", [](C& c, std::uint16_t cmd, const lua::Bytes& msg, std::uint8_t target) { c.SendVoice(cmd, msg, target); })
-        .func("SendVoice", [](C& c, std::uint16_t cmd, const lua::Bytes& msg, std::uint8_t target, std::int32_t server) {
-            c.SendVoice(cmd, msg, target, server);
-        })
-        .prop("iSocketAddress", [](C& c) { return c.iSocketAddress; }, [](C& c, std::string v) { c.iSocketAddress = std::move(v); })
-        .prop("iSocketPort", [](C& c) { return c.iSocketPort; }, [](C& c, int v) { c.iSocketPort = v; })
-        .prop("ConnectionStatus", [](C& c) { return c.ConnectionStatus.load(); }, [](C& c, int v) { c.ConnectionStatus = v; });
+        .func("Send",
+              [](C& c, std::uint16_t cmd, const lua::Bytes& msg, std::uint8_t target) { c.Send(cmd, msg, target); })
+        .func("Send", [](C& c, std::uint16_t cmd, const lua::Bytes& msg, std::uint8_t target,
+                         std::int32_t server) { c.Send(cmd, msg, target, server); })
+        .func("SendVoice", [](C& c, std::uint16_t cmd, const lua::Bytes& msg,
+                              std::uint8_t target) { c.SendVoice(cmd, msg, target); })
+        .func("SendVoice", [](C& c, std::uint16_t cmd, const lua::Bytes& msg, std::uint8_t target,
+                              std::int32_t server) { c.SendVoice(cmd, msg, target, server); })
+        .prop(
+            "iSocketAddress", [](C& c) { return c.iSocketAddress; },
+            [](C& c, std::string v) { c.iSocketAddress = std::move(v); })
+        .prop(
+            "iSocketPort", [](C& c) { return c.iSocketPort; }, [](C& c, int v) { c.iSocketPort = v; })
+        .prop(
+            "ConnectionStatus", [](C& c) { return c.ConnectionStatus.load(); },
+            [](C& c, int v) { c.ConnectionStatus = v; });
 }
 
 void RegisterHttpTransfer(lua::State& s) {
@@ -38,30 +43,37 @@ void RegisterHttpTransfer(lua::State& s) {
     lua::ClassBuilder<F>(s, "HttpTransferForm")
         .ctor<>()
         .func("AddField", [](F& f, std::string n, std::string v) { f.AddField(std::move(n), std::move(v)); })
-        .func("AddField", [](F& f, std::string n, std::string v, std::string e) { f.AddField(std::move(n), std::move(v), std::move(e)); })
+        .func("AddField", [](F& f, std::string n, std::string v,
+                             std::string e) { f.AddField(std::move(n), std::move(v), std::move(e)); })
         .func("AddBinaryData", [](F& f, std::string n, lua::Bytes c) { f.AddBinaryData(std::move(n), std::move(c)); })
-        .func("AddBinaryData", [](F& f, std::string n, lua::Bytes c, std::optional<std::string> file) {
-            f.AddBinaryData(std::move(n), std::move(c), std::move(file));
-        })
-        .func("AddBinaryData", [](F& f, std::string n, lua::Bytes c, std::optional<std::string> file, std::optional<std::string> type) {
-            f.AddBinaryData(std::move(n), std::move(c), std::move(file), std::move(type));
-        })
+        .func("AddBinaryData",
+              [](F& f, std::string n, lua::Bytes c, std::optional<std::string> file) {
+                  f.AddBinaryData(std::move(n), std::move(c), std::move(file));
+              })
+        .func("AddBinaryData",
+              [](F& f, std::string n, lua::Bytes c, std::optional<std::string> file, std::optional<std::string> type) {
+                  f.AddBinaryData(std::move(n), std::move(c), std::move(file), std::move(type));
+              })
         .func("SetForm", [](F& f, std::shared_ptr<httpws::HTTPRequest> r) { f.SetForm(r.get()); });
 
     using T = HttpTransfer;
     lua::ClassBuilder<T>(s, "HttpTransfer")
         .staticFunc("New", [](std::string url) { return std::make_shared<T>(url); })
-        .staticFunc("New", [](std::string url, F* form) {
-            if (!form) return std::make_shared<T>(url);
-            return std::make_shared<T>(url, *form);
-        })
+        .staticFunc("New",
+                    [](std::string url, F* form) {
+                        if (!form) return std::make_shared<T>(url);
+                        return std::make_shared<T>(url, *form);
+                    })
         .staticFunc("New", [](std::string url, lua::Bytes body) { return std::make_shared<T>(url, body); })
         .setOnly("ConnectTimeout", [](T& t, double v) { t.set_ConnectTimeout(v); })
         .setOnly("timeout", [](T& t, double v) { t.set_timeout(v); })
-        .setOnly("Callback", [](T& t, httpws::script::OnRequestFinishedDelegate d) {
-            if (!d) return t.set_Callback(nullptr);
-            t.set_Callback([d](httpws::HTTPRequest& r, httpws::HTTPResponse*) { d(r.shared_from_this(), r.SharedResponse()); });
-        })
+        .setOnly("Callback",
+                 [](T& t, httpws::script::OnRequestFinishedDelegate d) {
+                     if (!d) return t.set_Callback(nullptr);
+                     t.set_Callback([d](httpws::HTTPRequest& r, httpws::HTTPResponse*) {
+                         d(r.shared_from_this(), r.SharedResponse());
+                     });
+                 })
         .prop("isDone", [](T& t) { return t.isDone(); })
         .prop("error", [](T& t) { return t.error(); })
         .prop("bytes", [](T& t) { return t.bytes(); })
@@ -81,11 +93,14 @@ void RegisterHttpTransfer(lua::State& s) {
         .staticFunc("EscapeURL", [](std::string v, std::string e) { return T::EscapeURL(v, e); })
         .staticFunc("UnEscapeURL", [](std::string v) { return T::UnEscapeURL(v); })
         .staticFunc("UnEscapeURL", [](std::string v, std::string e) { return T::UnEscapeURL(v, e); })
-        .staticFunc("LoadFromCacheOrDownload", [](std::string url, int version) { return T::LoadFromCacheOrDownload(url, version); })
-        .staticFunc("LoadFromCacheOrDownload", [](std::string url, int version, std::uint32_t crc) {
-            return T::LoadFromCacheOrDownload(url, version, crc);
-        })
-        .staticFunc("LoadFromCacheOrDownload", [](std::string url, std::string hash) { return T::LoadFromCacheOrDownload(url, hash); })
+        .staticFunc("LoadFromCacheOrDownload",
+                    [](std::string url, int version) { return T::LoadFromCacheOrDownload(url, version); })
+        .staticFunc("LoadFromCacheOrDownload",
+                    [](std::string url, int version, std::uint32_t crc) {
+                        return T::LoadFromCacheOrDownload(url, version, crc);
+                    })
+        .staticFunc("LoadFromCacheOrDownload",
+                    [](std::string url, std::string hash) { return T::LoadFromCacheOrDownload(url, hash); })
         .staticFunc("LoadFromCacheOrDownload", [](std::string url, std::string hash, std::uint32_t crc) {
             return T::LoadFromCacheOrDownload(url, hash, crc);
         });
@@ -93,7 +108,8 @@ void RegisterHttpTransfer(lua::State& s) {
     lua::ClassBuilder<WebRequestCertificate>(s, "WebRequestCertificate")
         .base<engine::CertificateHandler>()
         .ctor<>()
-        .func("ValidateCertificate", [](WebRequestCertificate& c, lua::Bytes der) { return c.ValidateCertificate(der); });
+        .func("ValidateCertificate",
+              [](WebRequestCertificate& c, lua::Bytes der) { return c.ValidateCertificate(der); });
 }
 
 }  // namespace hall

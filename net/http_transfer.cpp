@@ -12,7 +12,8 @@ namespace hall {
 namespace {
 
 std::chrono::milliseconds Millis(double seconds) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds < 0 ? 0 : seconds));
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::duration<double>(seconds < 0 ? 0 : seconds));
 }
 
 std::shared_ptr<httpws::HTTPRequest> Make(const std::string& url, httpws::HTTPMethods method) {
@@ -43,13 +44,18 @@ void HttpTransferForm::AddBinaryData(std::string fieldName, HttpBytes contents, 
 void HttpTransferForm::SetForm(httpws::HTTPRequest* request) const {
     if (!request) return;
     for (const auto& f : tempFieldList) {
-        if (f.e) request->AddField(f.fieldName, f.value, *f.e);
-        else request->AddField(f.fieldName, f.value);
+        if (f.e)
+            request->AddField(f.fieldName, f.value, *f.e);
+        else
+            request->AddField(f.fieldName, f.value);
     }
     for (const auto& b : tempBinaryDataList) {
-        if (b.fileName && b.mimeType) request->AddBinaryData(b.fieldName, b.contents, *b.fileName, *b.mimeType);
-        else if (b.fileName) request->AddBinaryData(b.fieldName, b.contents, *b.fileName);
-        else request->AddBinaryData(b.fieldName, b.contents);
+        if (b.fileName && b.mimeType)
+            request->AddBinaryData(b.fieldName, b.contents, *b.fileName, *b.mimeType);
+        else if (b.fileName)
+            request->AddBinaryData(b.fieldName, b.contents, *b.fileName);
+        else
+            request->AddBinaryData(b.fieldName, b.contents);
     }
 }
 
@@ -60,7 +66,8 @@ HttpTransfer::HttpTransfer(const std::string& url, const HttpTransferForm& form)
     form.SetForm(m_httpRequest.get());
 }
 
-HttpTransfer::HttpTransfer(const std::string& url, const HttpBytes& body) : m_httpRequest(Make(url, httpws::HTTPMethods::Post)) {
+HttpTransfer::HttpTransfer(const std::string& url, const HttpBytes& body)
+    : m_httpRequest(Make(url, httpws::HTTPMethods::Post)) {
     m_httpRequest->SetRawData(body);
 }
 
@@ -171,14 +178,14 @@ std::string HttpTransfer::UnEscapeURL(const std::string& s, const std::string&) 
     return text;
 }
 
-std::shared_ptr<engine::CachedArchiveDownload> HttpTransfer::LoadFromCacheOrDownload(const std::string& url, int version,
-                                                                                    std::uint32_t crc) {
+std::shared_ptr<engine::CachedArchiveDownload> HttpTransfer::LoadFromCacheOrDownload(const std::string& url,
+                                                                                     int version, std::uint32_t crc) {
     return engine::CachedArchiveDownload::Start(url, "v" + std::to_string(version), crc);
 }
 
 std::shared_ptr<engine::CachedArchiveDownload> HttpTransfer::LoadFromCacheOrDownload(const std::string& url,
-                                                                                    const std::string& hash,
-                                                                                    std::uint32_t crc) {
+                                                                                     const std::string& hash,
+                                                                                     std::uint32_t crc) {
     return engine::CachedArchiveDownload::Start(url, "h" + hash, crc);
 }
 

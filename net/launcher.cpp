@@ -94,7 +94,8 @@ void TALMOREX_Launcher::Init() {
 
 void TALMOREX_Launcher::Start(const std::string& tag, const TALMOREX_LauncherArgs& args, Trigger trigger) {
     // Refused before anything starts, so no session runs without a tag to reach it.
-    if (Clients().contains(tag)) throw engine::ScriptError("An item with the same key has already been added. Key: " + tag);
+    if (Clients().contains(tag))
+        throw engine::ScriptError("An item with the same key has already been added. Key: " + tag);
     Init();
     auto pieces = SplitNonEmpty(args.ConnectionStr, ':');
     if (pieces.size() != 2) {

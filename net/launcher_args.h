@@ -12,9 +12,9 @@ class TALMOREX_LauncherArgs {
 public:
     // TCP: host, a colon, the port; WebSocket: the full ws or wss URI.
     std::string ConnectionStr = "127.0.0.1:5001";
-    std::uint32_t ReconnectDelay = 1000;        // ms before an automatic reconnect
-    std::uint32_t KeepAliveInterval = 10000;    // ms
-    std::uint32_t KeepAliveCountDeadLine = 5;   // unanswered pings after which the session counts as dead
+    std::uint32_t ReconnectDelay = 1000;       // ms before an automatic reconnect
+    std::uint32_t KeepAliveInterval = 10000;   // ms
+    std::uint32_t KeepAliveCountDeadLine = 5;  // unanswered pings after which the session counts as dead
     bool AutoReconnectEnabled = true;
 };
 

@@ -51,8 +51,7 @@ void FrameCutter::Feed(const std::uint8_t* data, std::size_t size, const OnMessa
     pending_.insert(pending_.end(), data, data + size);
     while (pending_.size() - start_ >= 4) {
         std::int32_t length = ReadInt32(pending_.data() + start_);
-        if (length < 0)
-            throw FrameError("Legacy frame announces a negative length (" + std::to_string(length) + ")");
+        if (length < 0) throw FrameError("Legacy frame announces a negative length (" + std::to_string(length) + ")");
         if (length > maxFrameLength_)
             throw FrameError("Legacy frame length " + std::to_string(length) + " is over the limit of " +
                              std::to_string(maxFrameLength_) + " bytes");

@@ -63,7 +63,8 @@ void NetworkLoop::Join(std::chrono::steady_clock::duration deadline) {
     LoopThread& s = State();
     if (!s.thread.joinable()) return;
     auto until = std::chrono::steady_clock::now() + deadline;
-    while (!s.ended->load() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!s.ended->load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (s.ended->load())
         s.thread.join();
     else

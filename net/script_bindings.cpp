@@ -5,12 +5,12 @@
 
 #include "binding/lua.h"
 #include "engine/core/main_thread.h"
+#include "engine/core/type_registry.h"
 #include "net/dispatchers.h"
 #include "net/engine_logger.h"
 #include "net/global_bindings.h"
-#include "net/socket_client.h"
-#include "engine/core/type_registry.h"
 #include "net/launcher.h"
+#include "net/socket_client.h"
 #include "net/ui_loop.h"
 #include "net/web_socket_delegate.h"
 #include "scripting/lua_binder.h"
@@ -42,7 +42,9 @@ void CallScript(const ScriptFunction& fn, const A&... args) {
 Trigger MakeTrigger(Function fn) {
     auto h = Hold(std::move(fn));
     if (!h) return {};
-    return [h](const std::string& name, const std::string& text, const quarn::Bytes& data) { CallScript(h, name, text, data); };
+    return [h](const std::string& name, const std::string& text, const quarn::Bytes& data) {
+        CallScript(h, name, text, data);
+    };
 }
 
 RequestCallback MakeRequestCallback(Function fn) {
@@ -102,34 +104,40 @@ void RegisterLaunchers(lua::State& s) {
     lua::ClassBuilder<TALMOREX_Launcher>(s, "IO.TALMOREX_Launcher")
         .staticLib()
         .staticFunc("Init", [] { TALMOREX_Launcher::Init(); })
-        .staticFunc("Start", [](std::string tag, ArgsPtr args, Function trigger) {
-            if (!args) throw engine::ScriptError("Launcher.Start: args must be set");
-            TALMOREX_Launcher::Start(tag, *args, MakeTrigger(std::move(trigger)));
-        })
+        .staticFunc("Start",
+                    [](std::string tag, ArgsPtr args, Function trigger) {
+                        if (!args) throw engine::ScriptError("Launcher.Start: args must be set");
+                        TALMOREX_Launcher::Start(tag, *args, MakeTrigger(std::move(trigger)));
+                    })
         .staticFunc("Stop", [](std::string tag) { TALMOREX_Launcher::Stop(tag); })
         .staticFunc("StopAll", [] { TALMOREX_Launcher::StopAll(); })
         .staticFunc("Reconnect", [](std::string tag) { TALMOREX_Launcher::Reconnect(tag); })
         .staticFunc("Sub", [](std::string tag, std::string subject) { TALMOREX_Launcher::Sub(tag, subject); })
-        .staticFunc("Request", [](std::string tag, lua::Bytes data, Function cb) {
-            TALMOREX_Launcher::Request(tag, std::move(data), MakeRequestCallback(std::move(cb)));
-        })
+        .staticFunc("Request",
+                    [](std::string tag, lua::Bytes data, Function cb) {
+                        TALMOREX_Launcher::Request(tag, std::move(data), MakeRequestCallback(std::move(cb)));
+                    })
         .staticFunc("Push", [](std::string tag, lua::Bytes data) { TALMOREX_Launcher::Push(tag, std::move(data)); })
-        .staticFunc("Lag", [](std::string tag, Function cb) { TALMOREX_Launcher::Lag(tag, MakeLagCallback(std::move(cb))); });
+        .staticFunc("Lag",
+                    [](std::string tag, Function cb) { TALMOREX_Launcher::Lag(tag, MakeLagCallback(std::move(cb))); });
 
     lua::ClassBuilder<TALMOREX_WebSocketLauncher>(s, "IO.TALMOREX_WebSocketLauncher")
         .staticLib()
         .staticFunc("Init", [] { TALMOREX_WebSocketLauncher::Init(); })
-        .staticFunc("Start", [](std::string tag, ArgsPtr args, Function trigger) {
-            TALMOREX_WebSocketLauncher::Start(tag, std::move(args), MakeTrigger(std::move(trigger)));
-        })
+        .staticFunc("Start",
+                    [](std::string tag, ArgsPtr args, Function trigger) {
+                        TALMOREX_WebSocketLauncher::Start(tag, std::move(args), MakeTrigger(std::move(trigger)));
+                    })
         .staticFunc("Stop", [](std::string tag) { TALMOREX_WebSocketLauncher::Stop(tag); })
         .staticFunc("StopAll", [] { TALMOREX_WebSocketLauncher::StopAll(); })
         .staticFunc("Reconnect", [](std::string tag) { TALMOREX_WebSocketLauncher::Reconnect(tag); })
         .staticFunc("Sub", [](std::string tag, std::string subject) { TALMOREX_WebSocketLauncher::Sub(tag, subject); })
-        .staticFunc("Request", [](std::string tag, lua::Bytes data, Function cb) {
-            TALMOREX_WebSocketLauncher::Request(tag, std::move(data), MakeRequestCallback(std::move(cb)));
-        })
-        .staticFunc("Push", [](std::string tag, lua::Bytes data) { TALMOREX_WebSocketLauncher::Push(tag, std::move(data)); })
+        .staticFunc("Request",
+                    [](std::string tag, lua::Bytes data, Function cb) {
+                        TALMOREX_WebSocketLauncher::Request(tag, std::move(data), MakeRequestCallback(std::move(cb)));
+                    })
+        .staticFunc("Push",
+                    [](std::string tag, lua::Bytes data) { TALMOREX_WebSocketLauncher::Push(tag, std::move(data)); })
         .staticFunc("Lag", [](std::string tag, Function cb) {
             TALMOREX_WebSocketLauncher::Lag(tag, MakeLagCallback(std::move(cb)));
         });
@@ -137,14 +145,20 @@ void RegisterLaunchers(lua::State& s) {
     lua::ClassBuilder<TALMOREX_LauncherArgs>(s, "IO.TALMOREX_LauncherArgs")
         .ctor<>()
         .prop("ConnectionStr", Get(&TALMOREX_LauncherArgs::ConnectionStr), Set(&TALMOREX_LauncherArgs::ConnectionStr))
-        .prop("ReconnectDelay", Get(&TALMOREX_LauncherArgs::ReconnectDelay), Set(&TALMOREX_LauncherArgs::ReconnectDelay))
-        .prop("KeepAliveInterval", Get(&TALMOREX_LauncherArgs::KeepAliveInterval), Set(&TALMOREX_LauncherArgs::KeepAliveInterval))
+        .prop("ReconnectDelay", Get(&TALMOREX_LauncherArgs::ReconnectDelay),
+              Set(&TALMOREX_LauncherArgs::ReconnectDelay))
+        .prop("KeepAliveInterval", Get(&TALMOREX_LauncherArgs::KeepAliveInterval),
+              Set(&TALMOREX_LauncherArgs::KeepAliveInterval))
         .prop("KeepAliveCountDeadLine", Get(&TALMOREX_LauncherArgs::KeepAliveCountDeadLine),
               Set(&TALMOREX_LauncherArgs::KeepAliveCountDeadLine))
-        .prop("AutoReconnectEnabled", Get(&TALMOREX_LauncherArgs::AutoReconnectEnabled), Set(&TALMOREX_LauncherArgs::AutoReconnectEnabled));
+        .prop("AutoReconnectEnabled", Get(&TALMOREX_LauncherArgs::AutoReconnectEnabled),
+              Set(&TALMOREX_LauncherArgs::AutoReconnectEnabled));
 
     lua::ClassBuilder<TALMOREX_WebSocketDispatcher>(s, "IO.TALMOREX_WebSocketDispatcher")
-        .staticFunc("New", [](Function trigger) { return std::make_shared<TALMOREX_WebSocketDispatcher>(MakeTrigger(std::move(trigger))); })
+        .staticFunc("New",
+                    [](Function trigger) {
+                        return std::make_shared<TALMOREX_WebSocketDispatcher>(MakeTrigger(std::move(trigger)));
+                    })
         .func("OnRequest", [](TALMOREX_WebSocketDispatcher& d, lua::Bytes data, Function) { d.OnRequest(data, {}); })
         .func("OnPush", [](TALMOREX_WebSocketDispatcher& d, lua::Bytes data) { d.OnPush(data); })
         .func("OnOpen", [](TALMOREX_WebSocketDispatcher& d) { d.OnOpen(); })
@@ -165,7 +179,8 @@ void RegisterPumpAndLogger(lua::State& s) {
         .func("Info", [](Logger& l, std::string f, Values a) { l.Info(f, Texts(a)); })
         .func("Warn", [](Logger& l, lua::Value m) { l.Warn(Text(m)); })
         .func("Warn", [](Logger& l, std::string f, Values a) { l.Warn(f, Texts(a)); })
-        .func("Exception", [](Logger& l, lua::Value m, lua::Value e) { l.Exception(Text(m), std::runtime_error(Text(e))); })
+        .func("Exception",
+              [](Logger& l, lua::Value m, lua::Value e) { l.Exception(Text(m), std::runtime_error(Text(e))); })
         .func("Startup", [](Logger& l) { l.Startup(); })
         .func("Shutdown", [](Logger& l) { l.Shutdown(); });
 
@@ -187,25 +202,33 @@ void RegisterWebSocketDelegate(lua::State& s) {
     lua::ClassBuilder<httpws::WebSocket>(s, "WebSocket", /*place=*/false);
     lua::ClassBuilder<D>(s, "IO.TALMOREX_WebSocketDelegate")
         .staticFunc("CreateWebSocket", [](std::string url) { return D::CreateWebSocket(url); })
-        .staticFunc("CreateWebSocket", [](std::string url, bool ping, int frequency, int timeout) {
-            return D::CreateWebSocket(url, ping, frequency, timeout);
-        })
-        .staticFunc("WebSocketOnOpenDelegate", [](WsPtr ws, Function fn) { D::WebSocketOnOpenDelegate(ws, MakeHandler<const WsPtr&>(std::move(fn))); })
-        .staticFunc("WebSocketOnMessageDelegate", [](WsPtr ws, Function fn) {
-            D::WebSocketOnMessageDelegate(ws, MakeHandler<const WsPtr&, const std::string&>(std::move(fn)));
-        })
-        .staticFunc("WebSocketOnBinaryDelegate", [](WsPtr ws, Function fn) {
-            D::WebSocketOnBinaryDelegate(ws, MakeHandler<const WsPtr&, const quarn::Bytes&>(std::move(fn)));
-        })
-        .staticFunc("WebSocketOnClosedDelegate", [](WsPtr ws, Function fn) {
-            D::WebSocketOnClosedDelegate(ws, MakeHandler<const WsPtr&, std::uint16_t, const std::string&>(std::move(fn)));
-        })
-        .staticFunc("WebSocketOnErrorDelegate", [](WsPtr ws, Function fn) {
-            D::WebSocketOnErrorDelegate(ws, MakeHandler<const WsPtr&, const std::string&>(std::move(fn)));
-        })
-        .staticFunc("WebSocketOnErrorDescDelegate", [](WsPtr ws, Function fn) {
-            D::WebSocketOnErrorDescDelegate(ws, MakeHandler<const WsPtr&, const std::string&>(std::move(fn)));
-        })
+        .staticFunc("CreateWebSocket", [](std::string url, bool ping, int frequency,
+                                          int timeout) { return D::CreateWebSocket(url, ping, frequency, timeout); })
+        .staticFunc(
+            "WebSocketOnOpenDelegate",
+            [](WsPtr ws, Function fn) { D::WebSocketOnOpenDelegate(ws, MakeHandler<const WsPtr&>(std::move(fn))); })
+        .staticFunc("WebSocketOnMessageDelegate",
+                    [](WsPtr ws, Function fn) {
+                        D::WebSocketOnMessageDelegate(ws, MakeHandler<const WsPtr&, const std::string&>(std::move(fn)));
+                    })
+        .staticFunc("WebSocketOnBinaryDelegate",
+                    [](WsPtr ws, Function fn) {
+                        D::WebSocketOnBinaryDelegate(ws, MakeHandler<const WsPtr&, const quarn::Bytes&>(std::move(fn)));
+                    })
+        .staticFunc("WebSocketOnClosedDelegate",
+                    [](WsPtr ws, Function fn) {
+                        D::WebSocketOnClosedDelegate(
+                            ws, MakeHandler<const WsPtr&, std::uint16_t, const std::string&>(std::move(fn)));
+                    })
+        .staticFunc("WebSocketOnErrorDelegate",
+                    [](WsPtr ws, Function fn) {
+                        D::WebSocketOnErrorDelegate(ws, MakeHandler<const WsPtr&, const std::string&>(std::move(fn)));
+                    })
+        .staticFunc("WebSocketOnErrorDescDelegate",
+                    [](WsPtr ws, Function fn) {
+                        D::WebSocketOnErrorDescDelegate(ws,
+                                                        MakeHandler<const WsPtr&, const std::string&>(std::move(fn)));
+                    })
         .staticFunc("Open", [](WsPtr ws) { D::Open(ws); })
         .staticFunc("Close", [](WsPtr ws) { D::Close(ws); })
         .staticFunc("Send", [](WsPtr ws, std::string text) { D::Send(ws, text); })
@@ -224,7 +247,9 @@ void RegisterScriptClasses() {
     UiLoop::RegisterType();
     static std::once_flag once;
     std::call_once(once, [] {
-        engine::TypeRegistry::Instance().Register<hall::EditorSocketClose>("EditorSocketClose").base<engine::Behaviour>();
+        engine::TypeRegistry::Instance()
+            .Register<hall::EditorSocketClose>("EditorSocketClose")
+            .base<engine::Behaviour>();
     });
     hall::LuaBinder::Add(hall::BindStep::GlobalClasses, &hall::RegisterHttpTransfer);
     hall::LuaBinder::Add(hall::BindStep::GlobalClasses, &hall::RegisterSocketClient);

@@ -27,7 +27,9 @@ namespace {
 std::mutex g_currentMutex;
 std::shared_ptr<TALMOREX_SocketClient> g_current;
 
-std::string SocketErrorText(const error_code& ec) { return ec.message() + " SocketErrorCode: " + std::to_string(ec.value()); }
+std::string SocketErrorText(const error_code& ec) {
+    return ec.message() + " SocketErrorCode: " + std::to_string(ec.value());
+}
 
 }  // namespace
 
@@ -71,7 +73,8 @@ struct TALMOREX_SocketClient::Connection : std::enable_shared_from_this<Connecti
 
     void Read() {
         auto self = shared_from_this();
-        socket.async_read_some(asio::buffer(buffer), [self](const error_code& ec, std::size_t n) { self->OnRead(ec, n); });
+        socket.async_read_some(asio::buffer(buffer),
+                               [self](const error_code& ec, std::size_t n) { self->OnRead(ec, n); });
     }
 
     void OnRead(const error_code& ec, std::size_t n) {
@@ -87,9 +90,8 @@ struct TALMOREX_SocketClient::Connection : std::enable_shared_from_this<Connecti
             return;
         }
         try {
-            cutter.Feed(buffer.data(), n, [&](std::int32_t command, Bytes body) {
-                client->PostMessage(command, std::move(body));
-            });
+            cutter.Feed(buffer.data(), n,
+                        [&](std::int32_t command, Bytes body) { client->PostMessage(command, std::move(body)); });
         } catch (const std::exception& e) {
             client->Disconnect(shared_from_this(), Protocal::Exception, e.what());
             return;
@@ -182,7 +184,8 @@ void TALMOREX_SocketClient::ReConnect() {
         return;
     }
     try {
-        if (iSocketPort < 0 || iSocketPort > 65535) throw std::out_of_range("port " + std::to_string(iSocketPort) + " is out of range");
+        if (iSocketPort < 0 || iSocketPort > 65535)
+            throw std::out_of_range("port " + std::to_string(iSocketPort) + " is out of range");
         tcp::endpoint endpoint(asio::ip::make_address(address->text), static_cast<std::uint16_t>(iSocketPort));
         auto connection = std::make_shared<Connection>(weak_from_this(), MaxFrameLength.load());
         {
@@ -210,7 +213,8 @@ void TALMOREX_SocketClient::Close() {
     if (connection) connection->Shut();
 }
 
-void TALMOREX_SocketClient::Send(std::uint16_t nCommand, const Bytes& msg, std::uint8_t nTargetType, std::int32_t nServerID) {
+void TALMOREX_SocketClient::Send(std::uint16_t nCommand, const Bytes& msg, std::uint8_t nTargetType,
+                                 std::int32_t nServerID) {
     std::shared_ptr<Connection> connection;
     {
         std::lock_guard lock(mutex_);
@@ -241,8 +245,9 @@ void TALMOREX_SocketClient::PostEvent(int code) {
 }
 
 void TALMOREX_SocketClient::PostMessage(int command, Bytes body) {
-    HallFramework::TALMOREX_MessageCenter::Post(HallFramework::TALMOREX_MessageNames::Socket,
-                                                {std::any(shared_from_this()), std::any(command), std::any(std::move(body))});
+    HallFramework::TALMOREX_MessageCenter::Post(
+        HallFramework::TALMOREX_MessageNames::Socket,
+        {std::any(shared_from_this()), std::any(command), std::any(std::move(body))});
 }
 
 }  // namespace hall

@@ -107,10 +107,8 @@ void UiLoop::OnDestroy() {
 void UiLoop::RegisterType() {
     static std::once_flag once;
     std::call_once(once, [] {
-        engine::TypeRegistry::Instance()
-            .Register<UiLoop>("UiLoop")
-            .base<engine::Behaviour>()
-            .field("DispatchInterval", &UiLoop::DispatchInterval);
+        engine::TypeRegistry::Instance().Register<UiLoop>("UiLoop").base<engine::Behaviour>().field(
+            "DispatchInterval", &UiLoop::DispatchInterval);
     });
 }
 

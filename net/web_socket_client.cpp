@@ -50,10 +50,11 @@ quarn::TimerWrapper::Action OnMainThread(std::weak_ptr<TALMOREX_WebSocketClient>
 }
 }  // namespace
 
-std::shared_ptr<TALMOREX_WebSocketClient> TALMOREX_WebSocketClient::Create(std::shared_ptr<WebSocket> webSocket,
-                                                                         std::shared_ptr<TALMOREX_LauncherArgs> args,
-                                                                         std::shared_ptr<TALMOREX_WebSocketDispatcher> dispatcher) {
-    auto client = std::shared_ptr<TALMOREX_WebSocketClient>(new TALMOREX_WebSocketClient(std::move(args), std::move(dispatcher)));
+std::shared_ptr<TALMOREX_WebSocketClient> TALMOREX_WebSocketClient::Create(
+    std::shared_ptr<WebSocket> webSocket, std::shared_ptr<TALMOREX_LauncherArgs> args,
+    std::shared_ptr<TALMOREX_WebSocketDispatcher> dispatcher) {
+    auto client =
+        std::shared_ptr<TALMOREX_WebSocketClient>(new TALMOREX_WebSocketClient(std::move(args), std::move(dispatcher)));
     if (webSocket) client->Bind(webSocket);
     return client;
 }
@@ -94,7 +95,9 @@ bool TALMOREX_WebSocketClient::Owns(const WebSocket& webSocket) const {
 void TALMOREX_WebSocketClient::Request(quarn::Bytes data, quarn::RequestCallback callback) {
     core_.Request(std::move(data), std::move(callback));
 }
-void TALMOREX_WebSocketClient::Push(quarn::Bytes data, quarn::SendCallback done) { core_.Push(std::move(data), std::move(done)); }
+void TALMOREX_WebSocketClient::Push(quarn::Bytes data, quarn::SendCallback done) {
+    core_.Push(std::move(data), std::move(done));
+}
 void TALMOREX_WebSocketClient::Sub(const std::string& subject) { core_.Sub(subject); }
 void TALMOREX_WebSocketClient::Unsub(const std::string& subject) { core_.Unsub(subject); }
 void TALMOREX_WebSocketClient::Pub(const std::string& subject, const quarn::Bytes& data) { core_.Pub(subject, data); }
@@ -155,13 +158,15 @@ void TALMOREX_WebSocketClient::Read(const quarn::Bytes& message) {
     slices_.Clear();
     if (message.size() < quarn::kFrameHeaderSize) {
         core_.PeerLog().Write([&] {
-            quarn::Logger::Ins()->Error(FormatComposite("Malformed message: {0} bytes", {std::to_string(message.size())}));
+            quarn::Logger::Ins()->Error(
+                FormatComposite("Malformed message: {0} bytes", {std::to_string(message.size())}));
         });
         return;
     }
     std::uint8_t remaining = message[2];
     if (remaining == 1) {
-        core_.Dispatch(quarn::ByteView(message.data() + quarn::kFrameHeaderSize, message.size() - quarn::kFrameHeaderSize));
+        core_.Dispatch(
+            quarn::ByteView(message.data() + quarn::kFrameHeaderSize, message.size() - quarn::kFrameHeaderSize));
         return;
     }
     if (remaining == 0) return;  // ignored, as any message whose first frame is not a message start
@@ -180,7 +185,9 @@ void TALMOREX_WebSocketClient::Read(const quarn::Bytes& message) {
             return;
         }
         if (length == 0 || length > quarn::kMaxFrameLength || message.size() - offset - 2 < length) break;
-        if (slices_.Add(quarn::ByteView(message.data() + offset + 2, length)) != quarn::SliceAssembler::Outcome::Incomplete) break;
+        if (slices_.Add(quarn::ByteView(message.data() + offset + 2, length)) !=
+            quarn::SliceAssembler::Outcome::Incomplete)
+            break;
         offset += 2 + length;
     }
     core_.PeerLog().Write([] { quarn::Logger::Ins()->Error("Malformed message: bad slices"); });
@@ -209,11 +216,11 @@ void TALMOREX_WebSocketClient::HandleError(WebSocket& webSocket, const std::stri
 // ---- timers ----
 
 void TALMOREX_WebSocketClient::StartKeepAlive() {
-    auto action = OnMainThread(weak_from_this(), "KeepAlive", [](TALMOREX_WebSocketClient& self) { self.KeepAliveTick(); });
+    auto action =
+        OnMainThread(weak_from_this(), "KeepAlive", [](TALMOREX_WebSocketClient& self) { self.KeepAliveTick(); });
     std::uint32_t interval = args_->KeepAliveInterval;
-    quarn::Loop::Ins().Perform([scheduler = scheduler_, action, interval] {
-        scheduler->Invoke(kKeepAliveKey, action, interval, interval);
-    });
+    quarn::Loop::Ins().Perform(
+        [scheduler = scheduler_, action, interval] { scheduler->Invoke(kKeepAliveKey, action, interval, interval); });
 }
 
 void TALMOREX_WebSocketClient::ScheduleReconnect() {
@@ -221,7 +228,8 @@ void TALMOREX_WebSocketClient::ScheduleReconnect() {
         if (!self.stopped_) self.Reconnect();
     });
     std::uint32_t delay = args_->ReconnectDelay;
-    quarn::Loop::Ins().Perform([scheduler = scheduler_, action, delay] { scheduler->Invoke(kReconnectKey, action, delay); });
+    quarn::Loop::Ins().Perform(
+        [scheduler = scheduler_, action, delay] { scheduler->Invoke(kReconnectKey, action, delay); });
 }
 
 void TALMOREX_WebSocketClient::StopTimer(const char* key) {

@@ -19,15 +19,16 @@
 
 namespace IO {
 
-class TALMOREX_WebSocketClient : public std::enable_shared_from_this<TALMOREX_WebSocketClient>, private quarn::EndpointHost {
+class TALMOREX_WebSocketClient : public std::enable_shared_from_this<TALMOREX_WebSocketClient>,
+                                 private quarn::EndpointHost {
 public:
     using WebSocket = httpws::WebSocket;
 
     // The socket has already been made and opened; the client binds its handlers to it. The client
     // reads `args` whenever it needs a value, so later changes by the script apply.
     static std::shared_ptr<TALMOREX_WebSocketClient> Create(std::shared_ptr<WebSocket> webSocket,
-                                                             std::shared_ptr<TALMOREX_LauncherArgs> args,
-                                                             std::shared_ptr<TALMOREX_WebSocketDispatcher> dispatcher);
+                                                            std::shared_ptr<TALMOREX_LauncherArgs> args,
+                                                            std::shared_ptr<TALMOREX_WebSocketDispatcher> dispatcher);
     ~TALMOREX_WebSocketClient() override;
 
     void Request(quarn::Bytes data, quarn::RequestCallback callback);
@@ -55,10 +56,13 @@ public:
     quarn::Endpoint& Core() { return core_; }
 
 private:
-    TALMOREX_WebSocketClient(std::shared_ptr<TALMOREX_LauncherArgs> args, std::shared_ptr<TALMOREX_WebSocketDispatcher> dispatcher);
+    TALMOREX_WebSocketClient(std::shared_ptr<TALMOREX_LauncherArgs> args,
+                             std::shared_ptr<TALMOREX_WebSocketDispatcher> dispatcher);
 
     // EndpointHost
-    void SendMessage(quarn::Bytes message, quarn::SendCallback done) override { Send(std::move(message), std::move(done)); }
+    void SendMessage(quarn::Bytes message, quarn::SendCallback done) override {
+        Send(std::move(message), std::move(done));
+    }
     std::int64_t NowMs() const override;
     void OnPush(quarn::Bytes data) override { dispatcher_->OnPush(data, readHold_); }
     void OnRequest(quarn::Bytes data, quarn::AnswerCallback answer) override { dispatcher_->OnRequest(data, answer); }

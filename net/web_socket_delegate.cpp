@@ -5,7 +5,8 @@ namespace IO {
 namespace {
 // Handlers hold the socket weakly: a socket must not keep itself alive through its own handlers.
 template <class... A>
-auto WithSocket(const TALMOREX_WebSocketDelegate::WebSocketPtr& ws, std::function<void(const TALMOREX_WebSocketDelegate::WebSocketPtr&, A...)> fn) {
+auto WithSocket(const TALMOREX_WebSocketDelegate::WebSocketPtr& ws,
+                std::function<void(const TALMOREX_WebSocketDelegate::WebSocketPtr&, A...)> fn) {
     std::weak_ptr<httpws::WebSocket> weak = ws;
     return [weak, fn = std::move(fn)](httpws::WebSocket&, A... args) {
         if (auto self = weak.lock()) fn(self, args...);
@@ -18,24 +19,25 @@ TALMOREX_WebSocketDelegate::WebSocketPtr TALMOREX_WebSocketDelegate::CreateWebSo
 }
 
 TALMOREX_WebSocketDelegate::WebSocketPtr TALMOREX_WebSocketDelegate::CreateWebSocket(const std::string& url, bool ping,
-                                                                                   int pingFrequency, int) {
+                                                                                     int pingFrequency, int) {
     auto ws = httpws::WebSocket::Create(url);
     ws->StartPingThread = ping;
     if (ping) ws->PingFrequency = pingFrequency;
     return ws;
 }
 
-void TALMOREX_WebSocketDelegate::WebSocketOnOpenDelegate(const WebSocketPtr& ws, std::function<void(const WebSocketPtr&)> fn) {
+void TALMOREX_WebSocketDelegate::WebSocketOnOpenDelegate(const WebSocketPtr& ws,
+                                                         std::function<void(const WebSocketPtr&)> fn) {
     if (ws && fn) ws->OnOpen.Add(WithSocket<>(ws, std::move(fn)));
 }
 
-void TALMOREX_WebSocketDelegate::WebSocketOnMessageDelegate(const WebSocketPtr& ws,
-                                                            std::function<void(const WebSocketPtr&, const std::string&)> fn) {
+void TALMOREX_WebSocketDelegate::WebSocketOnMessageDelegate(
+    const WebSocketPtr& ws, std::function<void(const WebSocketPtr&, const std::string&)> fn) {
     if (ws && fn) ws->OnMessage.Add(WithSocket<const std::string&>(ws, std::move(fn)));
 }
 
-void TALMOREX_WebSocketDelegate::WebSocketOnBinaryDelegate(const WebSocketPtr& ws,
-                                                           std::function<void(const WebSocketPtr&, const quarn::Bytes&)> fn) {
+void TALMOREX_WebSocketDelegate::WebSocketOnBinaryDelegate(
+    const WebSocketPtr& ws, std::function<void(const WebSocketPtr&, const quarn::Bytes&)> fn) {
     if (ws && fn) ws->OnBinary.Add(WithSocket<const httpws::Bytes&>(ws, std::move(fn)));
 }
 
@@ -44,8 +46,8 @@ void TALMOREX_WebSocketDelegate::WebSocketOnClosedDelegate(
     if (ws && fn) ws->OnClosed.Add(WithSocket<std::uint16_t, const std::string&>(ws, std::move(fn)));
 }
 
-void TALMOREX_WebSocketDelegate::WebSocketOnErrorDelegate(const WebSocketPtr& ws,
-                                                          std::function<void(const WebSocketPtr&, const std::string&)> fn) {
+void TALMOREX_WebSocketDelegate::WebSocketOnErrorDelegate(
+    const WebSocketPtr& ws, std::function<void(const WebSocketPtr&, const std::string&)> fn) {
     if (!ws || !fn) return;
     std::weak_ptr<httpws::WebSocket> weak = ws;
     ws->OnError.Add([weak, fn = std::move(fn)](httpws::WebSocket&, const std::optional<httpws::WebSocketError>& error) {
@@ -57,8 +59,8 @@ void TALMOREX_WebSocketDelegate::WebSocketOnErrorDelegate(const WebSocketPtr& ws
     });
 }
 
-void TALMOREX_WebSocketDelegate::WebSocketOnErrorDescDelegate(const WebSocketPtr& ws,
-                                                              std::function<void(const WebSocketPtr&, const std::string&)> fn) {
+void TALMOREX_WebSocketDelegate::WebSocketOnErrorDescDelegate(
+    const WebSocketPtr& ws, std::function<void(const WebSocketPtr&, const std::string&)> fn) {
     if (ws && fn) ws->OnErrorDesc.Add(WithSocket<const std::string&>(ws, std::move(fn)));
 }
 

@@ -20,13 +20,17 @@ public:
     static WebSocketPtr CreateWebSocket(const std::string& url, bool ping, int pingFrequency, int timeout);
 
     static void WebSocketOnOpenDelegate(const WebSocketPtr& ws, std::function<void(const WebSocketPtr&)> fn);
-    static void WebSocketOnMessageDelegate(const WebSocketPtr& ws, std::function<void(const WebSocketPtr&, const std::string&)> fn);
-    static void WebSocketOnBinaryDelegate(const WebSocketPtr& ws, std::function<void(const WebSocketPtr&, const quarn::Bytes&)> fn);
-    static void WebSocketOnClosedDelegate(const WebSocketPtr& ws,
-                                          std::function<void(const WebSocketPtr&, std::uint16_t, const std::string&)> fn);
+    static void WebSocketOnMessageDelegate(const WebSocketPtr& ws,
+                                           std::function<void(const WebSocketPtr&, const std::string&)> fn);
+    static void WebSocketOnBinaryDelegate(const WebSocketPtr& ws,
+                                          std::function<void(const WebSocketPtr&, const quarn::Bytes&)> fn);
+    static void WebSocketOnClosedDelegate(
+        const WebSocketPtr& ws, std::function<void(const WebSocketPtr&, std::uint16_t, const std::string&)> fn);
     // The text is "error!" when the package gives no error.
-    static void WebSocketOnErrorDelegate(const WebSocketPtr& ws, std::function<void(const WebSocketPtr&, const std::string&)> fn);
-    static void WebSocketOnErrorDescDelegate(const WebSocketPtr& ws, std::function<void(const WebSocketPtr&, const std::string&)> fn);
+    static void WebSocketOnErrorDelegate(const WebSocketPtr& ws,
+                                         std::function<void(const WebSocketPtr&, const std::string&)> fn);
+    static void WebSocketOnErrorDescDelegate(const WebSocketPtr& ws,
+                                             std::function<void(const WebSocketPtr&, const std::string&)> fn);
 
     static void Open(const WebSocketPtr& ws);
     static void Close(const WebSocketPtr& ws);

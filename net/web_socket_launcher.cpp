@@ -34,17 +34,20 @@ void TALMOREX_WebSocketLauncher::Init() {
     NetworkLoop::Ensure();
 }
 
-void TALMOREX_WebSocketLauncher::Start(const std::string& tag, std::shared_ptr<TALMOREX_LauncherArgs> args, Trigger trigger) {
+void TALMOREX_WebSocketLauncher::Start(const std::string& tag, std::shared_ptr<TALMOREX_LauncherArgs> args,
+                                       Trigger trigger) {
     if (!args) throw engine::ScriptError("WebSocketLauncher.Start: args must be set");
     // Refused before the socket opens, so no session runs without a tag to reach it.
-    if (Clients().contains(tag)) throw engine::ScriptError("An item with the same key has already been added. Key: " + tag);
+    if (Clients().contains(tag))
+        throw engine::ScriptError("An item with the same key has already been added. Key: " + tag);
     auto webSocket = httpws::WebSocket::Create(args->ConnectionStr);  // raises for a malformed URI
     // The clients' keep-alive and reconnection timers need the loop.
     Init();
     webSocket->StartPingThread = false;
     webSocket->Open();
     auto dispatcher = std::make_shared<TALMOREX_WebSocketDispatcher>(std::move(trigger));
-    Clients().emplace(tag, TALMOREX_WebSocketClient::Create(std::move(webSocket), std::move(args), std::move(dispatcher)));
+    Clients().emplace(tag,
+                      TALMOREX_WebSocketClient::Create(std::move(webSocket), std::move(args), std::move(dispatcher)));
 }
 
 void TALMOREX_WebSocketLauncher::Stop(const std::string& tag) {

@@ -5,10 +5,10 @@
 #include "engine/core/debug.h"
 #include "engine/device/activity.h"
 #include "engine/device/permission_service.h"
-#include "scripting/notification_hubs.h"
 #include "framework/text_codec.h"
 #include "platform/answer_text.h"
 #include "platform/pay_management.h"
+#include "scripting/notification_hubs.h"
 
 namespace hall {
 
@@ -74,7 +74,9 @@ std::string AndroidSDKManager::GetAbsolutePath() { return Activity().Call<std::s
 bool AndroidSDKManager::IsEmulator() { return Activity().Call<bool>("checkIsEmulator"); }
 void AndroidSDKManager::InstallAPK(const std::string& filename) { Activity().Call("installAPK", filename); }
 void AndroidSDKManager::GetImageContent() { Activity().Call("getImageContent"); }
-void AndroidSDKManager::GotoAppStore(const std::string& marketUrl) { Activity().Call("gotoGooglePlayStore", marketUrl); }
+void AndroidSDKManager::GotoAppStore(const std::string& marketUrl) {
+    Activity().Call("gotoGooglePlayStore", marketUrl);
+}
 bool AndroidSDKManager::SaveImage2Album(const engine::JavaBytes& image) {
     return Activity().Call<bool>("saveImage2Album", image);
 }

@@ -71,10 +71,10 @@ std::atomic<KernelLevel>& Level() {
 
 }  // namespace
 
-const std::array<int, 64> kNaturalOfZigZag = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
-    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
-    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+const std::array<int, 64> kNaturalOfZigZag = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                              12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                              35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                              58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 std::uint64_t ZigZagReorderReference(const int natural[64], int zigzag[64]) {
     std::uint64_t nonZero = 0;
@@ -123,31 +123,34 @@ KernelLevel UseKernelLevel(KernelLevel level) {
 
 // One switch per call: the level stays put, so the branch predicts.
 #if defined(HALL_JPEG_WIDE_KERNELS)
-#define HALL_JPEG_WIDE_CASES(call)           \
+#define HALL_JPEG_WIDE_CASES(call)                 \
     case KernelLevel::Avx512: return avx512::call; \
-    case KernelLevel::Avx2: return avx2::call;
+    case KernelLevel::Avx2:                        \
+        return avx2::call;
 #else
 #define HALL_JPEG_WIDE_CASES(call)
 #endif
 #if defined(__SSE2__)
-#define HALL_JPEG_SSE2_CASE(call) case KernelLevel::Sse2: return sse2::call;
+#define HALL_JPEG_SSE2_CASE(call) \
+    case KernelLevel::Sse2:       \
+        return sse2::call;
 #else
 #define HALL_JPEG_SSE2_CASE(call)
 #endif
-#define HALL_JPEG_DISPATCH(call, reference)                  \
-    switch (Level().load(std::memory_order_relaxed)) {     \
-        HALL_JPEG_WIDE_CASES(call)                         \
-        HALL_JPEG_SSE2_CASE(call)                          \
-        default: return reference;                         \
+#define HALL_JPEG_DISPATCH(call, reference)            \
+    switch (Level().load(std::memory_order_relaxed)) { \
+        HALL_JPEG_WIDE_CASES(call)                     \
+        HALL_JPEG_SSE2_CASE(call)                      \
+        default: return reference;                     \
     }
 
 void ConvertBlock(const engine::Color* const rows[8], const int cols[8], Block& Y, Block& U, Block& V) {
     HALL_JPEG_DISPATCH(ConvertBlock(rows, cols, Y, U, V), ConvertBlockReference(rows, cols, Y, U, V))
 }
-void ForwardDctQuantize(Block& data, const Block& divisors, int out[64]) {
-    HALL_JPEG_DISPATCH(ForwardDctQuantize(data, divisors, out), ForwardDctQuantizeReference(data, divisors, out))
-}
-std::uint64_t ZigZagReorder(const int natural[64], int zigzag[64]) {
+void ForwardDctQuantize(Block& data, const Block& divisors,
+                        int out[64]){HALL_JPEG_DISPATCH(ForwardDctQuantize(data, divisors, out),
+                                                        ForwardDctQuantizeReference(data, divisors, out))} std::uint64_t
+    ZigZagReorder(const int natural[64], int zigzag[64]) {
     HALL_JPEG_DISPATCH(ZigZagReorder(natural, zigzag), ZigZagReorderReference(natural, zigzag))
 }
 

@@ -29,7 +29,7 @@ __attribute__((target("avx512f"))) std::uint64_t ZigZagReorder(const int natural
     std::uint64_t nonZero = 0;
     for (int k = 0; k < 4; ++k) {
         const __m512i index = _mm512_loadu_si512(kNaturalOfZigZag.data() + 16 * k);
-        const __m512i low = _mm512_permutex2var_epi32(n0, index, n1);   // index bits above 31 ignored
+        const __m512i low = _mm512_permutex2var_epi32(n0, index, n1);  // index bits above 31 ignored
         const __m512i high = _mm512_permutex2var_epi32(n2, index, n3);
         const __m512i v = _mm512_mask_blend_epi32(_mm512_cmpge_epi32_mask(index, upperHalf), low, high);
         _mm512_storeu_si512(zigzag + 16 * k, v);

@@ -70,9 +70,9 @@ void ConvertBlock(const engine::Color* const rows[8], const int cols[8], Block& 
             g = _mm_mul_ps(_mm_min_ps(_mm_max_ps(g, zero), one), s255);
             b = _mm_mul_ps(_mm_min_ps(_mm_max_ps(b, zero), one), s255);
             const int pos = y * 8 + half * 4;
-            _mm_storeu_ps(Y.data() + pos,
-                          _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(yr, r), _mm_mul_ps(yg, g)), _mm_mul_ps(yb, b)),
-                                     offset));
+            _mm_storeu_ps(
+                Y.data() + pos,
+                _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(yr, r), _mm_mul_ps(yg, g)), _mm_mul_ps(yb, b)), offset));
             _mm_storeu_ps(U.data() + pos,
                           _mm_add_ps(_mm_sub_ps(_mm_mul_ps(ur, r), _mm_mul_ps(ug, g)), _mm_mul_ps(ub, b)));
             _mm_storeu_ps(V.data() + pos,
@@ -115,7 +115,6 @@ void ForwardDctQuantize(Block& data, const Block& divisors, int out[64]) {
         }
     }
 }
-
 
 std::uint64_t ZigZagReorder(const int natural[64], int zigzag[64]) { return ZigZagReorderReference(natural, zigzag); }
 

@@ -72,9 +72,8 @@ void BridgeClass(State& s) {
         .func("GetAdvertisingId", &M::GetAdvertisingId)
         .func("GetAndroidSdkInt", &M::GetAndroidSdkInt)
         .func("Vibrate", &M::Vibrate)
-        .func("VibratePattern", [](M& m, const std::vector<double>& pattern, std::int32_t repeat) {
-            m.VibratePattern(Client::PatternToLongs(pattern), repeat);
-        })
+        .func("VibratePattern", [](M& m, const std::vector<double>& pattern,
+                                   std::int32_t repeat) { m.VibratePattern(Client::PatternToLongs(pattern), repeat); })
         .func("VibrateWithAmplitude", &M::VibrateWithAmplitude)
         .func("SystemVibrate", &M::SystemVibrate)
         .func("CancelVibrate", &M::CancelVibrate)

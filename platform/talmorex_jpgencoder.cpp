@@ -12,19 +12,18 @@ namespace {
 using jpeg_kernels::Block;
 
 // ITU-T T.81 Annex K, tables K.1 (luminance) and K.2 (chrominance), natural order.
-constexpr std::array<int, 64> kLuminanceQuant = {
-    16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
-    14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
-    18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
-    49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
-constexpr std::array<int, 64> kChrominanceQuant = {
-    17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99, 24, 26, 56, 99, 99, 99,
-    99, 99, 47, 66, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
-    99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+constexpr std::array<int, 64> kLuminanceQuant = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+                                                 14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+                                                 18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+                                                 49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+constexpr std::array<int, 64> kChrominanceQuant = {17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99,
+                                                   24, 26, 56, 99, 99, 99, 99, 99, 47, 66, 99, 99, 99, 99, 99, 99,
+                                                   99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+                                                   99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
 
 // AAN scale factors: 1 and sqrt(2) * cos(k * pi / 16) for k = 1..7.
-constexpr std::array<float, 8> kAanScale = {1.0f,         1.387039845f, 1.306562965f, 1.175875602f,
-                                            1.0f,         0.785694958f, 0.541196100f, 0.275899379f};
+constexpr std::array<float, 8> kAanScale = {1.0f, 1.387039845f, 1.306562965f, 1.175875602f,
+                                            1.0f, 0.785694958f, 0.541196100f, 0.275899379f};
 
 constexpr int kValueOffset = 32767;
 constexpr int kValueCount = 65535;
@@ -131,11 +130,11 @@ const std::array<int, 64> TALMOREX_JPGEncoder::ZigZag = {
 
 // T.81 Annex K.3 to K.6. The count arrays carry an unused slot 0 so that index = code length.
 const std::array<std::uint8_t, 17> TALMOREX_JPGEncoder::std_dc_luminance_nrcodes = {0, 0, 1, 5, 1, 1, 1, 1, 1,
-                                                                                     1, 0, 0, 0, 0, 0, 0, 0};
+                                                                                    1, 0, 0, 0, 0, 0, 0, 0};
 const std::array<std::uint8_t, 12> TALMOREX_JPGEncoder::std_dc_luminance_values = {0, 1, 2, 3, 4,  5,
                                                                                    6, 7, 8, 9, 10, 11};
-const std::array<std::uint8_t, 17> TALMOREX_JPGEncoder::std_ac_luminance_nrcodes = {0, 0, 2, 1, 3, 3, 2, 4, 3,
-                                                                                     5, 5, 4, 4, 0, 0, 1, 0x7d};
+const std::array<std::uint8_t, 17> TALMOREX_JPGEncoder::std_ac_luminance_nrcodes = {0, 0, 2, 1, 3, 3, 2, 4,   3,
+                                                                                    5, 5, 4, 4, 0, 0, 1, 0x7d};
 const std::array<std::uint8_t, 162> TALMOREX_JPGEncoder::std_ac_luminance_values = {
     0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06, 0x13, 0x51, 0x61, 0x07, 0x22, 0x71,
     0x14, 0x32, 0x81, 0x91, 0xa1, 0x08, 0x23, 0x42, 0xb1, 0xc1, 0x15, 0x52, 0xd1, 0xf0, 0x24, 0x33, 0x62, 0x72,
@@ -147,11 +146,11 @@ const std::array<std::uint8_t, 162> TALMOREX_JPGEncoder::std_ac_luminance_values
     0xc4, 0xc5, 0xc6, 0xc7, 0xc8, 0xc9, 0xca, 0xd2, 0xd3, 0xd4, 0xd5, 0xd6, 0xd7, 0xd8, 0xd9, 0xda, 0xe1, 0xe2,
     0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8, 0xe9, 0xea, 0xf1, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa};
 const std::array<std::uint8_t, 17> TALMOREX_JPGEncoder::std_dc_chrominance_nrcodes = {0, 0, 3, 1, 1, 1, 1, 1, 1,
-                                                                                       1, 1, 1, 0, 0, 0, 0, 0};
+                                                                                      1, 1, 1, 0, 0, 0, 0, 0};
 const std::array<std::uint8_t, 12> TALMOREX_JPGEncoder::std_dc_chrominance_values = {0, 1, 2, 3, 4,  5,
                                                                                      6, 7, 8, 9, 10, 11};
-const std::array<std::uint8_t, 17> TALMOREX_JPGEncoder::std_ac_chrominance_nrcodes = {0, 0, 2, 1, 2, 4, 4, 3, 4,
-                                                                                       7, 5, 4, 4, 0, 1, 2, 0x77};
+const std::array<std::uint8_t, 17> TALMOREX_JPGEncoder::std_ac_chrominance_nrcodes = {0, 0, 2, 1, 2, 4, 4, 3,   4,
+                                                                                      7, 5, 4, 4, 0, 1, 2, 0x77};
 const std::array<std::uint8_t, 162> TALMOREX_JPGEncoder::std_ac_chrominance_values = {
     0x00, 0x01, 0x02, 0x03, 0x11, 0x04, 0x05, 0x21, 0x31, 0x06, 0x12, 0x41, 0x51, 0x07, 0x61, 0x71, 0x13, 0x22,
     0x32, 0x81, 0x08, 0x14, 0x42, 0x91, 0xa1, 0xb1, 0xc1, 0x09, 0x23, 0x33, 0x52, 0xf0, 0x15, 0x62, 0x72, 0xd1,
@@ -205,7 +204,7 @@ void TALMOREX_JPGEncoder::writeAPP0() {
     writeWord(0xFFE0);
     writeWord(16);
     for (std::uint8_t c : {0x4A, 0x46, 0x49, 0x46, 0x00}) writeByte(c);  // "JFIF\0"
-    writeByte(1);  // version 1.1
+    writeByte(1);                                                        // version 1.1
     writeByte(1);
     writeByte(0);  // no units: aspect ratio only
     writeWord(1);

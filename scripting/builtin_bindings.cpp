@@ -76,40 +76,43 @@ void OwnerDelegates(State& s) {
     namespace g = d::DGS_NotificationToLua;
     namespace x = d::DDS_NotificationToLua;
     const char* hub = "TALMOREX_NotificationToLua";
-    RegisterAll(s, {
-                       {"TouchTriggerUtility", "VoidDelegate", Ctor<d::TouchTriggerUtility::VoidDelegate>},
-                       {"CollisionTriggerUtility", "VoidDelegate", Ctor<d::CollisionTriggerUtility::VoidDelegate>},
-                       {hub, "DelegateOnSupportScreenRotate", Ctor<n::DelegateOnSupportScreenRotate>},
-                       {hub, "DelegateOnAdaptScreenListener", Ctor<n::DelegateOnAdaptScreenListener>},
-                       {hub, "DelegateOnPause", Ctor<n::DelegateOnPause>},
-                       {hub, "DelegateOnResume", Ctor<n::DelegateOnResume>},
-                       {hub, "DelegateOnMenuBack", Ctor<n::DelegateOnMenuBack>},
-                       {hub, "DelegateOnGooglePlayPayCallback", Ctor<n::DelegateOnGooglePlayPayCallback>},
-                       {hub, "DelegateOnGooglePlayConsumeCallback", Ctor<n::DelegateOnGooglePlayConsumeCallback>},
-                       {hub, "DelegateOnInAppReviewCallBack", Ctor<n::DelegateOnInAppReviewCallBack>},
-                       {hub, "DelegateOnAppStoreCommentResult", Ctor<n::DelegateOnAppStoreCommentResult>},
-                       {hub, "DelegatePickPhotoBack", Ctor<n::DelegatePickPhotoBack>},
-                       {hub, "DelegateOnDeepLinkReceived", Ctor<n::DelegateOnDeepLinkReceived>},
-                       {hub, "DelegateOnAgeRangeRequestCallback", Ctor<n::DelegateOnAgeRangeRequestCallback>},
-                       {hub, "DelegatePickPhotoBytesBack", Ctor<n::DelegatePickPhotoBytesBack>},
-                       {hub, "KeyboardBecameVisible", Ctor<n::KeyboardBecameVisible>},
-                       {hub, "KeyboardBecameHidden", Ctor<n::KeyboardBecameHidden>},
-                       {hub, "DelegateOnPermissionCallback", Ctor<n::DelegateOnPermissionCallback>},
-                       {hub, "DelegateCloudMessageReceived", Ctor<n::DelegateCloudMessageReceived>},
-                       {hub, "DelegatePickIOSPhotoBack", Ctor<n::DelegatePickIOSPhotoBack>},
-                       {"RichTextDelegateUtil", "StringDelegate", Ctor<d::RichTextDelegateUtil::StringDelegate>},
-                       {"Sindrel.Simplifier", "ProgressDelegate", Ctor<d::Simplifier::ProgressDelegate>},
-                       {"DGS_NotificationToLua", "DelegateOnIsMousePointCollisionIndex", Ctor<g::DelegateOnIsMousePointCollisionIndex>},
-                       {"DGS_NotificationToLua", "DelegateOnIsMousePointBossIndex", Ctor<g::DelegateOnIsMousePointBossIndex>},
-                       {"DGS_NotificationToLua", "DelegateOnIsMousePointNormalIndex", Ctor<g::DelegateOnIsMousePointNormalIndex>},
-                       {"DGS_NotificationToLua", "DelegateOnMonsterTriggerEnter", Ctor<g::DelegateOnMonsterTriggerEnter>},
-                       {"DGS_NotificationToLua", "DelegateOnWeaponTriggerEnter", Ctor<g::DelegateOnWeaponTriggerEnter>},
-                       {"DGS_NotificationToLua", "DelegateOnChangeToRoomCamera", Ctor<g::DelegateOnChangeToRoomCamera>},
-                       {"DGS_NotificationToLua", "DelegateOnChangeToBattleCamera", Ctor<g::DelegateOnChangeToBattleCamera>},
-                       {"DDS_NotificationToLua", "DelegateOnMonsterTriggerEnter", Ctor<x::DelegateOnMonsterTriggerEnter>},
-                       {"DDS_NotificationToLua", "DelegateOnWeaponTriggerEnter", Ctor<x::DelegateOnWeaponTriggerEnter>},
-                       {"DDS_NotificationToLua", "DelegateOnEmptyTriggerEnter", Ctor<x::DelegateOnEmptyTriggerEnter>},
-                   });
+    RegisterAll(
+        s,
+        {
+            {"TouchTriggerUtility", "VoidDelegate", Ctor<d::TouchTriggerUtility::VoidDelegate>},
+            {"CollisionTriggerUtility", "VoidDelegate", Ctor<d::CollisionTriggerUtility::VoidDelegate>},
+            {hub, "DelegateOnSupportScreenRotate", Ctor<n::DelegateOnSupportScreenRotate>},
+            {hub, "DelegateOnAdaptScreenListener", Ctor<n::DelegateOnAdaptScreenListener>},
+            {hub, "DelegateOnPause", Ctor<n::DelegateOnPause>},
+            {hub, "DelegateOnResume", Ctor<n::DelegateOnResume>},
+            {hub, "DelegateOnMenuBack", Ctor<n::DelegateOnMenuBack>},
+            {hub, "DelegateOnGooglePlayPayCallback", Ctor<n::DelegateOnGooglePlayPayCallback>},
+            {hub, "DelegateOnGooglePlayConsumeCallback", Ctor<n::DelegateOnGooglePlayConsumeCallback>},
+            {hub, "DelegateOnInAppReviewCallBack", Ctor<n::DelegateOnInAppReviewCallBack>},
+            {hub, "DelegateOnAppStoreCommentResult", Ctor<n::DelegateOnAppStoreCommentResult>},
+            {hub, "DelegatePickPhotoBack", Ctor<n::DelegatePickPhotoBack>},
+            {hub, "DelegateOnDeepLinkReceived", Ctor<n::DelegateOnDeepLinkReceived>},
+            {hub, "DelegateOnAgeRangeRequestCallback", Ctor<n::DelegateOnAgeRangeRequestCallback>},
+            {hub, "DelegatePickPhotoBytesBack", Ctor<n::DelegatePickPhotoBytesBack>},
+            {hub, "KeyboardBecameVisible", Ctor<n::KeyboardBecameVisible>},
+            {hub, "KeyboardBecameHidden", Ctor<n::KeyboardBecameHidden>},
+            {hub, "DelegateOnPermissionCallback", Ctor<n::DelegateOnPermissionCallback>},
+            {hub, "DelegateCloudMessageReceived", Ctor<n::DelegateCloudMessageReceived>},
+            {hub, "DelegatePickIOSPhotoBack", Ctor<n::DelegatePickIOSPhotoBack>},
+            {"RichTextDelegateUtil", "StringDelegate", Ctor<d::RichTextDelegateUtil::StringDelegate>},
+            {"Sindrel.Simplifier", "ProgressDelegate", Ctor<d::Simplifier::ProgressDelegate>},
+            {"DGS_NotificationToLua", "DelegateOnIsMousePointCollisionIndex",
+             Ctor<g::DelegateOnIsMousePointCollisionIndex>},
+            {"DGS_NotificationToLua", "DelegateOnIsMousePointBossIndex", Ctor<g::DelegateOnIsMousePointBossIndex>},
+            {"DGS_NotificationToLua", "DelegateOnIsMousePointNormalIndex", Ctor<g::DelegateOnIsMousePointNormalIndex>},
+            {"DGS_NotificationToLua", "DelegateOnMonsterTriggerEnter", Ctor<g::DelegateOnMonsterTriggerEnter>},
+            {"DGS_NotificationToLua", "DelegateOnWeaponTriggerEnter", Ctor<g::DelegateOnWeaponTriggerEnter>},
+            {"DGS_NotificationToLua", "DelegateOnChangeToRoomCamera", Ctor<g::DelegateOnChangeToRoomCamera>},
+            {"DGS_NotificationToLua", "DelegateOnChangeToBattleCamera", Ctor<g::DelegateOnChangeToBattleCamera>},
+            {"DDS_NotificationToLua", "DelegateOnMonsterTriggerEnter", Ctor<x::DelegateOnMonsterTriggerEnter>},
+            {"DDS_NotificationToLua", "DelegateOnWeaponTriggerEnter", Ctor<x::DelegateOnWeaponTriggerEnter>},
+            {"DDS_NotificationToLua", "DelegateOnEmptyTriggerEnter", Ctor<x::DelegateOnEmptyTriggerEnter>},
+        });
 }
 
 // AppInfo (global module) and HallFramework.TALMOREX_AppConst: static fields as properties.
@@ -118,7 +121,8 @@ struct AppConstLib {};
 
 template <class B, class V>
 void StaticField(B& b, const std::string& name, V* field) {
-    b.staticProp(name, [field] { return *field; }, [field](V v) { *field = std::move(v); });
+    b.staticProp(
+        name, [field] { return *field; }, [field](V v) { *field = std::move(v); });
 }
 
 void FrameworkGlobals(State& s) {
@@ -160,8 +164,9 @@ void HallFrameworkModule(State& s) {
     StaticField(b, "FrameworkRoot", &TALMOREX_AppConst::FrameworkRoot);
     StaticField(b, "ClientLuaRoot", &TALMOREX_AppConst::ClientLuaRoot);
     // Read in place (edits reach the host); assigning an array replaces the list.
-    b.staticProp("ModuleList", [] { return StringListView{&TALMOREX_AppConst::ModuleList}; },
-                 [](std::vector<std::string> v) { TALMOREX_AppConst::ModuleList = std::move(v); });
+    b.staticProp(
+        "ModuleList", [] { return StringListView{&TALMOREX_AppConst::ModuleList}; },
+        [](std::vector<std::string> v) { TALMOREX_AppConst::ModuleList = std::move(v); });
     StaticField(b, "GamePath", &TALMOREX_AppConst::GamePath);
     StaticField(b, "Encryption", &TALMOREX_AppConst::Encryption);
     b.staticFunc("Reset", [] { TALMOREX_AppConst::Reset(); });

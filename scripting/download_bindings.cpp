@@ -37,16 +37,23 @@ void RegisterEngineWebClasses(lua::State& s) {
         .func("Dispose", [](engine::CertificateHandler& h) { h.Dispose(); });
     using R = WebRequest;
     lua::ClassBuilder<R>(s, "Engine.Networking.WebRequest")
-        .staticFunc("New", [](std::string url, std::string method) { return R::Create(std::move(url), std::move(method)); })
+        .staticFunc("New",
+                    [](std::string url, std::string method) { return R::Create(std::move(url), std::move(method)); })
         .staticFunc("Get", [](std::string url) { return R::Get(std::move(url)); })
-        .prop("url", [](R& r) { return r.url; }, [](R& r, std::string v) { r.url = std::move(v); })
-        .prop("method", [](R& r) { return r.method; }, [](R& r, std::string v) { r.method = std::move(v); })
-        .prop("timeout", [](R& r) { return r.timeout; }, [](R& r, int v) { r.timeout = v; })
-        .prop("redirectLimit", [](R& r) { return r.redirectLimit; }, [](R& r, int v) { r.redirectLimit = v; })
-        .prop("downloadHandler", [](R& r) { return r.downloadHandler; },
-              [](R& r, std::shared_ptr<engine::DownloadHandler> h) { r.downloadHandler = std::move(h); })
-        .prop("certificateHandler", [](R& r) { return r.certificateHandler; },
-              [](R& r, std::shared_ptr<engine::CertificateHandler> h) { r.certificateHandler = std::move(h); })
+        .prop(
+            "url", [](R& r) { return r.url; }, [](R& r, std::string v) { r.url = std::move(v); })
+        .prop(
+            "method", [](R& r) { return r.method; }, [](R& r, std::string v) { r.method = std::move(v); })
+        .prop(
+            "timeout", [](R& r) { return r.timeout; }, [](R& r, int v) { r.timeout = v; })
+        .prop(
+            "redirectLimit", [](R& r) { return r.redirectLimit; }, [](R& r, int v) { r.redirectLimit = v; })
+        .prop(
+            "downloadHandler", [](R& r) { return r.downloadHandler; },
+            [](R& r, std::shared_ptr<engine::DownloadHandler> h) { r.downloadHandler = std::move(h); })
+        .prop(
+            "certificateHandler", [](R& r) { return r.certificateHandler; },
+            [](R& r, std::shared_ptr<engine::CertificateHandler> h) { r.certificateHandler = std::move(h); })
         .prop("isDone", [](R& r) { return r.isDone(); })
         .prop("result", [](R& r) { return static_cast<int>(r.result()); })
         .prop("error", [](R& r) { return r.error().empty() ? std::optional<std::string>() : r.error(); })
@@ -66,16 +73,19 @@ void RegisterEngineWebClasses(lua::State& s) {
 void RegisterResumableDownloads(lua::State& s) {
     lua::ClassBuilder<DownloadFile>(s, "DownloadFile")
         .base<engine::Behaviour>()
-        .staticProp("Timeout", [] { return DownloadFile::Timeout; }, [](int v) { DownloadFile::Timeout = v; })
+        .staticProp(
+            "Timeout", [] { return DownloadFile::Timeout; }, [](int v) { DownloadFile::Timeout = v; })
         .staticFunc("SetTimeoutValue", [](int time) { DownloadFile::SetTimeoutValue(time); })
-        .staticFunc("StartDownload", [](std::string url, std::string savePath) { return DownloadFile::StartDownload(url, savePath); })
+        .staticFunc("StartDownload",
+                    [](std::string url, std::string savePath) { return DownloadFile::StartDownload(url, savePath); })
         .staticFunc("StopDownload", [](std::string url) { DownloadFile::StopDownload(url); })
         .staticFunc("Dispose", [](std::string url) { DownloadFile::Dispose(url); });
     using H = DownloadHandlerEx;
     lua::ClassBuilder<H>(s, "DownloadHandlerEx")
         .base<engine::DownloadHandler>()
         .staticFunc("New", [](std::string filePath) { return std::make_shared<H>(std::move(filePath)); })
-        .func("RegisteReceiveTotalLengthBack", [](H& h, H::TotalLengthBack back) { h.RegisteReceiveTotalLengthBack(std::move(back)); })
+        .func("RegisteReceiveTotalLengthBack",
+              [](H& h, H::TotalLengthBack back) { h.RegisteReceiveTotalLengthBack(std::move(back)); })
         .func("RegisteProgressBack", [](H& h, H::ProgressBack back) { h.RegisteProgressBack(std::move(back)); })
         .func("RegisteCompleteBack", [](H& h, H::CompleteBack back) { h.RegisteCompleteBack(std::move(back)); })
         .prop("ContentLength", [](H& h) { return static_cast<double>(h.ContentLength()); })
@@ -93,20 +103,23 @@ void RegisterThreadDownloadFile(lua::State& s) {
     lua::AddAnyPusher(&lua::PushAnyAs<std::shared_ptr<D>>);
     auto shared = [](Func* f) { return f ? f->shared_from_this() : nullptr; };
     lua::ClassBuilder<D>(s, "HallFramework.TALMOREX_ThreadDownloadFile")
-        .staticFunc("New", [shared](std::string url, std::string path, Func* onComplete, Func* onProgress) {
-            return D::Start(std::move(url), std::move(path), shared(onComplete), shared(onProgress));
-        })
-        .staticFunc("New", [shared](std::string url, std::string path, Func* onComplete) {
-            return D::Start(std::move(url), std::move(path), shared(onComplete), nullptr);
-        })
+        .staticFunc("New",
+                    [shared](std::string url, std::string path, Func* onComplete, Func* onProgress) {
+                        return D::Start(std::move(url), std::move(path), shared(onComplete), shared(onProgress));
+                    })
+        .staticFunc("New",
+                    [shared](std::string url, std::string path, Func* onComplete) {
+                        return D::Start(std::move(url), std::move(path), shared(onComplete), nullptr);
+                    })
         .prop("isComplete", [](D& d) { return d.isComplete.load(); })
         .prop("progress", [](D& d) { return d.progress.load(); })
         .prop("fileSize", [](D& d) { return static_cast<double>(d.fileSize.load()); })
         .prop("bytesReceived", [](D& d) { return static_cast<double>(d.bytesReceived.load()); })
-        .prop("error", [](D& d) {
-            std::string e = d.error();
-            return e.empty() ? std::optional<std::string>() : e;
-        })
+        .prop("error",
+              [](D& d) {
+                  std::string e = d.error();
+                  return e.empty() ? std::optional<std::string>() : e;
+              })
         .prop("url", [](D& d) { return d.url; })
         .prop("path", [](D& d) { return d.path; });
 }

@@ -23,29 +23,37 @@ void RegisterEventData(lua::State& s) {
         .func("Use", [](BaseEventData& d) { d.Use(); })
         .func("Reset", [](BaseEventData& d) { d.Reset(); })
         .prop("currentInputModule", [](BaseEventData& d) { return d.currentInputModule(); })
-        .prop("selectedObject", [](BaseEventData& d) { return d.selectedObject(); },
-              [](BaseEventData& d, GameObject* go) { d.set_selectedObject(go); });
+        .prop(
+            "selectedObject", [](BaseEventData& d) { return d.selectedObject(); },
+            [](BaseEventData& d, GameObject* go) { d.set_selectedObject(go); });
 
     using P = PointerEventData;
     lua::ClassBuilder<P>(s, "Engine.EventSystems.PointerEventData")
         .base<BaseEventData>()
         .staticFunc("New", [](EventSystem* es) { return std::make_shared<P>(es); })
-        .prop("pointerEnter", [](P& d) { return d.pointerEnter.get(); }, [](P& d, GameObject* g) { d.pointerEnter = g; })
-        .prop("pointerPress", [](P& d) { return d.pointerPress(); }, [](P& d, GameObject* g) { d.set_pointerPress(g); })
+        .prop(
+            "pointerEnter", [](P& d) { return d.pointerEnter.get(); }, [](P& d, GameObject* g) { d.pointerEnter = g; })
+        .prop(
+            "pointerPress", [](P& d) { return d.pointerPress(); }, [](P& d, GameObject* g) { d.set_pointerPress(g); })
         .prop("lastPress", [](P& d) { return d.lastPress(); })
-        .prop("rawPointerPress", [](P& d) { return d.rawPointerPress.get(); },
-              [](P& d, GameObject* g) { d.rawPointerPress = g; })
-        .prop("pointerDrag", [](P& d) { return d.pointerDrag.get(); }, [](P& d, GameObject* g) { d.pointerDrag = g; })
-        .prop("pointerCurrentRaycast", [](P& d) { return d.pointerCurrentRaycast; },
-              [](P& d, const RaycastResult& r) { d.pointerCurrentRaycast = r; })
-        .prop("pointerPressRaycast", [](P& d) { return d.pointerPressRaycast; },
-              [](P& d, const RaycastResult& r) { d.pointerPressRaycast = r; })
-        .prop("hovered", [](P& d) {
-            std::vector<GameObject*> out;
-            for (auto& h : d.hovered)
-                if (h.get()) out.push_back(h.get());
-            return out;
-        })
+        .prop(
+            "rawPointerPress", [](P& d) { return d.rawPointerPress.get(); },
+            [](P& d, GameObject* g) { d.rawPointerPress = g; })
+        .prop(
+            "pointerDrag", [](P& d) { return d.pointerDrag.get(); }, [](P& d, GameObject* g) { d.pointerDrag = g; })
+        .prop(
+            "pointerCurrentRaycast", [](P& d) { return d.pointerCurrentRaycast; },
+            [](P& d, const RaycastResult& r) { d.pointerCurrentRaycast = r; })
+        .prop(
+            "pointerPressRaycast", [](P& d) { return d.pointerPressRaycast; },
+            [](P& d, const RaycastResult& r) { d.pointerPressRaycast = r; })
+        .prop("hovered",
+              [](P& d) {
+                  std::vector<GameObject*> out;
+                  for (auto& h : d.hovered)
+                      if (h.get()) out.push_back(h.get());
+                  return out;
+              })
         .prop("eligibleForClick", &P::eligibleForClick)
         .prop("pointerId", &P::pointerId)
         .prop("position", &P::position)
@@ -79,7 +87,8 @@ void RegisterEventData(lua::State& s) {
 
     using R = RaycastResult;
     lua::ClassBuilder<R>(s, "Engine.EventSystems.RaycastResult")
-        .prop("gameObject", [](R& r) { return r.gameObject.get(); }, [](R& r, GameObject* g) { r.gameObject = g; })
+        .prop(
+            "gameObject", [](R& r) { return r.gameObject.get(); }, [](R& r, GameObject* g) { r.gameObject = g; })
         .prop("module", [](R& r) { return r.module.get(); })
         .prop("distance", &R::distance)
         .prop("index", &R::index)
@@ -119,15 +128,19 @@ int RaycastAll(lua_State* L) {
 void RegisterSystemAndModules(lua::State& s) {
     lua::ClassBuilder<EventSystem>(s, "Engine.EventSystems.EventSystem")
         .base<UIBehaviour>()
-        .staticProp("current", [] { return EventSystem::current(); }, [](EventSystem* es) { EventSystem::set_current(es); })
+        .staticProp(
+            "current", [] { return EventSystem::current(); }, [](EventSystem* es) { EventSystem::set_current(es); })
         .prop("currentSelectedGameObject", [](EventSystem& es) { return es.currentSelectedGameObject(); })
-        .prop("firstSelectedGameObject", [](EventSystem& es) { return es.firstSelectedGameObject(); },
-              [](EventSystem& es, GameObject* g) { es.set_firstSelectedGameObject(g); })
+        .prop(
+            "firstSelectedGameObject", [](EventSystem& es) { return es.firstSelectedGameObject(); },
+            [](EventSystem& es, GameObject* g) { es.set_firstSelectedGameObject(g); })
         .prop("alreadySelecting", [](EventSystem& es) { return es.alreadySelecting(); })
-        .prop("pixelDragThreshold", [](EventSystem& es) { return es.pixelDragThreshold(); },
-              [](EventSystem& es, int px) { es.set_pixelDragThreshold(px); })
-        .prop("sendNavigationEvents", [](EventSystem& es) { return es.sendNavigationEvents(); },
-              [](EventSystem& es, bool on) { es.set_sendNavigationEvents(on); })
+        .prop(
+            "pixelDragThreshold", [](EventSystem& es) { return es.pixelDragThreshold(); },
+            [](EventSystem& es, int px) { es.set_pixelDragThreshold(px); })
+        .prop(
+            "sendNavigationEvents", [](EventSystem& es) { return es.sendNavigationEvents(); },
+            [](EventSystem& es, bool on) { es.set_sendNavigationEvents(on); })
         .prop("currentInputModule", [](EventSystem& es) { return es.currentInputModule(); })
         .func("SetSelectedGameObject", [](EventSystem& es, GameObject* g) { es.SetSelectedGameObject(g); })
         .func("SetSelectedGameObject",
@@ -142,10 +155,12 @@ void RegisterSystemAndModules(lua::State& s) {
         .func("IsPointerOverGameObject", [](BaseInputModule& m, int id) { return m.IsPointerOverGameObject(id); });
     lua::ClassBuilder<StandaloneInputModule>(s, "Engine.EventSystems.StandaloneInputModule")
         .base<BaseInputModule>()
-        .prop("inputActionsPerSecond", [](StandaloneInputModule& m) { return m.inputActionsPerSecond(); },
-              [](StandaloneInputModule& m, float v) { m.set_inputActionsPerSecond(v); })
-        .prop("repeatDelay", [](StandaloneInputModule& m) { return m.repeatDelay(); },
-              [](StandaloneInputModule& m, float v) { m.set_repeatDelay(v); });
+        .prop(
+            "inputActionsPerSecond", [](StandaloneInputModule& m) { return m.inputActionsPerSecond(); },
+            [](StandaloneInputModule& m, float v) { m.set_inputActionsPerSecond(v); })
+        .prop(
+            "repeatDelay", [](StandaloneInputModule& m) { return m.repeatDelay(); },
+            [](StandaloneInputModule& m, float v) { m.set_repeatDelay(v); });
 
     lua::ClassBuilder<BaseRaycaster>(s, "Engine.EventSystems.BaseRaycaster")
         .base<UIBehaviour>()

@@ -12,7 +12,8 @@ struct CallLuaFuncLib {};
 
 template <class B, class D>
 void HubField(B& b, const char* name, D* field) {
-    b.staticProp(name, [field] { return *field; }, [field](D v) { *field = std::move(v); });
+    b.staticProp(
+        name, [field] { return *field; }, [field](D v) { *field = std::move(v); });
 }
 
 engine::Transform& Node(engine::Transform* trans, const char* function) {
@@ -24,13 +25,15 @@ void RegisterHostFunc(lua::State& s) {
     using QMR::HostFunc;
     lua::ClassBuilder<HostFunc>(s, "QMR.HostFunc")
         .staticLib()
-        .staticFunc("CrossFadeAlpha", [](engine::Transform* trans, float alpha, float duration) {
-            HostFunc::CrossFadeAlpha(Node(trans, "CrossFadeAlpha"), alpha, duration);
-        })
-        .staticFunc("CrossFadeColor", [](engine::Transform* trans, engine::Color color, float duration, bool ignoreTimeScale,
-                                         bool useAlpha) {
-            HostFunc::CrossFadeColor(Node(trans, "CrossFadeColor"), color, duration, ignoreTimeScale, useAlpha);
-        })
+        .staticFunc("CrossFadeAlpha",
+                    [](engine::Transform* trans, float alpha, float duration) {
+                        HostFunc::CrossFadeAlpha(Node(trans, "CrossFadeAlpha"), alpha, duration);
+                    })
+        .staticFunc(
+            "CrossFadeColor",
+            [](engine::Transform* trans, engine::Color color, float duration, bool ignoreTimeScale, bool useAlpha) {
+                HostFunc::CrossFadeColor(Node(trans, "CrossFadeColor"), color, duration, ignoreTimeScale, useAlpha);
+            })
         .staticFunc("ParticleCrossFadeAlpha", [](engine::Transform* trans, float alpha, float duration) {
             HostFunc::ParticleCrossFadeAlpha(Node(trans, "ParticleCrossFadeAlpha"), alpha, duration);
         });

@@ -89,7 +89,8 @@ struct HubLib {};
 
 template <class B, class D>
 void HubField(B& b, const char* name, D* field) {
-    b.staticProp(name, [field] { return *field; }, [field](D v) { *field = std::move(v); });
+    b.staticProp(
+        name, [field] { return *field; }, [field](D v) { *field = std::move(v); });
 }
 
 void RegisterHubs(lua::State& s) {
@@ -101,8 +102,9 @@ void RegisterHubs(lua::State& s) {
     HubField(b, "OnPause", &H::OnPause);
     HubField(b, "OnResume", &H::OnResume);
     HubField(b, "OnMenuBack", &H::OnMenuBack);
-    b.staticProp("OnSocketMessage", [] { return H::OnSocketMessage; },
-                 [](lua::Function f) { H::OnSocketMessage = std::move(f); });
+    b.staticProp(
+        "OnSocketMessage", [] { return H::OnSocketMessage; },
+        [](lua::Function f) { H::OnSocketMessage = std::move(f); });
     HubField(b, "OnGooglePlayPayCallback", &H::OnGooglePlayPayCallback);
     HubField(b, "OnGooglePlayConsumeCallback", &H::OnGooglePlayConsumeCallback);
     HubField(b, "OnInAppReviewCallBack", &H::OnInAppReviewCallBack);
@@ -219,8 +221,10 @@ void RegisterLoader(lua::State& s) {
         b.staticFunc("LoadAsset", [](std::string bundle, std::string asset) -> engine::Object* {
             return TALMOREX_ResourceManager::LoadAsset(bundle, asset).get();
         });
-        b.staticFunc("AssetBundleLoaded", [](std::string bundle) { return TALMOREX_ResourceManager::AssetBundleLoaded(bundle); });
-        b.staticFunc("UnloadBundle", [](std::string name, bool isGame) { TALMOREX_ResourceManager::UnloadBundle(name, isGame); });
+        b.staticFunc("AssetBundleLoaded",
+                     [](std::string bundle) { return TALMOREX_ResourceManager::AssetBundleLoaded(bundle); });
+        b.staticFunc("UnloadBundle",
+                     [](std::string name, bool isGame) { TALMOREX_ResourceManager::UnloadBundle(name, isGame); });
         b.staticFunc("PrintGameBundles", [] { TALMOREX_ResourceManager::PrintGameBundles(); });
         b.staticFunc("LoadAssetSprite", [](std::string bundle, std::string asset) -> engine::Object* {
             return TALMOREX_ResourceManager::LoadAssetSprite(bundle, asset).get();
@@ -229,37 +233,43 @@ void RegisterLoader(lua::State& s) {
             return TALMOREX_ResourceManager::LoadAssetBundle(bundle).get();
         });
         b.staticFunc("LoadAssets", [](std::string bundle, std::vector<std::string> names, lua::Function callback) {
-            TALMOREX_ResourceManager::LoadAssets(bundle, names, [callback](const std::vector<TALMOREX_ResourceManager::Asset>& all) {
-                if (!callback.IsAlive()) return;
-                std::vector<engine::Object*> objects;
-                for (const auto& a : all) objects.push_back(a.get());
-                callback.Call(objects);
-            });
+            TALMOREX_ResourceManager::LoadAssets(bundle, names,
+                                                 [callback](const std::vector<TALMOREX_ResourceManager::Asset>& all) {
+                                                     if (!callback.IsAlive()) return;
+                                                     std::vector<engine::Object*> objects;
+                                                     for (const auto& a : all) objects.push_back(a.get());
+                                                     callback.Call(objects);
+                                                 });
         });
         b.staticFunc("LoadAssetAsync", [](std::string bundle, std::string asset,
                                           delegates::System::Action_Engine_Object callback) {
-            TALMOREX_ResourceManager::LoadAssetAsync(bundle, asset, [callback](const TALMOREX_ResourceManager::Asset& a) {
-                callback(a.get());
-            });
+            TALMOREX_ResourceManager::LoadAssetAsync(
+                bundle, asset, [callback](const TALMOREX_ResourceManager::Asset& a) { callback(a.get()); });
         });
         b.staticFunc("LoadAssetsAsync", [](std::string bundle, std::vector<std::string> names,
                                            delegates::System::Action_Engine_Objects callback) {
-            TALMOREX_ResourceManager::LoadAssetsAsync(bundle, names,
-                                                      [callback](const std::vector<TALMOREX_ResourceManager::Asset>& all) {
-                                                          std::vector<engine::Object*> objects;
-                                                          for (const auto& a : all) objects.push_back(a.get());
-                                                          callback(objects);
-                                                      });
+            TALMOREX_ResourceManager::LoadAssetsAsync(
+                bundle, names, [callback](const std::vector<TALMOREX_ResourceManager::Asset>& all) {
+                    std::vector<engine::Object*> objects;
+                    for (const auto& a : all) objects.push_back(a.get());
+                    callback(objects);
+                });
         });
         b.staticFunc("AddBundle", [](std::string name, engine::AssetBundle* bundle, bool isGame) {
             if (!bundle) throw engine::ScriptError("ResourceManager.AddBundle: bundle is nil");
             TALMOREX_ResourceManager::AddBundle(
                 name, std::static_pointer_cast<engine::AssetBundle>(bundle->shared_from_this()), isGame);
         });
-        b.staticFunc("AddLoadingBundle", [](std::string name, bool isGame) { TALMOREX_ResourceManager::AddLoadingBundle(name, isGame); });
-        b.staticFunc("RemoveLoadingBundle", [](std::string name, bool isGame) { TALMOREX_ResourceManager::RemoveLoadingBundle(name, isGame); });
-        b.staticFunc("IsBundleLoading", [](std::string name, bool isGame) { return TALMOREX_ResourceManager::IsBundleLoading(name, isGame); });
-        b.staticFunc("ClearLoadingBundle", [](std::string name) { TALMOREX_ResourceManager::ClearLoadingBundle(name); });
+        b.staticFunc("AddLoadingBundle",
+                     [](std::string name, bool isGame) { TALMOREX_ResourceManager::AddLoadingBundle(name, isGame); });
+        b.staticFunc("RemoveLoadingBundle", [](std::string name, bool isGame) {
+            TALMOREX_ResourceManager::RemoveLoadingBundle(name, isGame);
+        });
+        b.staticFunc("IsBundleLoading", [](std::string name, bool isGame) {
+            return TALMOREX_ResourceManager::IsBundleLoading(name, isGame);
+        });
+        b.staticFunc("ClearLoadingBundle",
+                     [](std::string name) { TALMOREX_ResourceManager::ClearLoadingBundle(name); });
         b.staticFunc("UnloadHallAssetBundles", [] { TALMOREX_ResourceManager::UnloadHallAssetBundles(); });
         b.staticFunc("UnloadGameAssetBundles", [] { TALMOREX_ResourceManager::UnloadGameAssetBundles(); });
         b.staticFunc("ReleaseHallAssets", [] { TALMOREX_ResourceManager::ReleaseHallAssets(); });
@@ -292,9 +302,8 @@ void RegisterLoader(lua::State& s) {
         b.staticFunc("LoadHallAssetBundle", [](std::vector<std::string> names, lua::Function callback) {
             TALMOREX_GameManager::LoadHallAssetBundle(std::move(names), CallbackOf(std::move(callback)));
         });
-        b.staticFunc("UnloadHallAssetBundle", [](std::vector<std::string> names) {
-            TALMOREX_GameManager::UnloadHallAssetBundle(names);
-        });
+        b.staticFunc("UnloadHallAssetBundle",
+                     [](std::vector<std::string> names) { TALMOREX_GameManager::UnloadHallAssetBundle(names); });
         b.staticFunc("UnloadAssetBundlesByName", [](std::vector<std::string> names, bool isGame) {
             TALMOREX_GameManager::UnloadAssetBundlesByName(names, isGame);
         });

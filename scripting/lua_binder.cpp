@@ -17,13 +17,16 @@ std::array<std::vector<LuaBinder::Registrar>, static_cast<std::size_t>(BindStep:
     return steps;
 }
 
-std::string Dotted(const std::string& module, const std::string& name) { return module.empty() ? name : module + "." + name; }
+std::string Dotted(const std::string& module, const std::string& name) {
+    return module.empty() ? name : module + "." + name;
+}
 
 // The classes that exist in this build, in the authors' order of the alias script.
 std::vector<AliasEntry> AliasEntries() {
     std::vector<AliasEntry> entries;
-    for (const char* name : {"GameObject", "Transform", "Time", "Application", "RuntimePlatform", "Screen", "ScreenOrientation", "Input", "KeyCode", "Debug", "Vector2", "Vector3",
-                             "Vector4", "Quaternion", "Color", "Rect", "Bounds", "Ray"})
+    for (const char* name :
+         {"GameObject", "Transform", "Time", "Application", "RuntimePlatform", "Screen", "ScreenOrientation", "Input",
+          "KeyCode", "Debug", "Vector2", "Vector3", "Vector4", "Quaternion", "Color", "Rect", "Bounds", "Ray"})
         entries.push_back({"Engine", name, ""});
     entries.push_back({"HallFramework", "Util", ""});
     entries.push_back({"HallFramework", "ByteBuffer", "TALMOREX_ByteBuffer"});

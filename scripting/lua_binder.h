@@ -12,19 +12,19 @@ namespace hall {
 // The registration steps, in the order Bind runs them. Each subsystem adds its registration
 // function to its step at start-up; within a step functions run in the order they were added.
 enum class BindStep {
-    GlobalClasses,        // own classes of the global module (components, hubs, utilities, games)
-    GlobalDelegates,      // TALMOREX_CSFunction, DragCallBack, AnimCallback, ...
-    Engine,               // the engine's module tree (Engine, Engine.UI, Engine.EventSystems, ...)
-    LanguageDelegates,    // generic action / predicate / comparison / function types
-    HallFramework,        // HallFramework.Util, ... TALMOREX_ThreadDownloadFile
-    Skeleton,             // skeletal-animation runtime
-    Tween,                // tween library
-    Vantro,               // Vantro.UITweenRotation
-    AnalyticsAndAudio,    // analytics class, audio middleware
-    IO,                   // IO.TALMOREX_Launcher, ... IO.TALMOREX_WebSocketDelegate
-    HttpAndLists,         // HTTP/WebSocket package, virtualised list package
-    Games,                // QMR, SG_BJL
-    OwnerDelegates,       // delegate constructors in modules named after their owners
+    GlobalClasses,      // own classes of the global module (components, hubs, utilities, games)
+    GlobalDelegates,    // TALMOREX_CSFunction, DragCallBack, AnimCallback, ...
+    Engine,             // the engine's module tree (Engine, Engine.UI, Engine.EventSystems, ...)
+    LanguageDelegates,  // generic action / predicate / comparison / function types
+    HallFramework,      // HallFramework.Util, ... TALMOREX_ThreadDownloadFile
+    Skeleton,           // skeletal-animation runtime
+    Tween,              // tween library
+    Vantro,             // Vantro.UITweenRotation
+    AnalyticsAndAudio,  // analytics class, audio middleware
+    IO,                 // IO.TALMOREX_Launcher, ... IO.TALMOREX_WebSocketDelegate
+    HttpAndLists,       // HTTP/WebSocket package, virtualised list package
+    Games,              // QMR, SG_BJL
+    OwnerDelegates,     // delegate constructors in modules named after their owners
     Count
 };
 

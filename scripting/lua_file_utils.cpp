@@ -19,7 +19,8 @@ std::string WithSlash(std::string path) {
 }
 
 std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (auto pos = s.find(from); pos != std::string::npos; pos = s.find(from, pos + to.size())) s.replace(pos, from.size(), to);
+    for (auto pos = s.find(from); pos != std::string::npos; pos = s.find(from, pos + to.size()))
+        s.replace(pos, from.size(), to);
     return s;
 }
 
@@ -32,8 +33,10 @@ TALMOREX_LuaFileUtils::~TALMOREX_LuaFileUtils() {
 bool TALMOREX_LuaFileUtils::AddSearchPath(const std::string& rawPath, bool front) {
     std::string path = WithSlash(rawPath);
     if (std::find(searchPaths.begin(), searchPaths.end(), path) != searchPaths.end()) return false;
-    if (front) searchPaths.insert(searchPaths.begin(), path);
-    else searchPaths.push_back(path);
+    if (front)
+        searchPaths.insert(searchPaths.begin(), path);
+    else
+        searchPaths.push_back(path);
     return true;
 }
 
@@ -43,7 +46,8 @@ void TALMOREX_LuaFileUtils::RemoveSearchPath(const std::string& rawPath) {
     if (it != searchPaths.end()) searchPaths.erase(it);
 }
 
-std::optional<std::string> TALMOREX_LuaFileUtils::ScriptKey(const std::string& archiveName, const std::string& assetPath) {
+std::optional<std::string> TALMOREX_LuaFileUtils::ScriptKey(const std::string& archiveName,
+                                                            const std::string& assetPath) {
     auto at = assetPath.find(archiveName + "/");
     if (at == std::string::npos) return std::nullopt;
     std::size_t start = at + archiveName.size() + 2;  // skip the "/" and one more character

@@ -2,15 +2,15 @@
 
 #include <filesystem>
 
-#include "binding/looper.h"
 #include "binding/frame_waits.h"
+#include "binding/looper.h"
 #include "binding/lua.h"
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "framework/app_const.h"
-#include "framework/main_host.h"
 #include "framework/host_seams.h"
+#include "framework/main_host.h"
 #include "framework/util.h"
 #include "scripting/lua_binder.h"
 #include "scripting/lua_loader.h"
@@ -139,7 +139,8 @@ lua::Table LuaManager::GetTable(const std::string& tableName) {
     return lua->GetTable(tableName);
 }
 
-std::optional<std::vector<std::any>> LuaManager::CallFunction(const std::string& funcName, const std::vector<std::any>& args) {
+std::optional<std::vector<std::any>> LuaManager::CallFunction(const std::string& funcName,
+                                                              const std::vector<std::any>& args) {
     if (!lua || !lua->IsOpen()) return std::nullopt;
     lua::Function f = lua->GetFunction(funcName);
     if (!f.IsAlive()) return std::nullopt;

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "binding/handles.h"
 #include "engine/core/delegate.h"
 #include "engine/core/math.h"
 #include "engine/core/transform.h"
-#include "binding/handles.h"
 #include "scripting/delegate_types.h"
 
 namespace hall {

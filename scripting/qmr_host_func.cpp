@@ -15,7 +15,8 @@ void HostFunc::CrossFadeAlpha(engine::Transform& trans, float alpha, float durat
 
 void HostFunc::CrossFadeColor(engine::Transform& trans, const engine::Color& targetColor, float duration,
                               bool ignoreTimeScale, bool useAlpha) {
-    if (auto* g = trans.GetComponent<engine::ui::Graphic>()) g->CrossFadeColor(targetColor, duration, ignoreTimeScale, useAlpha);
+    if (auto* g = trans.GetComponent<engine::ui::Graphic>())
+        g->CrossFadeColor(targetColor, duration, ignoreTimeScale, useAlpha);
 }
 
 void HostFunc::ParticleCrossFadeAlpha(engine::Transform& trans, float alpha, float duration) {

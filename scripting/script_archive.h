@@ -21,7 +21,9 @@ public:
 // An archive held in memory (tests, and scripts handed over by other loaders).
 class MemoryScriptArchive : public ScriptArchive {
 public:
-    void Add(std::string assetPath, std::string bytes) { entries_.emplace_back(std::move(assetPath), std::move(bytes)); }
+    void Add(std::string assetPath, std::string bytes) {
+        entries_.emplace_back(std::move(assetPath), std::move(bytes));
+    }
     std::vector<std::string> GetAllAssetNames() const override {
         std::vector<std::string> names;
         for (auto& e : entries_) names.push_back(e.first);

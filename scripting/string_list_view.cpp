@@ -106,8 +106,8 @@ void PushStringListView(lua_State* L, std::vector<std::string>* list) {
     auto** box = static_cast<std::vector<std::string>**>(lua_newuserdata(L, sizeof(list)));
     *box = list;
     if (luaL_newmetatable(L, kMeta)) {
-        const luaL_Reg meta[] = {{"__index", Index}, {"__newindex", NewIndex}, {"__len", Len},
-                                 {"__tostring", ToString}, {nullptr, nullptr}};
+        const luaL_Reg meta[] = {
+            {"__index", Index}, {"__newindex", NewIndex}, {"__len", Len}, {"__tostring", ToString}, {nullptr, nullptr}};
         luaL_register(L, nullptr, meta);
         const luaL_Reg methods[] = {{"Add", Add},           {"Remove", Remove},   {"Clear", Clear},
                                     {"Contains", Contains}, {"ToTable", ToTable}, {nullptr, nullptr}};

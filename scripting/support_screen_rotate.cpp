@@ -40,7 +40,8 @@ void SupportScreenRotate::Start() {
         const bool landscapeKind = LandscapeLeft || LandscapeRight;
         if (portraitKind && !landscapeKind) {
             if (!IsPortrait(Screen::orientation())) {
-                Screen::set_orientation(engine::Input::deviceOrientation() == engine::DeviceOrientation::PortraitUpsideDown
+                Screen::set_orientation(engine::Input::deviceOrientation() ==
+                                                engine::DeviceOrientation::PortraitUpsideDown
                                             ? ScreenOrientation::PortraitUpsideDown
                                             : ScreenOrientation::Portrait);
             }
@@ -53,7 +54,8 @@ void SupportScreenRotate::Start() {
             }
         }
     }
-    if (TALMOREX_NotificationToLua::OnSupportScreenRotate) TALMOREX_NotificationToLua::OnSupportScreenRotate(rotateType);
+    if (TALMOREX_NotificationToLua::OnSupportScreenRotate)
+        TALMOREX_NotificationToLua::OnSupportScreenRotate(rotateType);
     StartRoutine([](SupportScreenRotate* self) -> engine::Routine {
         co_await engine::WaitForSeconds{0.5f};
         self->ReFixRotate();

@@ -7,7 +7,13 @@
 
 namespace hall {
 
-enum class SupportScreenRotate_Orientations { AutoRotation = 0, LandscapeLeft = 1, LandscapeRight = 2, Portrait = 3, PortraitUpsideDown = 4 };
+enum class SupportScreenRotate_Orientations {
+    AutoRotation = 0,
+    LandscapeLeft = 1,
+    LandscapeRight = 2,
+    Portrait = 3,
+    PortraitUpsideDown = 4
+};
 
 class SupportScreenRotate : public engine::Behaviour {
 public:

@@ -31,12 +31,14 @@ std::shared_ptr<TALMOREX_ActionManager> TALMOREX_ActionManager::inst() {
     return instance;
 }
 
-void TALMOREX_ActionManager::MoveTo(engine::Transform* obj, engine::Vector3 dstPos, float dTime, lua::Function callback) {
+void TALMOREX_ActionManager::MoveTo(engine::Transform* obj, engine::Vector3 dstPos, float dTime,
+                                    lua::Function callback) {
     if (!obj) return;
     CallBackWhenDone(*tween::DOLocalMove(*obj, dstPos, dTime), std::move(callback));
 }
 
-void TALMOREX_ActionManager::ScaleTo(engine::Transform* obj, engine::Vector3 scale, float dTime, lua::Function callback) {
+void TALMOREX_ActionManager::ScaleTo(engine::Transform* obj, engine::Vector3 scale, float dTime,
+                                     lua::Function callback) {
     if (!obj) return;
     CallBackWhenDone(*tween::DOScale(*obj, scale, dTime), std::move(callback));
 }
@@ -45,12 +47,15 @@ void TALMOREX_ActionManager::FadeTo(engine::Transform* obj, int opacity, float d
     if (!obj) return;
     auto* g = obj->gameObject()->GetComponent<engine::ui::Graphic>();
     std::shared_ptr<tween::Tween> t;
-    if (g) t = tween::DOFade(*g, static_cast<float>(opacity), dTime);
-    else t = tween::To([] { return 0; }, [](int) {}, 0, dTime);
+    if (g)
+        t = tween::DOFade(*g, static_cast<float>(opacity), dTime);
+    else
+        t = tween::To([] { return 0; }, [](int) {}, 0, dTime);
     CallBackWhenDone(*t, std::move(callback));
 }
 
-void TALMOREX_ActionManager::RotateTo(engine::Transform* obj, engine::Vector3 angle, float dTime, lua::Function callback) {
+void TALMOREX_ActionManager::RotateTo(engine::Transform* obj, engine::Vector3 angle, float dTime,
+                                      lua::Function callback) {
     if (!obj) return;
     CallBackWhenDone(*tween::DOLocalRotate(*obj, angle, dTime, tween::RotateMode::LocalAxisAdd), std::move(callback));
 }
@@ -69,14 +74,18 @@ void TALMOREX_ActionManager::UIFadeOut(const std::string& outUiName, float dTime
     std::vector<engine::Component*> all = root->GetComponentsInChildren<engine::Component>();
     // The engine has no animator type of its own; any component registered under that name counts.
     std::vector<engine::Component*> animators = root->GetComponentsInChildren("Animator");
-    auto isAnimator = [&](engine::Component* c) { return std::find(animators.begin(), animators.end(), c) != animators.end(); };
+    auto isAnimator = [&](engine::Component* c) {
+        return std::find(animators.begin(), animators.end(), c) != animators.end();
+    };
     // First pass: transparent at once. The engine's cross-fades advance only per frame, so the
     // 0.00001 s fade the old host used (done in its first step) is a zero-length fade here.
     for (float alpha : {0.0f, 1.5f}) {
         float duration = alpha == 0 ? 0.0f : dTime;
         for (engine::Component* c : all) {
-            if (auto* g = dynamic_cast<engine::ui::Graphic*>(c)) g->CrossFadeAlpha(alpha, duration, true);
-            else if (isAnimator(c)) c->gameObject()->SetActive(false);
+            if (auto* g = dynamic_cast<engine::ui::Graphic*>(c))
+                g->CrossFadeAlpha(alpha, duration, true);
+            else if (isAnimator(c))
+                c->gameObject()->SetActive(false);
         }
     }
 }
@@ -111,7 +120,8 @@ void RegisterActionManager(lua::State& s) {
         .func("RotateTo", &A::RotateTo)
         .func("Pause", &A::Pause)
         .func("UIFadeOut", [](A& a, std::string path, float d) { a.UIFadeOut(path, d); })
-        .func("UIFadeOut", [](A& a, std::string path, float d, lua::Function cb) { a.UIFadeOut(path, d, std::move(cb)); })
+        .func("UIFadeOut",
+              [](A& a, std::string path, float d, lua::Function cb) { a.UIFadeOut(path, d, std::move(cb)); })
         .func("SetAlpha", &A::SetAlpha)
         .func("SetBtnEnable", [](A& a, engine::Transform* tf) { a.SetBtnEnable(tf); })
         .func("SetBtnEnable", [](A& a, engine::Transform* tf, bool b) { a.SetBtnEnable(tf, b); })

@@ -42,9 +42,10 @@ void EmojiText::set_Emoji(std::shared_ptr<engine::TextAsset> table) {
 
 std::u16string EmojiText::ReplaceRichText(std::u16string_view str) {
     static const Utf16Regex patterns[] = {
-        Utf16Regex(u"<color=(.+?)>"), Utf16Regex(u"</color>"), Utf16Regex(u"<size=(.+?)>"), Utf16Regex(u"</size>"),
-        Utf16Regex(u"<a href=(.+?)>"), Utf16Regex(u"</a>"),   Utf16Regex(u"<b>"),          Utf16Regex(u"</b>"),
-        Utf16Regex(u"<i>"),            Utf16Regex(u"</i>"),
+        Utf16Regex(u"<color=(.+?)>"), Utf16Regex(u"</color>"),       Utf16Regex(u"<size=(.+?)>"),
+        Utf16Regex(u"</size>"),       Utf16Regex(u"<a href=(.+?)>"), Utf16Regex(u"</a>"),
+        Utf16Regex(u"<b>"),           Utf16Regex(u"</b>"),           Utf16Regex(u"<i>"),
+        Utf16Regex(u"</i>"),
     };
     std::u16string s(str);
     for (const Utf16Regex& p : patterns) s = p.RemoveAll(s);
@@ -62,7 +63,8 @@ std::string EmojiText::GetOutputText(const std::string& outputText) {
         out.append(input, start, static_cast<std::size_t>(m.start) - start);
         out += u"<color=blue>";
         // The link's second group (its text): the match is "<a href=" target ">" text "</a>".
-        const std::u16string_view whole = std::u16string_view(input).substr(static_cast<std::size_t>(m.start), static_cast<std::size_t>(m.length));
+        const std::u16string_view whole =
+            std::u16string_view(input).substr(static_cast<std::size_t>(m.start), static_cast<std::size_t>(m.length));
         const std::size_t open = whole.find(u'>');
         const std::u16string_view target = whole.substr(8, open - 8);
         const std::u16string_view linkText = whole.substr(open + 1, whole.size() - open - 1 - 4);
@@ -72,7 +74,10 @@ std::string EmojiText::GetOutputText(const std::string& outputText) {
         info.textEnd = static_cast<int>(out.size());
         out += u"</color>";
         // Quads until the mesh says otherwise: one per drawn character before and inside.
-        info.newStartIndex = 4 * static_cast<int>(ReplaceRichText(std::u16string_view(out).substr(0, static_cast<std::size_t>(info.textStart))).size());
+        info.newStartIndex =
+            4 *
+            static_cast<int>(
+                ReplaceRichText(std::u16string_view(out).substr(0, static_cast<std::size_t>(info.textStart))).size());
         info.newEndIndex = info.newStartIndex + 4 * static_cast<int>(ReplaceRichText(linkText).size());
         info.name = ToUtf8(target);
         hrefInfos_.push_back(std::move(info));
@@ -134,10 +139,13 @@ void EmojiText::OnPopulateMesh(engine::ui::VertexHelper& vh) {
     std::map<int, EmojiInfo> emojiAt;
     if (supportRichText()) {
         EmojiRegex().ForEachMatch(output, [&](const Utf16Regex::Match& m) {
-            auto it = emojiIndex_->find(output.substr(static_cast<std::size_t>(m.start), static_cast<std::size_t>(m.length)));
+            auto it =
+                emojiIndex_->find(output.substr(static_cast<std::size_t>(m.start), static_cast<std::size_t>(m.length)));
             if (it == emojiIndex_->end()) return true;
             const int quad = gen.QuadAtOrAfter(m.start);
-            if (quad >= gen.characterCountVisible() || gen.quadCharacterIndex()[static_cast<std::size_t>(quad)] != m.start) return true;
+            if (quad >= gen.characterCountVisible() ||
+                gen.quadCharacterIndex()[static_cast<std::size_t>(quad)] != m.start)
+                return true;
             EmojiInfo e = it->second;
             e.len = m.length;
             emojiAt[quad] = e;

@@ -22,9 +22,11 @@ void Gradient::ApplyGradient(std::vector<engine::ui::UIVertex>& verts, int start
         // A flat text has no height to spread over: it takes the top colour.
         const float t = span > 0 ? std::clamp((v.position.y - lo) / span, 0.0f, 1.0f) : 1.0f;
         auto ch = [t](std::uint8_t a, std::uint8_t b) {
-            return static_cast<std::uint8_t>(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * t);
+            return static_cast<std::uint8_t>(static_cast<float>(a) +
+                                             (static_cast<float>(b) - static_cast<float>(a)) * t);
         };
-        v.color = {ch(bottom.r, topColor.r), ch(bottom.g, topColor.g), ch(bottom.b, topColor.b), ch(bottom.a, topColor.a)};
+        v.color = {ch(bottom.r, topColor.r), ch(bottom.g, topColor.g), ch(bottom.b, topColor.b),
+                   ch(bottom.a, topColor.a)};
     }
 }
 

@@ -27,8 +27,10 @@ void NonBreakingSpaceTextComponent::OnTextChange() {
     std::string out;
     out.reserve(s.size() + 8);
     for (char c : s) {
-        if (c == ' ') out += "\xC2\xA0";
-        else out.push_back(c);
+        if (c == ' ')
+            out += "\xC2\xA0";
+        else
+            out.push_back(c);
     }
     t->set_text(std::move(out));
 }

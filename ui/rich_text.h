@@ -38,7 +38,8 @@ public:
     using StringDelegate = delegates::RichTextDelegateUtil::StringDelegate;
 
     static constexpr const char* kDefaultRefHeightGoName = "ZyqRichTextRefHeightGo";
-    static constexpr const char* kAssetMissingLog = "===============RichText.LoadAsset asset not exit!!! 资源不存在！！！：";
+    static constexpr const char* kAssetMissingLog =
+        "===============RichText.LoadAsset asset not exit!!! 资源不存在！！！：";
 
     RichText();
     ~RichText() override;

@@ -112,7 +112,13 @@ public:
     LayoutPass(RichTextGlyphSource& glyphs, const RichTextLayoutSettings& s, std::u16string_view text,
                const P::Mask& mask, const P::ParamMap& params, const RichTextLayout::AssetTable& assets,
                std::vector<RichTextLineData>& lines, float& preferredWidth)
-        : glyphs_(glyphs), s_(s), text_(text), mask_(mask), params_(params), assets_(assets), lines_(lines),
+        : glyphs_(glyphs),
+          s_(s),
+          text_(text),
+          mask_(mask),
+          params_(params),
+          assets_(assets),
+          lines_(lines),
           preferredWidth_(preferredWidth) {
         fontSize_ = s.fontSize;
         sclr_ = eclr_ = base_ = s.tColor.ToColor();
@@ -165,8 +171,8 @@ public:
                 line_.AddAssetData(std::move(*asset), charX_);
                 i += static_cast<std::size_t>(std::max(length - 1, 0));
             } else if (!blank) {
-                line_.AddCharData(c, info, charX_ + static_cast<float>(info.minX), charX_ + static_cast<float>(info.maxX),
-                                  ToColor32(sclr_), ToColor32(eclr_));
+                line_.AddCharData(c, info, charX_ + static_cast<float>(info.minX),
+                                  charX_ + static_cast<float>(info.maxX), ToColor32(sclr_), ToColor32(eclr_));
             }
             charX_ += charW_ + offcharX_;
             if (!asset) i += static_cast<std::size_t>(units - 1);
@@ -190,12 +196,15 @@ private:
     bool AddWireData(const std::optional<RichTextWireData>& wire) {
         if (!wire || wire->beginX > wire->endX) return false;
         RichTextCharData q;
-        q.cType = wire->wireType == RichTextWireType::UnderWire ? RichTextCharType::UnderWire : RichTextCharType::DeleteWire;
+        q.cType =
+            wire->wireType == RichTextWireType::UnderWire ? RichTextCharType::UnderWire : RichTextCharType::DeleteWire;
         const float t = wireThickness_;
-        const engine::Vector3 pos[4] = {{wire->beginX, t, line_.z}, {wire->endX, t, line_.z}, {wire->endX, 0, line_.z},
-                                        {wire->beginX, 0, line_.z}};
-        const engine::Vector4 uv[4] = {{wireUvMin_.x, wireUvMax_.y, 0, 0}, {wireUvMax_.x, wireUvMax_.y, 0, 0},
-                                       {wireUvMax_.x, wireUvMin_.y, 0, 0}, {wireUvMin_.x, wireUvMin_.y, 0, 0}};
+        const engine::Vector3 pos[4] = {
+            {wire->beginX, t, line_.z}, {wire->endX, t, line_.z}, {wire->endX, 0, line_.z}, {wire->beginX, 0, line_.z}};
+        const engine::Vector4 uv[4] = {{wireUvMin_.x, wireUvMax_.y, 0, 0},
+                                       {wireUvMax_.x, wireUvMax_.y, 0, 0},
+                                       {wireUvMax_.x, wireUvMin_.y, 0, 0},
+                                       {wireUvMin_.x, wireUvMin_.y, 0, 0}};
         for (int k = 0; k < 4; ++k) {
             UIVertex v;
             v.position = pos[k];
@@ -211,70 +220,71 @@ private:
         if (!underWire_) return;
         underWire_->endX = charX_ - s_.offCharX;
         const bool added = AddWireData(underWire_);
-        underWire_ = RichTextWireData{RichTextWireType::UnderWire, added ? charX_ - s_.offCharX : charX_, 0, ToColor32(color)};
+        underWire_ =
+            RichTextWireData{RichTextWireType::UnderWire, added ? charX_ - s_.offCharX : charX_, 0, ToColor32(color)};
     }
 
     // Runs the tag's handler; false when it declines and the character is laid out as text.
     bool Handle(int code, std::int32_t i) {
         switch (code) {
-        case P::RICHTEXT_COLOR_BASE: {
-            auto arg = Param(i);
-            if (!arg || (arg->size() != 8 && arg->size() != 16)) return false;
-            sclr_ = ParseHexColor(arg->substr(0, 8));
-            eclr_ = arg->size() == 16 ? ParseHexColor(arg->substr(8, 8)) : sclr_;
-            SplitUnderline(sclr_);
-            return true;
-        }
-        case P::RICHTEXT_COLOR_END:
-            sclr_ = eclr_ = base_;
-            SplitUnderline(base_);
-            return true;
-        case P::RICHTEXT_LINK_BASE: {
-            auto arg = Param(i);
-            if (!arg) return false;
-            link_ = RichTextLinkData{};
-            link_->arg = std::u16string(*arg);
-            link_->xMin = charX_;
-            return true;
-        }
-        case P::RICHTEXT_LINK_END:
-            if (!link_) return false;
-            line_.AddLinkData(std::move(*link_), charX_ - s_.offCharX);
-            link_.reset();
-            sclr_ = eclr_ = base_;
-            return true;
-        case P::RICHTEXT_UNDER_LINE_BASE:
-            underWire_ = RichTextWireData{RichTextWireType::UnderWire, charX_, 0, ToColor32(sclr_)};
-            return true;
-        case P::RICHTEXT_UNDER_LINE_END:
-            if (!underWire_) return false;
-            underWire_->endX = charX_ - s_.offCharX;
-            AddWireData(underWire_);
-            underWire_.reset();
-            return true;
-        case P::RICHTEXT_DELETE_LINE_BASE:
-            deleteWire_ = RichTextWireData{RichTextWireType::DeleteWire, charX_, 0, ToColor32(base_)};
-            return true;
-        case P::RICHTEXT_DELETE_LINE_END:
-            if (!deleteWire_) return false;
-            deleteWire_->endX = charX_ - s_.offCharX;
-            AddWireData(deleteWire_);
-            deleteWire_.reset();
-            return true;
-        case P::RICHTEXT_BOLD_BASE: fontStyle_ = fontStyle_ == 2 ? 3 : 1; return true;
-        case P::RICHTEXT_BOLD_END: fontStyle_ = (fontStyle_ == 2 || fontStyle_ == 3) ? 2 : 0; return true;
-        case P::RICHTEXT_ITALIC_BASE: fontStyle_ = fontStyle_ == 1 ? 3 : 2; return true;
-        case P::RICHTEXT_ITALIC_END: fontStyle_ = (fontStyle_ == 1 || fontStyle_ == 3) ? 1 : 0; return true;
-        case P::RICHTEXT_SIZE_BASE: {
-            auto arg = Param(i);
-            if (!arg) return false;
-            auto size = ParseInt32(*arg);
-            if (!size) return false;
-            fontSize_ = *size;
-            return true;
-        }
-        case P::RICHTEXT_SIZE_END: fontSize_ = s_.fontSize; return true;
-        default: return false;
+            case P::RICHTEXT_COLOR_BASE: {
+                auto arg = Param(i);
+                if (!arg || (arg->size() != 8 && arg->size() != 16)) return false;
+                sclr_ = ParseHexColor(arg->substr(0, 8));
+                eclr_ = arg->size() == 16 ? ParseHexColor(arg->substr(8, 8)) : sclr_;
+                SplitUnderline(sclr_);
+                return true;
+            }
+            case P::RICHTEXT_COLOR_END:
+                sclr_ = eclr_ = base_;
+                SplitUnderline(base_);
+                return true;
+            case P::RICHTEXT_LINK_BASE: {
+                auto arg = Param(i);
+                if (!arg) return false;
+                link_ = RichTextLinkData{};
+                link_->arg = std::u16string(*arg);
+                link_->xMin = charX_;
+                return true;
+            }
+            case P::RICHTEXT_LINK_END:
+                if (!link_) return false;
+                line_.AddLinkData(std::move(*link_), charX_ - s_.offCharX);
+                link_.reset();
+                sclr_ = eclr_ = base_;
+                return true;
+            case P::RICHTEXT_UNDER_LINE_BASE:
+                underWire_ = RichTextWireData{RichTextWireType::UnderWire, charX_, 0, ToColor32(sclr_)};
+                return true;
+            case P::RICHTEXT_UNDER_LINE_END:
+                if (!underWire_) return false;
+                underWire_->endX = charX_ - s_.offCharX;
+                AddWireData(underWire_);
+                underWire_.reset();
+                return true;
+            case P::RICHTEXT_DELETE_LINE_BASE:
+                deleteWire_ = RichTextWireData{RichTextWireType::DeleteWire, charX_, 0, ToColor32(base_)};
+                return true;
+            case P::RICHTEXT_DELETE_LINE_END:
+                if (!deleteWire_) return false;
+                deleteWire_->endX = charX_ - s_.offCharX;
+                AddWireData(deleteWire_);
+                deleteWire_.reset();
+                return true;
+            case P::RICHTEXT_BOLD_BASE: fontStyle_ = fontStyle_ == 2 ? 3 : 1; return true;
+            case P::RICHTEXT_BOLD_END: fontStyle_ = (fontStyle_ == 2 || fontStyle_ == 3) ? 2 : 0; return true;
+            case P::RICHTEXT_ITALIC_BASE: fontStyle_ = fontStyle_ == 1 ? 3 : 2; return true;
+            case P::RICHTEXT_ITALIC_END: fontStyle_ = (fontStyle_ == 1 || fontStyle_ == 3) ? 1 : 0; return true;
+            case P::RICHTEXT_SIZE_BASE: {
+                auto arg = Param(i);
+                if (!arg) return false;
+                auto size = ParseInt32(*arg);
+                if (!size) return false;
+                fontSize_ = *size;
+                return true;
+            }
+            case P::RICHTEXT_SIZE_END: fontSize_ = s_.fontSize; return true;
+            default: return false;
         }
     }
 
@@ -388,7 +398,8 @@ void RichTextLineData::AddCharData(char32_t c, const CharacterInfo& info, float 
     q.cType = RichTextCharType::Normal;
     const float top = static_cast<float>(info.maxY), bottom = static_cast<float>(info.minY);
     const engine::Vector2 uv[4] = {info.uvTopLeft, info.uvTopRight, info.uvBottomRight, info.uvBottomLeft};
-    const engine::Vector3 pos[4] = {{charBeginX, top, z}, {charEndX, top, z}, {charEndX, bottom, z}, {charBeginX, bottom, z}};
+    const engine::Vector3 pos[4] = {
+        {charBeginX, top, z}, {charEndX, top, z}, {charEndX, bottom, z}, {charBeginX, bottom, z}};
     // Colour bitmaps (emoji) keep their own colours; only the alpha of the run applies.
     if (info.colored) {
         topColor = Color32(255, 255, 255, topColor.a);
@@ -482,7 +493,7 @@ void RichTextLayout::Align(const RichTextLayoutSettings& s) {
 void RichTextLayout::PopulateMesh(engine::ui::VertexHelper& vh, const RichTextLayoutSettings& s) const {
     vh.Clear();
     int q = 0;
-    auto emit = [&](const UIVertex (&v)[4]) {
+    auto emit = [&](const UIVertex(&v)[4]) {
         for (const UIVertex& vert : v) vh.AddVert(vert);
         vh.AddTriangle(4 * q, 4 * q + 1, 4 * q + 2);
         vh.AddTriangle(4 * q, 4 * q + 2, 4 * q + 3);

@@ -32,7 +32,8 @@ public:
     virtual ~RichTextGlyphSource() = default;
     virtual void RequestCharacters(std::u16string_view characters, int size, engine::ui::FontStyle style) = 0;
     // A character the source cannot give leaves `info` with zero metrics.
-    virtual void GetCharacterInfo(char32_t c, int size, engine::ui::FontStyle style, engine::ui::CharacterInfo& info) = 0;
+    virtual void GetCharacterInfo(char32_t c, int size, engine::ui::FontStyle style,
+                                  engine::ui::CharacterInfo& info) = 0;
 };
 
 // Over an engine font; each character is requested once per size and style while the atlas
@@ -107,7 +108,8 @@ public:
 
     // Lays the text out into lines(); false (and no lines) without a glyph source.
     bool UpdateLines(RichTextGlyphSource* glyphs, const RichTextLayoutSettings& settings, std::u16string_view text,
-                     const RichTextParser::Mask& mask, const RichTextParser::ParamMap& params, const AssetTable& assets);
+                     const RichTextParser::Mask& mask, const RichTextParser::ParamMap& params,
+                     const AssetTable& assets);
     // The quads of every line as a mesh: four vertices and two triangles per quad, an outline
     // (four shifted copies) before each glyph quad when it is on.
     void PopulateMesh(engine::ui::VertexHelper& vh, const RichTextLayoutSettings& settings) const;

@@ -12,7 +12,8 @@ namespace hall {
 using engine::ui::TextAnchor;
 
 int TextExtend::GetSpaceCount(std::u16string_view text) {
-    return static_cast<int>(std::count_if(text.begin(), text.end(), [](char16_t c) { return c == u' ' || c == u'\n'; }));
+    return static_cast<int>(
+        std::count_if(text.begin(), text.end(), [](char16_t c) { return c == u' ' || c == u'\n'; }));
 }
 
 void TextExtend::ModifyMesh(engine::ui::VertexHelper& vh) {
@@ -23,17 +24,21 @@ void TextExtend::ModifyMesh(engine::ui::VertexHelper& vh) {
     const std::int32_t count = static_cast<std::int32_t>(vertexList_.size());
     if (_useColSpacing && text) {
         switch (text->alignment()) {
-        case TextAnchor::UpperLeft: case TextAnchor::MiddleLeft: case TextAnchor::LowerLeft: _alignment = Align::Left; break;
-        case TextAnchor::UpperCenter: case TextAnchor::MiddleCenter: case TextAnchor::LowerCenter: _alignment = Align::Center; break;
-        default: _alignment = Align::Right; break;
+            case TextAnchor::UpperLeft:
+            case TextAnchor::MiddleLeft:
+            case TextAnchor::LowerLeft: _alignment = Align::Left; break;
+            case TextAnchor::UpperCenter:
+            case TextAnchor::MiddleCenter:
+            case TextAnchor::LowerCenter: _alignment = Align::Center; break;
+            default: _alignment = Align::Right; break;
         }
         const std::u16string all = ToUtf16(text->text());
         std::int32_t start = 0;
         std::size_t from = 0;
         for (;;) {
             const std::size_t feed = all.find(u'\n', from);
-            const std::u16string_view lineText =
-                std::u16string_view(all).substr(from, feed == std::u16string::npos ? std::u16string::npos : feed - from);
+            const std::u16string_view lineText = std::u16string_view(all).substr(
+                from, feed == std::u16string::npos ? std::u16string::npos : feed - from);
             const std::int32_t n = static_cast<std::int32_t>(lineText.size());
             const Line line(start, n - GetSpaceCount(lineText), n);
             // The stream may hold fewer quads than the characters suggest (tags, cut text).
@@ -41,9 +46,9 @@ void TextExtend::ModifyMesh(engine::ui::VertexHelper& vh) {
                 const std::int32_t p = v - line._startVertexIndex;
                 float d = 0;
                 switch (_alignment) {
-                case Align::Left: d = static_cast<float>(p / 6); break;
-                case Align::Right: d = static_cast<float>((p - 6 * n + 1) / 6); break;
-                case Align::Center: d = static_cast<float>(p / 6 - n / 2) + (n % 2 == 0 ? 0.5f : 0.0f); break;
+                    case Align::Left: d = static_cast<float>(p / 6); break;
+                    case Align::Right: d = static_cast<float>((p - 6 * n + 1) / 6); break;
+                    case Align::Center: d = static_cast<float>(p / 6 - n / 2) + (n % 2 == 0 ? 0.5f : 0.0f); break;
                 }
                 vertexList_[static_cast<std::size_t>(v)].position.x += _colSpacing * d;
             }

@@ -147,9 +147,8 @@ Chain::Ptr Chain::FadeTo(Transform* target, int opacity, float duration) {
 Chain::Ptr Chain::FadeToAll(Transform* target, int opacity, float duration) {
     Ptr w = FadeTo(target, opacity, duration);
     float alpha = static_cast<float>(opacity) / 255.0f;
-    w->current->OnStart(CrossFadeSubtree(*target, [alpha, duration](engine::ui::Graphic& g) {
-        g.CrossFadeAlpha(alpha, duration, false);
-    }));
+    w->current->OnStart(CrossFadeSubtree(
+        *target, [alpha, duration](engine::ui::Graphic& g) { g.CrossFadeAlpha(alpha, duration, false); }));
     return w;
 }
 
@@ -162,9 +161,8 @@ Chain::Ptr Chain::ColorTo(Transform* target, Color color, float duration) {
 Chain::Ptr Chain::ColorToAll(Transform* target, Color color, float duration) {
     Ptr w = ColorTo(target, color, duration);
     Color c = From255(color);
-    w->current->OnStart(CrossFadeSubtree(*target, [c, duration](engine::ui::Graphic& g) {
-        g.CrossFadeColor(c, duration, false, true);
-    }));
+    w->current->OnStart(CrossFadeSubtree(
+        *target, [c, duration](engine::ui::Graphic& g) { g.CrossFadeColor(c, duration, false, true); }));
     return w;
 }
 
@@ -271,13 +269,34 @@ Chain::Ptr Chain::On(Slot slot, lua::Function func) {
     return self();
 }
 
-Chain::Ptr Chain::Play() { current->Play(); return self(); }
-Chain::Ptr Chain::Pause() { current->Pause(); return self(); }
-Chain::Ptr Chain::Complete() { current->Complete(); return self(); }
-Chain::Ptr Chain::Rewind() { current->Rewind(); return self(); }
-Chain::Ptr Chain::Restart() { current->Restart(); return self(); }
-Chain::Ptr Chain::Goto(float f, bool andPlay) { current->Goto(f, andPlay); return self(); }
-Chain::Ptr Chain::Kill(bool complete) { current->Kill(complete); return self(); }
+Chain::Ptr Chain::Play() {
+    current->Play();
+    return self();
+}
+Chain::Ptr Chain::Pause() {
+    current->Pause();
+    return self();
+}
+Chain::Ptr Chain::Complete() {
+    current->Complete();
+    return self();
+}
+Chain::Ptr Chain::Rewind() {
+    current->Rewind();
+    return self();
+}
+Chain::Ptr Chain::Restart() {
+    current->Restart();
+    return self();
+}
+Chain::Ptr Chain::Goto(float f, bool andPlay) {
+    current->Goto(f, andPlay);
+    return self();
+}
+Chain::Ptr Chain::Kill(bool complete) {
+    current->Kill(complete);
+    return self();
+}
 
 namespace {
 
@@ -303,8 +322,10 @@ void RegisterTweenChain(lua::State& s) {
         .staticFunc("ColorTo", &Chain::ColorTo)
         .staticFunc("ColorToAll", &Chain::ColorToAll)
         .staticFunc("FadeParticleColor", &Chain::FadeParticleColor)
-        .staticFunc("ShakePosition", [](T t, float d, float s, int v, float r, bool sn) { return Chain::ShakePosition(t, d, s, v, r, sn); })
-        .staticFunc("ShakePosition", [](T t, float d, V s, int v, float r, bool sn) { return Chain::ShakePosition(t, d, s, v, r, sn); })
+        .staticFunc("ShakePosition", [](T t, float d, float s, int v, float r,
+                                        bool sn) { return Chain::ShakePosition(t, d, s, v, r, sn); })
+        .staticFunc("ShakePosition",
+                    [](T t, float d, V s, int v, float r, bool sn) { return Chain::ShakePosition(t, d, s, v, r, sn); })
         .staticFunc("ShakeScale", &Chain::ShakeScale)
         .staticFunc("ShakeRotation", &Chain::ShakeRotation)
         .func("Append", [](Chain& w, const Chain::Ptr& o) { return w.Append(o); })
@@ -327,10 +348,14 @@ void RegisterTweenChain(lua::State& s) {
         .func("IsComplete", &Chain::IsComplete)
         .func("IsPlaying", &Chain::IsPlaying);
     const std::pair<const char*, Chain::Slot> slots[] = {
-        {"OnUpdate", Chain::Slot::Update}, {"OnComplete", Chain::Slot::Complete},
-        {"OnStepComplete", Chain::Slot::StepComplete}, {"OnStart", Chain::Slot::Start},
-        {"OnKill", Chain::Slot::Kill}, {"OnPause", Chain::Slot::Pause},
-        {"OnPlay", Chain::Slot::Play}, {"OnRewind", Chain::Slot::Rewind},
+        {"OnUpdate", Chain::Slot::Update},
+        {"OnComplete", Chain::Slot::Complete},
+        {"OnStepComplete", Chain::Slot::StepComplete},
+        {"OnStart", Chain::Slot::Start},
+        {"OnKill", Chain::Slot::Kill},
+        {"OnPause", Chain::Slot::Pause},
+        {"OnPlay", Chain::Slot::Play},
+        {"OnRewind", Chain::Slot::Rewind},
     };
     for (const auto& [name, slot] : slots)
         c.func(name, [slot](Chain& w, lua::Function f) { return w.On(slot, std::move(f)); });

@@ -93,7 +93,9 @@ private:
     // A wrapper that holds the tween as the script does; the tween's callbacks hold the wrapper
     // until the library drops the tween.
     TALMOREX_TweenChain() = default;
-    static Ptr Single(engine::Transform* target, std::shared_ptr<tween::Tween> tween) { return Wrap(target, std::move(tween)); }
+    static Ptr Single(engine::Transform* target, std::shared_ptr<tween::Tween> tween) {
+        return Wrap(target, std::move(tween));
+    }
     Ptr self() { return shared_from_this(); }
 };
 

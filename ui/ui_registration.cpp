@@ -27,31 +27,49 @@ void RegisterRichText(lua::State& s) {
     using R = RichText;
     lua::ClassBuilder<R>(s, "RichText")
         .base<engine::ui::MaskableGraphic>()
-        .prop("text", [](R& r) { return r.text(); }, [](R& r, std::string v) { r.set_text(v); })
-        .prop("color", [](R& r) { return r.tColor(); }, [](R& r, Color c) { r.set_tColor(c); })
-        .prop("font", [](R& r) { return r.font(); },
-              [](R& r, std::shared_ptr<engine::ui::Font> f) { r.set_font(std::move(f)); })
-        .prop("fontSize", [](R& r) { return r.fontSize(); }, [](R& r, int v) { r.set_fontSize(v); })
-        .prop("lineHeght", [](R& r) { return r.lineHeght(); }, [](R& r, float v) { r.set_lineHeght(v); })
-        .prop("lineSpacing", [](R& r) { return r.lineSpacing(); }, [](R& r, float v) { r.set_lineSpacing(v); })
-        .prop("offCharX", [](R& r) { return r.offCharX(); }, [](R& r, float v) { r.set_offCharX(v); })
-        .prop("maxChars", [](R& r) { return r.maxChars(); }, [](R& r, int v) { r.set_maxChars(v); })
-        .prop("isAutoAdaptiveWidthHeight", [](R& r) { return r.isAutoAdaptiveWidthHeight(); },
-              [](R& r, bool v) { r.set_isAutoAdaptiveWidthHeight(v); })
-        .prop("isCustomWidthToNewLine", [](R& r) { return r.isCustomWidthToNewLine(); },
-              [](R& r, bool v) { r.set_isCustomWidthToNewLine(v); })
-        .prop("customWidthToNewLine", [](R& r) { return r.customWidthToNewLine(); },
-              [](R& r, float v) { r.set_customWidthToNewLine(v); })
-        .prop("isNeedOutLine", [](R& r) { return r.isNeedOutLine(); }, [](R& r, bool v) { r.set_isNeedOutLine(v); })
-        .prop("outLineColor", [](R& r) { return r.outLineColor(); }, [](R& r, Color c) { r.set_outLineColor(c); })
-        .prop("horizontalOverflow", [](R& r) { return r.horizontalOverflow(); },
-              [](R& r, int v) { r.set_horizontalOverflow(v); })
-        .prop("verticalOverflow", [](R& r) { return r.verticalOverflow(); },
-              [](R& r, int v) { r.set_verticalOverflow(v); })
-        .prop("enableRichText", [](R& r) { return r.enableRichText(); }, [](R& r, bool v) { r.set_enableRichText(v); })
-        .prop("alignment", [](R& r) { return r.alignment(); }, [](R& r, int v) { r.set_alignment(v); })
-        .prop("onLinkClick", [](R& r) { return r.onLinkClick(); },
-              [](R& r, R::StringDelegate d) { r.set_onLinkClick(std::move(d)); })
+        .prop(
+            "text", [](R& r) { return r.text(); }, [](R& r, std::string v) { r.set_text(v); })
+        .prop(
+            "color", [](R& r) { return r.tColor(); }, [](R& r, Color c) { r.set_tColor(c); })
+        .prop(
+            "font", [](R& r) { return r.font(); },
+            [](R& r, std::shared_ptr<engine::ui::Font> f) { r.set_font(std::move(f)); })
+        .prop(
+            "fontSize", [](R& r) { return r.fontSize(); }, [](R& r, int v) { r.set_fontSize(v); })
+        .prop(
+            "lineHeght", [](R& r) { return r.lineHeght(); }, [](R& r, float v) { r.set_lineHeght(v); })
+        .prop(
+            "lineSpacing", [](R& r) { return r.lineSpacing(); }, [](R& r, float v) { r.set_lineSpacing(v); })
+        .prop(
+            "offCharX", [](R& r) { return r.offCharX(); }, [](R& r, float v) { r.set_offCharX(v); })
+        .prop(
+            "maxChars", [](R& r) { return r.maxChars(); }, [](R& r, int v) { r.set_maxChars(v); })
+        .prop(
+            "isAutoAdaptiveWidthHeight", [](R& r) { return r.isAutoAdaptiveWidthHeight(); },
+            [](R& r, bool v) { r.set_isAutoAdaptiveWidthHeight(v); })
+        .prop(
+            "isCustomWidthToNewLine", [](R& r) { return r.isCustomWidthToNewLine(); },
+            [](R& r, bool v) { r.set_isCustomWidthToNewLine(v); })
+        .prop(
+            "customWidthToNewLine", [](R& r) { return r.customWidthToNewLine(); },
+            [](R& r, float v) { r.set_customWidthToNewLine(v); })
+        .prop(
+            "isNeedOutLine", [](R& r) { return r.isNeedOutLine(); }, [](R& r, bool v) { r.set_isNeedOutLine(v); })
+        .prop(
+            "outLineColor", [](R& r) { return r.outLineColor(); }, [](R& r, Color c) { r.set_outLineColor(c); })
+        .prop(
+            "horizontalOverflow", [](R& r) { return r.horizontalOverflow(); },
+            [](R& r, int v) { r.set_horizontalOverflow(v); })
+        .prop(
+            "verticalOverflow", [](R& r) { return r.verticalOverflow(); },
+            [](R& r, int v) { r.set_verticalOverflow(v); })
+        .prop(
+            "enableRichText", [](R& r) { return r.enableRichText(); }, [](R& r, bool v) { r.set_enableRichText(v); })
+        .prop(
+            "alignment", [](R& r) { return r.alignment(); }, [](R& r, int v) { r.set_alignment(v); })
+        .prop(
+            "onLinkClick", [](R& r) { return r.onLinkClick(); },
+            [](R& r, R::StringDelegate d) { r.set_onLinkClick(std::move(d)); })
         .prop("preferredWidth", [](R& r) { return r.preferredWidth(); })
         .prop("preferredHeight", [](R& r) { return r.preferredHeight(); })
         .prop("minWidth", [](R& r) { return r.minWidth(); })
@@ -68,16 +86,18 @@ void RegisterRichText(lua::State& s) {
 void RegisterGradient(lua::State& s) {
     lua::ClassBuilder<Gradient>(s, "Gradient")
         .base<engine::ui::BaseMeshEffect>()
-        .prop("topColor", [](Gradient& g) { return g.topColor.ToColor(); },
-              [](Gradient& g, Color c) {
-                  g.topColor = engine::Color32::FromColor(c);
-                  if (auto* graphic = g.graphic()) graphic->SetVerticesDirty();
-              })
-        .prop("bottomColor", [](Gradient& g) { return g.bottomColor; },
-              [](Gradient& g, Color c) {
-                  g.bottomColor = c;
-                  if (auto* graphic = g.graphic()) graphic->SetVerticesDirty();
-              });
+        .prop(
+            "topColor", [](Gradient& g) { return g.topColor.ToColor(); },
+            [](Gradient& g, Color c) {
+                g.topColor = engine::Color32::FromColor(c);
+                if (auto* graphic = g.graphic()) graphic->SetVerticesDirty();
+            })
+        .prop(
+            "bottomColor", [](Gradient& g) { return g.bottomColor; },
+            [](Gradient& g, Color c) {
+                g.bottomColor = c;
+                if (auto* graphic = g.graphic()) graphic->SetVerticesDirty();
+            });
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ void Utf16Regex::Compile(unsigned options) {
     icu::UnicodeString source(false, source_.data(), static_cast<int32_t>(source_.size()));
     std::unique_ptr<icu::RegexPattern> p(icu::RegexPattern::compile(source, flags, parseError, status));
     if (U_FAILURE(status) || !p) {
-        engine::Debug::LogError("Regular expression does not compile (" + std::string(u_errorName(status)) + "): " +
-                                ToUtf8(source_));
+        engine::Debug::LogError("Regular expression does not compile (" + std::string(u_errorName(status)) +
+                                "): " + ToUtf8(source_));
         return;
     }
     pattern_ = std::make_unique<Compiled>();

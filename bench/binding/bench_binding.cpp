@@ -72,7 +72,8 @@ struct Fixture {
         lua_setglobal(state.L(), "bound");
     }
     lua::Function Loop(const char* body) {
-        std::string code = std::string("return function(o) for i = 1, ") + std::to_string(kCalls) + " do " + body + " end end";
+        std::string code =
+            std::string("return function(o) for i = 1, ") + std::to_string(kCalls) + " do " + body + " end end";
         luaL_loadstring(state.L(), code.c_str());
         lua_call(state.L(), 0, 1);
         lua::Function f(state.L(), -1);
@@ -112,11 +113,14 @@ void LoopSideBySide(benchmark::State& st, const char* counter, const char* body)
         return h;
     };
     lua::Handle bound = handleOf("bound"), raw = handleOf("raw");
-    SideBySide(st, counter, [&] { loop.Invoke(bound); }, [&] { loop.Invoke(raw); });
+    SideBySide(
+        st, counter, [&] { loop.Invoke(bound); }, [&] { loop.Invoke(raw); });
 }
 
 void BM_MethodCall3_SideBySide(benchmark::State& st) { LoopSideBySide(st, "method_call_ratio", "o:Move(1, 2, 3)"); }
-void BM_PropertyGetSet_SideBySide(benchmark::State& st) { LoopSideBySide(st, "property_get_set_ratio", "o.x = o.x + 1"); }
+void BM_PropertyGetSet_SideBySide(benchmark::State& st) {
+    LoopSideBySide(st, "property_get_set_ratio", "o.x = o.x + 1");
+}
 BENCHMARK(BM_MethodCall3_SideBySide);
 BENCHMARK(BM_PropertyGetSet_SideBySide);
 

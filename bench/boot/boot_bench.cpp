@@ -100,7 +100,9 @@ void BM_ReleaseAndLoadUntilScriptsStart(benchmark::State& state) {
         engine::Player::ResetForTests();
         auto host = engine::GameObject::Create("Main");
         auto* behaviour = host->AddComponent<RoutineHost>();
-        TALMOREX_GameManager::routineHost = [behaviour](engine::Routine r) { return behaviour->StartRoutine(std::move(r)); };
+        TALMOREX_GameManager::routineHost = [behaviour](engine::Routine r) {
+            return behaviour->StartRoutine(std::move(r));
+        };
         bool started = false;
         TALMOREX_GameManager::startScripts = [&] { started = true; };
         state.ResumeTiming();

@@ -67,7 +67,9 @@ double BootSeconds(const fs::path& package, bool cold) {
     engine::Player::ResetForTests();
     auto host = engine::GameObject::Create("Main");
     auto* behaviour = host->AddComponent<RoutineHost>();
-    TALMOREX_GameManager::routineHost = [behaviour](engine::Routine r) { return behaviour->StartRoutine(std::move(r)); };
+    TALMOREX_GameManager::routineHost = [behaviour](engine::Routine r) {
+        return behaviour->StartRoutine(std::move(r));
+    };
     bool started = false;
     TALMOREX_GameManager::startScripts = [&] { started = true; };
     TALMOREX_ResourceManager::scriptBundleSink = [](const std::string&, const TALMOREX_ResourceManager::Bundle& b,

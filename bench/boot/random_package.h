@@ -12,8 +12,9 @@
 
 namespace bench {
 
-inline std::filesystem::path PackRandomArchives(const std::filesystem::path& source, const std::filesystem::path& output,
-                                                int count, std::size_t bytes, int first, unsigned seed) {
+inline std::filesystem::path PackRandomArchives(const std::filesystem::path& source,
+                                                const std::filesystem::path& output, int count, std::size_t bytes,
+                                                int first, unsigned seed) {
     std::mt19937 random(seed);
     std::string data(bytes, '\0');
     for (int i = 0; i < count; ++i) {

@@ -116,7 +116,8 @@ void VirtualCalls(const World& w) {
 void BM_FrameLoop_SideBySide(benchmark::State& state) {
     World w(true, false);
     const float dt = Time::fixedDeltaTime();
-    SideBySide(state, "frame_loop_ratio", [&] { Player::Current().Step(dt); }, [&] { VirtualCalls(w); });
+    SideBySide(
+        state, "frame_loop_ratio", [&] { Player::Current().Step(dt); }, [&] { VirtualCalls(w); });
 }
 BENCHMARK(BM_FrameLoop_SideBySide)->Unit(benchmark::kMicrosecond);
 
@@ -159,6 +160,11 @@ void BM_FrameLoopRoutines_SideBySide(benchmark::State& state) {
     benchmark::DoNotOptimize(bareTicks);
     for (auto h : bare) h.destroy();
 }
-BENCHMARK(BM_FrameLoopRoutines_SideBySide)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameLoopRoutines_SideBySide)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Arg(80000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

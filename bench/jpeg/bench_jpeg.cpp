@@ -24,8 +24,8 @@ const std::vector<std::uint8_t>& PictureRgb() {
 
 void Report(benchmark::State& state, std::size_t fileBytes, double psnr) {
     const double pixels = static_cast<double>(kWidth) * kHeight;
-    state.counters["MPix/s"] = benchmark::Counter(pixels / 1e6 * static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
+    state.counters["MPix/s"] =
+        benchmark::Counter(pixels / 1e6 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["file_bytes"] = static_cast<double>(fileBytes);
     state.counters["psnr_dB"] = psnr;
 }

@@ -88,10 +88,12 @@ void BM_MeshRatio(benchmark::State& state, int kind) {
         theirs += t2 - t1;
     }
     state.counters["threads"] = engine::JobSystem::WorkerCount();
-    state.counters["ours_ms"] = std::chrono::duration<double, std::milli>(ours).count() / static_cast<double>(state.iterations());
+    state.counters["ours_ms"] =
+        std::chrono::duration<double, std::milli>(ours).count() / static_cast<double>(state.iterations());
     state.counters["meshopt_ms"] =
         std::chrono::duration<double, std::milli>(theirs).count() / static_cast<double>(state.iterations());
-    state.counters["mesh_ratio"] = std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(theirs).count();
+    state.counters["mesh_ratio"] =
+        std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(theirs).count();
     state.counters["mesh_error_ratio"] = f.errorRatio;
 }
 

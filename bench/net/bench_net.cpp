@@ -103,7 +103,8 @@ public:
         lua_setglobal(state->L(), "counted");
         state->DoString(R"(
             local args = IO.LauncherArgs.New()
-            args.ConnectionStr = ')" + Peer().Url() + R"('
+            args.ConnectionStr = ')" +
+                        Peer().Url() + R"('
             IO.WebSocketLauncher.Start('bench', args, function() end)
             local payload = string.rep('x', 64)
             local function answer(err, data)

@@ -3,10 +3,10 @@
 // memory while a WebSocket peer (another process) sends 10 MB messages back to back.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -52,8 +52,7 @@ constexpr std::size_t kBigMessage = 10u << 20;
         std::string message(kBigMessage, 'f');
         message[0] = 2, message[1] = 0, message[2] = 1, message[3] = 0;  // one frame marked 1: a push
         while (true) ws.write(asio::buffer(message));
-    } catch (...) {
-    }
+    } catch (...) {}
     std::_Exit(0);
 }
 
@@ -82,7 +81,9 @@ public:
         state->Start(hall::LuaWrapCompatible::LuaWrapStr());
         pumpObject = engine::GameObject::Create("UiLoop");
         pumpObject->AddComponent<IO::UiLoop>()->DispatchInterval = 0;  // every frame
-        state->DoString("pushes = 0 pushed = 0 function on_event(name, text, data) if name == 'OnPush' then pushes = pushes + 1 pushed = pushed + #data end end");
+        state->DoString(
+            "pushes = 0 pushed = 0 function on_event(name, text, data) if name == 'OnPush' then pushes = pushes + 1 "
+            "pushed = pushed + #data end end");
     }
     ~ScriptHost() {
         IO::TALMOREX_WebSocketLauncher::ResetForTests();
@@ -127,8 +128,7 @@ void BM_FramesUnderPushFlood(benchmark::State& st) {
         std::thread flood([&] {
             quarn::Bytes data(64, 'p');
             auto message = session_peer::Peer::MakePushMessage(data);
-            while (!stop && peer.SendMessage(message)) {
-            }
+            while (!stop && peer.SendMessage(message)) {}
         });
         long before = host.Pushes();
         double flooded = host.Frames(120);

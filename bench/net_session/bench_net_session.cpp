@@ -3,10 +3,10 @@
 // and the codec's encode + decode beside a memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -137,7 +137,8 @@ void BM_BlockingAsioEcho(benchmark::State& state) {
         socket.set_option(tcp::no_delay(true));
         std::vector<std::uint8_t> buffer(wire);
         boost::system::error_code error;
-        while (asio::read(socket, asio::buffer(buffer), error) == wire && !error) asio::write(socket, asio::buffer(buffer), error);
+        while (asio::read(socket, asio::buffer(buffer), error) == wire && !error)
+            asio::write(socket, asio::buffer(buffer), error);
     });
     tcp::socket socket(context);
     socket.connect(acceptor.local_endpoint());
@@ -211,7 +212,8 @@ public:
             socket.set_option(tcp::no_delay(true));
             std::vector<std::uint8_t> buffer(wire);
             boost::system::error_code error;
-            while (asio::read(socket, asio::buffer(buffer), error) == wire && !error) asio::write(socket, asio::buffer(buffer), error);
+            while (asio::read(socket, asio::buffer(buffer), error) == wire && !error)
+                asio::write(socket, asio::buffer(buffer), error);
         });
     }
     ~RawEchoServer() { thread_.join(); }
@@ -268,7 +270,10 @@ private:
 class BlockingTrip {
 public:
     explicit BlockingTrip(std::size_t size)
-        : out_(quarn::EncodeFrames(quarn::MakeRequest(1, quarn::Bytes(size, 0x5A)))), in_(out_.size()), server_(out_.size()), socket_(context_) {
+        : out_(quarn::EncodeFrames(quarn::MakeRequest(1, quarn::Bytes(size, 0x5A)))),
+          in_(out_.size()),
+          server_(out_.size()),
+          socket_(context_) {
         socket_.connect(server_.Endpoint());
         socket_.set_option(tcp::no_delay(true));
     }
@@ -291,7 +296,10 @@ private:
 class PostAndWaitTrip {
 public:
     explicit PostAndWaitTrip(std::size_t size)
-        : out_(quarn::EncodeFrames(quarn::MakeRequest(1, quarn::Bytes(size, 0x5A)))), in_(out_.size()), server_(out_.size()), socket_(context_),
+        : out_(quarn::EncodeFrames(quarn::MakeRequest(1, quarn::Bytes(size, 0x5A)))),
+          in_(out_.size()),
+          server_(out_.size()),
+          socket_(context_),
           work_(asio::make_work_guard(context_)) {
         socket_.connect(server_.Endpoint());
         socket_.set_option(tcp::no_delay(true));

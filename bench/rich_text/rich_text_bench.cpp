@@ -93,8 +93,10 @@ void BM_RichText(benchmark::State& state) {
         plain += t2 - t1;
     }
     state.counters["rich_text_ratio"] = std::chrono::duration<double>(ours) / std::chrono::duration<double>(plain);
-    state.counters["rich_us"] = std::chrono::duration<double, std::micro>(ours).count() / static_cast<double>(state.iterations());
-    state.counters["plain_us"] = std::chrono::duration<double, std::micro>(plain).count() / static_cast<double>(state.iterations());
+    state.counters["rich_us"] =
+        std::chrono::duration<double, std::micro>(ours).count() / static_cast<double>(state.iterations());
+    state.counters["plain_us"] =
+        std::chrono::duration<double, std::micro>(plain).count() / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RichText)->Unit(benchmark::kMicrosecond);
 

@@ -63,7 +63,8 @@ struct World {
 Vector3 End(int i) { return {static_cast<float>(i % 100), static_cast<float>(i / 100), 1}; }
 
 void Tweens(World& w) {
-    for (int i = 0; i < kTweens; ++i) tween::DOLocalMove(*w.transforms[i], End(i), kDuration)->SetEase(tween::Ease::OutQuad);
+    for (int i = 0; i < kTweens; ++i)
+        tween::DOLocalMove(*w.transforms[i], End(i), kDuration)->SetEase(tween::Ease::OutQuad);
 }
 
 void HandLoop(World& w) {

@@ -161,11 +161,13 @@ Bench& Setup() {
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
             int cell = (y / 64) * 4 + x / 64;
-            b->atlas->SetPixel(x, y, Color((cell % 4) / 3.0f, (cell / 4) / 3.0f, 0.6f, (x % 64 < 4 || y % 64 < 4) ? 0.5f : 1));
+            b->atlas->SetPixel(
+                x, y, Color((cell % 4) / 3.0f, (cell / 4) / 3.0f, 0.6f, (x % 64 < 4 || y % 64 < 4) ? 0.5f : 1));
         }
     b->atlas->Apply();
     for (int i = 0; i < 16; ++i)
-        b->sprites.push_back(Sprite::Create(b->atlas, Rect(static_cast<float>(i % 4) * 64, static_cast<float>(i / 4) * 64, 64, 64), {0.5f, 0.5f}));
+        b->sprites.push_back(Sprite::Create(
+            b->atlas, Rect(static_cast<float>(i % 4) * 64, static_cast<float>(i / 4) * 64, 64, 64), {0.5f, 0.5f}));
 
     auto canvasObject = GameObject::Create("Canvas");
     b->roots.push_back(canvasObject);
@@ -186,7 +188,8 @@ Bench& Setup() {
         // Rows of five run past the panel's bottom edge, so the mask clips them; the labels
         // follow the icons, as a list's captions do.
         for (int i = 0; i < 45; ++i)
-            AddImage(*b, panel->transform(), static_cast<float>(i % 5) * 24, 270 - static_cast<float>(i / 5) * 30, index++, i % 5 == 4);
+            AddImage(*b, panel->transform(), static_cast<float>(i % 5) * 24, 270 - static_cast<float>(i / 5) * 30,
+                     index++, i % 5 == 4);
         for (int i = 0; i < 5; ++i) AddText(*b, panel->transform(), 0, 280 - static_cast<float>(i) * 60, index++);
     }
     // ... and 1,500 more elements below: rows of 50 (icons and filled images), each row of icons
@@ -194,8 +197,10 @@ Bench& Setup() {
     for (int i = 0; b->elements < 2000; ++i) {
         int row = i / 55, col = i % 55;
         float y = 8 + static_cast<float>(row) * 15;
-        if (col >= 50 && b->texts < 200) AddText(*b, root, 8 + static_cast<float>(col - 50) * 254, y, index++);
-        else if (col < 50) AddImage(*b, root, 8 + static_cast<float>(col) * 25.4f, y, index++, col % 6 == 5);
+        if (col >= 50 && b->texts < 200)
+            AddText(*b, root, 8 + static_cast<float>(col - 50) * 254, y, index++);
+        else if (col < 50)
+            AddImage(*b, root, 8 + static_cast<float>(col) * 25.4f, y, index++, col % 6 == 5);
     }
 
     FrameRenderer::Ensure();
@@ -212,14 +217,16 @@ Bench& Setup() {
         vertices.insert(vertices.end(), batch.list->vertices.begin(), batch.list->vertices.end());
         // Every quad the UI draws, the masks' stencil passes included, now as plain quads.
         for (const auto& cmd : batch.list->commands)
-            for (std::uint32_t k = 0; k < cmd.indexCount; ++k) indices.push_back(base + batch.list->indices[cmd.firstIndex + k]);
+            for (std::uint32_t k = 0; k < cmd.indexCount; ++k)
+                indices.push_back(base + batch.list->indices[cmd.firstIndex + k]);
     }
     b->indexCount = static_cast<GLsizei>(indices.size());
     gl.GenVertexArrays(1, &b->vao);
     gl.BindVertexArray(b->vao);
     gl.GenBuffers(1, &b->vbo);
     gl.BindBuffer(GL_ARRAY_BUFFER, b->vbo);
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(DrawVertex)), vertices.data(), GL_STATIC_DRAW);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(DrawVertex)), vertices.data(),
+                  GL_STATIC_DRAW);
     gl.GenBuffers(1, &b->ibo);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->ibo);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
@@ -227,7 +234,8 @@ Bench& Setup() {
     gl.EnableVertexAttribArray(0);
     gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, position)));
     gl.EnableVertexAttribArray(1);
-    gl.VertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+    gl.VertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                           reinterpret_cast<void*>(offsetof(DrawVertex, color)));
     gl.EnableVertexAttribArray(2);
     gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, uv0)));
     gl.BindVertexArray(0);
@@ -297,8 +305,10 @@ void BM_UiFrame(benchmark::State& state) {
     state.counters["ui_elements"] = b.elements;
     state.counters["texture_uploads"] =
         static_cast<double>(b.device->textureUploads() - uploadsBefore) / static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = std::chrono::duration<double, std::milli>(ours).count() / static_cast<double>(state.iterations());
-    state.counters["hand_ms"] = std::chrono::duration<double, std::milli>(hand).count() / static_cast<double>(state.iterations());
+    state.counters["ours_ms"] =
+        std::chrono::duration<double, std::milli>(ours).count() / static_cast<double>(state.iterations());
+    state.counters["hand_ms"] =
+        std::chrono::duration<double, std::milli>(hand).count() / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_UiFrame)->Unit(benchmark::kMillisecond);
 
@@ -325,8 +335,10 @@ void BM_UiSteady(benchmark::State& state) {
     // The step after a full rebuild is measured as the steady one: let the last rebuild settle.
     state.counters["ui_steady_ratio"] = std::chrono::duration<double>(steady) / std::chrono::duration<double>(full);
     state.counters["ui_steady_allocs"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
-    state.counters["steady_us"] = std::chrono::duration<double, std::micro>(steady).count() / static_cast<double>(state.iterations());
-    state.counters["rebuild_us"] = std::chrono::duration<double, std::micro>(full).count() / static_cast<double>(state.iterations());
+    state.counters["steady_us"] =
+        std::chrono::duration<double, std::micro>(steady).count() / static_cast<double>(state.iterations());
+    state.counters["rebuild_us"] =
+        std::chrono::duration<double, std::micro>(full).count() / static_cast<double>(state.iterations());
     RenderDevice::SetCurrent(b.device);
 }
 BENCHMARK(BM_UiSteady)->Unit(benchmark::kMicrosecond);

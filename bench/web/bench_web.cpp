@@ -60,7 +60,8 @@ void BM_Download200MB(benchmark::State& state) {
     state.counters["ours_s"] = oursTotal / static_cast<double>(state.iterations());
     state.counters["curl_s"] = curlTotal / static_cast<double>(state.iterations());
     state.counters["download_ratio"] = oursTotal / curlTotal;
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(server.bigFileBytes()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(server.bigFileBytes()));
 }
 BENCHMARK(BM_Download200MB)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
@@ -167,7 +168,8 @@ void BM_ByteBufferMixedRecord(benchmark::State& state) {
             get(&blockLen, 4);
             HallFramework::Bytes block(q, q + blockLen);
             q += blockLen;
-            sink += b + s + n + l + static_cast<std::int64_t>(f + d) + static_cast<std::int64_t>(text.size() + block.size());
+            sink += b + s + n + l + static_cast<std::int64_t>(f + d) +
+                    static_cast<std::int64_t>(text.size() + block.size());
         }
         baseTotal += Seconds(start);
     }

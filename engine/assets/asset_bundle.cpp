@@ -28,7 +28,8 @@ AssetType NaturalTypeOf(const std::string& entry) {
 // The worker opens the zip; the bundle object is made and the request completed on the main
 // thread, where every engine object is created.
 template <class StartJob>
-std::shared_ptr<AssetBundleCreateRequest> StartCreate(StartJob start, std::shared_ptr<AssetBundle> (*make)(std::unique_ptr<ZipReader>)) {
+std::shared_ptr<AssetBundleCreateRequest> StartCreate(
+    StartJob start, std::shared_ptr<AssetBundle> (*make)(std::unique_ptr<ZipReader>)) {
     auto request = std::make_shared<AssetBundleCreateRequest>();
     auto job = std::make_shared<std::shared_ptr<ZipOpenJob>>();
     *job = start([request, job, make] {
@@ -75,7 +76,6 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<std::uint8_
         return nullptr;
     }
 }
-
 
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const fs::path& path) {
     return StartCreate([path](std::function<void()> done) { return ZipOpenJob::OpenFile(path, std::move(done)); },

@@ -68,7 +68,8 @@ std::shared_ptr<Object> MakeAsset(std::string_view entryPath, std::vector<std::u
         }
         case AssetKind::ObjectTemplate:
             return std::make_shared<ObjectTemplate>(
-                name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), std::string(entryPath));
+                name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                std::string(entryPath));
         case AssetKind::Font:
             if (const AssetMaker* maker = MakerFor(AssetType::Font)) return maker->make(name, std::move(bytes));
             return nullptr;

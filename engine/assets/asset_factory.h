@@ -17,13 +17,20 @@ enum class AssetType { Any, Text, Texture, Sprite, Audio, Template, Font };
 
 template <class T>
 constexpr AssetType AssetTypeOf() {
-    if constexpr (std::is_same_v<T, TextAsset>) return AssetType::Text;
-    else if constexpr (std::is_same_v<T, Texture2D>) return AssetType::Texture;
-    else if constexpr (std::is_same_v<T, Sprite>) return AssetType::Sprite;
-    else if constexpr (std::is_same_v<T, AudioClip>) return AssetType::Audio;
-    else if constexpr (std::is_same_v<T, ObjectTemplate>) return AssetType::Template;
-    else if constexpr (requires { T::kAssetType; }) return T::kAssetType;
-    else return AssetType::Any;
+    if constexpr (std::is_same_v<T, TextAsset>)
+        return AssetType::Text;
+    else if constexpr (std::is_same_v<T, Texture2D>)
+        return AssetType::Texture;
+    else if constexpr (std::is_same_v<T, Sprite>)
+        return AssetType::Sprite;
+    else if constexpr (std::is_same_v<T, AudioClip>)
+        return AssetType::Audio;
+    else if constexpr (std::is_same_v<T, ObjectTemplate>)
+        return AssetType::Template;
+    else if constexpr (requires { T::kAssetType; })
+        return T::kAssetType;
+    else
+        return AssetType::Any;
 }
 
 // Asset types defined above this layer (fonts, in the UI's text layer) say here how they are

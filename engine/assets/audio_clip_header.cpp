@@ -32,7 +32,8 @@ AudioClipHeader ReadWav(std::span<const std::uint8_t> b) {
             h.frequency = static_cast<int>(U32(b, body + 4));
             const std::uint16_t blockAlign = U16(b, body + 12);
             h.bitsPerSample = U16(b, body + 14);
-            if (h.channels == 0 || h.frequency == 0 || blockAlign == 0) throw AudioHeaderError("WAV format chunk is empty");
+            if (h.channels == 0 || h.frequency == 0 || blockAlign == 0)
+                throw AudioHeaderError("WAV format chunk is empty");
             haveFormat = true;
         } else if (Tag(b, at, "data")) {
             if (!haveFormat) throw AudioHeaderError("WAV data comes before its format");
@@ -61,8 +62,8 @@ AudioClipHeader ReadOgg(std::span<const std::uint8_t> b) {
     // Length: the granule position of the last page.
     for (std::size_t at = b.size() >= 27 ? b.size() - 27 : 0; at > 0; --at) {
         if (Tag(b, at, "OggS")) {
-            const std::uint64_t granule = static_cast<std::uint64_t>(U32(b, at + 6)) |
-                                          static_cast<std::uint64_t>(U32(b, at + 10)) << 32;
+            const std::uint64_t granule =
+                static_cast<std::uint64_t>(U32(b, at + 6)) | static_cast<std::uint64_t>(U32(b, at + 10)) << 32;
             h.samples = granule == ~0ull ? 0 : static_cast<std::int64_t>(granule);
             break;
         }

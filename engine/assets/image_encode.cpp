@@ -10,10 +10,12 @@ namespace engine {
 
 std::vector<std::uint8_t> EncodePng(int width, int height, std::span<const Color32> pixels) {
     std::vector<std::uint8_t> out;
-    if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return out;
     // The last row in memory is the top of the picture: start there and step backwards.
-    const auto* top = reinterpret_cast<const unsigned char*>(pixels.data() + static_cast<std::size_t>(height - 1) * width);
+    const auto* top =
+        reinterpret_cast<const unsigned char*>(pixels.data() + static_cast<std::size_t>(height - 1) * width);
     stbi_write_png_to_func(
         [](void* context, void* data, int size) {
             auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);

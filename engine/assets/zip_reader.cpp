@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/assets/asset_limits.h"
 #include <system_error>
+#include "engine/assets/asset_limits.h"
 
 namespace engine {
 namespace fs = std::filesystem;

@@ -57,7 +57,8 @@ void CallAll(const std::vector<Entry>& handlers, const std::string& msg, const s
 // Where lines were left out, one line says how many, in their place. Under pendingMutex.
 void AddLeftOutLine(Bus& b) {
     if (b.leftOut == 0) return;
-    b.pending.push_back({std::to_string(b.leftOut) + " log lines from other threads were left out", {}, LogType::Warning});
+    b.pending.push_back(
+        {std::to_string(b.leftOut) + " log lines from other threads were left out", {}, LogType::Warning});
     b.leftOut = 0;
 }
 

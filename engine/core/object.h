@@ -72,14 +72,19 @@ public:
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
-    void reset() { weak_.reset(); ptr_ = nullptr; }
+    void reset() {
+        weak_.reset();
+        ptr_ = nullptr;
+    }
 
     // Identity of the referenced object, whether or not it is still alive.
     T* raw() const { return ptr_; }
     const std::weak_ptr<Object>& weak() const { return weak_; }
 
     template <class U>
-    bool operator==(const Ref<U>& o) const { return get() == o.get(); }
+    bool operator==(const Ref<U>& o) const {
+        return get() == o.get();
+    }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
 private:

@@ -78,7 +78,10 @@ struct Quaternion {
     static Quaternion Slerp(const Quaternion& a, Quaternion b, float t) {
         t = Mathf::Clamp01(t);
         float cosom = Dot(a, b);
-        if (cosom < 0) { cosom = -cosom; b = {-b.x, -b.y, -b.z, -b.w}; }
+        if (cosom < 0) {
+            cosom = -cosom;
+            b = {-b.x, -b.y, -b.z, -b.w};
+        }
         float k0, k1;
         if (cosom > 0.9995f) {
             k0 = 1 - t;

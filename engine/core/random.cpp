@@ -42,7 +42,8 @@ int Random::Range(int min, int max) {
     std::int64_t lo = min, hi = max;
     std::uint64_t span = static_cast<std::uint64_t>(lo < hi ? hi - lo : lo - hi);
     std::uint64_t r = NextUInt() % span;
-    return lo < hi ? static_cast<int>(lo + static_cast<std::int64_t>(r)) : static_cast<int>(lo - static_cast<std::int64_t>(r));
+    return lo < hi ? static_cast<int>(lo + static_cast<std::int64_t>(r))
+                   : static_cast<int>(lo - static_cast<std::int64_t>(r));
 }
 
 float Random::value() { return static_cast<float>(NextUInt() & 0x7FFFFF) / static_cast<float>(0x7FFFFF); }

@@ -55,7 +55,7 @@ private:
     };
     void Refill(std::size_t cls) {
         const std::size_t blockSize = cls * kFrameGranule;
-        auto* slab = static_cast<char*>(::operator new(blockSize * kBlocksPerSlab));
+        auto* slab = static_cast<char*>(::operator new(blockSize* kBlocksPerSlab));
         slabs_.push_back(slab);
         for (std::size_t i = kBlocksPerSlab; i-- > 0;) {
             auto* b = reinterpret_cast<FreeBlock*>(slab + i * blockSize);
@@ -249,9 +249,7 @@ void RoutineScheduler::Run(std::shared_ptr<RoutineState> s) {
                 async_.push_back(s);
                 return;
             }
-            default:
-                Park(std::move(s));
-                return;
+            default: Park(std::move(s)); return;
         }
     }
 }

@@ -20,8 +20,12 @@ class Behaviour;
 struct RoutineState;
 
 struct NextFrame {};
-struct WaitForSeconds { float seconds = 0; };          // scaled time
-struct WaitForSecondsRealtime { float seconds = 0; };  // realtime clock
+struct WaitForSeconds {
+    float seconds = 0;
+};  // scaled time
+struct WaitForSecondsRealtime {
+    float seconds = 0;
+};  // realtime clock
 struct EndOfFrame {};
 struct FixedStep {};
 
@@ -82,9 +86,13 @@ public:
     float seconds() const { return seconds_; }
     // Exact type test of a plain yielded value (as `typeid(T) == type`).
     template <class T>
-    bool Is() const { return kind_ == Kind::Value && value().type() == typeid(T); }
+    bool Is() const {
+        return kind_ == Kind::Value && value().type() == typeid(T);
+    }
     template <class T>
-    const T* As() const { return kind_ == Kind::Value ? std::any_cast<T>(&value()) : nullptr; }
+    const T* As() const {
+        return kind_ == Kind::Value ? std::any_cast<T>(&value()) : nullptr;
+    }
     const std::any& value() const;
     const std::type_info& type() const;
 
@@ -130,21 +138,48 @@ public:
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
 
-        std::suspend_always await_transform(NextFrame) { current.SetSimple(YieldValue::Kind::NextFrame); return {}; }
-        std::suspend_always await_transform(WaitForSeconds w) { current.SetSimple(YieldValue::Kind::Seconds, w.seconds); return {}; }
-        std::suspend_always await_transform(WaitForSecondsRealtime w) { current.SetSimple(YieldValue::Kind::Realtime, w.seconds); return {}; }
-        std::suspend_always await_transform(EndOfFrame) { current.SetSimple(YieldValue::Kind::EndOfFrame); return {}; }
-        std::suspend_always await_transform(FixedStep) { current.SetSimple(YieldValue::Kind::FixedStep); return {}; }
+        std::suspend_always await_transform(NextFrame) {
+            current.SetSimple(YieldValue::Kind::NextFrame);
+            return {};
+        }
+        std::suspend_always await_transform(WaitForSeconds w) {
+            current.SetSimple(YieldValue::Kind::Seconds, w.seconds);
+            return {};
+        }
+        std::suspend_always await_transform(WaitForSecondsRealtime w) {
+            current.SetSimple(YieldValue::Kind::Realtime, w.seconds);
+            return {};
+        }
+        std::suspend_always await_transform(EndOfFrame) {
+            current.SetSimple(YieldValue::Kind::EndOfFrame);
+            return {};
+        }
+        std::suspend_always await_transform(FixedStep) {
+            current.SetSimple(YieldValue::Kind::FixedStep);
+            return {};
+        }
         std::suspend_always await_transform(Routine&& r);
         std::suspend_always await_transform(Routine& r);
-        std::suspend_always await_transform(RoutineHandle h) { current = YieldValue(std::move(h)); return {}; }
+        std::suspend_always await_transform(RoutineHandle h) {
+            current = YieldValue(std::move(h));
+            return {};
+        }
         std::suspend_always await_transform(std::shared_ptr<AsyncOperation> op);
         std::suspend_always await_transform(AsyncOperation& op);
 
-        std::suspend_always yield_value(YieldValue v) { current = std::move(v); return {}; }
-        std::suspend_always yield_value(std::nullptr_t) { current.SetSimple(YieldValue::Kind::Nothing); return {}; }
+        std::suspend_always yield_value(YieldValue v) {
+            current = std::move(v);
+            return {};
+        }
+        std::suspend_always yield_value(std::nullptr_t) {
+            current.SetSimple(YieldValue::Kind::Nothing);
+            return {};
+        }
         template <class T, class = std::enable_if_t<!std::is_convertible_v<T, YieldValue>>>
-        std::suspend_always yield_value(T&& v) { current = YieldValue::Of(std::forward<T>(v)); return {}; }
+        std::suspend_always yield_value(T&& v) {
+            current = YieldValue::Of(std::forward<T>(v));
+            return {};
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -182,8 +217,8 @@ private:
 struct RoutineState {
     Routine::Handle handle;
     Behaviour* owner = nullptr;
-    std::shared_ptr<RoutineState> child;               // routine this one awaits and owns
-    std::shared_ptr<RoutineState> waiter;              // routine awaiting this one
+    std::shared_ptr<RoutineState> child;   // routine this one awaits and owns
+    std::shared_ptr<RoutineState> waiter;  // routine awaiting this one
     std::vector<std::shared_ptr<RoutineState>> handleWaiters;
     std::shared_ptr<AsyncOperation> async;
     double until = 0;

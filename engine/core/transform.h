@@ -32,11 +32,20 @@ public:
     void DetachChildren();
 
     const Vector3& localPosition() const { return localPosition_; }
-    void set_localPosition(const Vector3& v) { localPosition_ = v; Changed(); }
+    void set_localPosition(const Vector3& v) {
+        localPosition_ = v;
+        Changed();
+    }
     const Quaternion& localRotation() const { return localRotation_; }
-    void set_localRotation(const Quaternion& q) { localRotation_ = q.normalized(); Changed(); }
+    void set_localRotation(const Quaternion& q) {
+        localRotation_ = q.normalized();
+        Changed();
+    }
     const Vector3& localScale() const { return localScale_; }
-    void set_localScale(const Vector3& v) { localScale_ = v; Changed(); }
+    void set_localScale(const Vector3& v) {
+        localScale_ = v;
+        Changed();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void set_localEulerAngles(const Vector3& e) { set_localRotation(Quaternion::Euler(e)); }
 

@@ -7,9 +7,7 @@
 
 namespace engine {
 
-const TypeInfo* TypeInfo::base() const {
-    return baseName.empty() ? nullptr : TypeRegistry::Instance().Find(baseName);
-}
+const TypeInfo* TypeInfo::base() const { return baseName.empty() ? nullptr : TypeRegistry::Instance().Find(baseName); }
 
 bool TypeInfo::IsSubclassOf(std::string_view otherName) const {
     int guard = 0;
@@ -60,16 +58,20 @@ TypeRegistry::TypeRegistry() {
     auto& tr = Add("Transform", typeid(Transform));
     tr.baseName = "Component";
     tr.isInstance = [](const Object& o) { return dynamic_cast<const Transform*>(&o) != nullptr; };
-    tr.fields.push_back({"localPosition", [](const Object& o) { return Variant(static_cast<const Transform&>(o).localPosition()); },
-                         [](Object& o, const Variant& v) { static_cast<Transform&>(o).set_localPosition(v.To<Vector3>()); }});
-    tr.fields.push_back({"localRotation", [](const Object& o) { return Variant(static_cast<const Transform&>(o).localRotation()); },
-                         [](Object& o, const Variant& v) { static_cast<Transform&>(o).set_localRotation(v.To<Quaternion>()); }});
-    tr.fields.push_back({"localScale", [](const Object& o) { return Variant(static_cast<const Transform&>(o).localScale()); },
-                         [](Object& o, const Variant& v) { static_cast<Transform&>(o).set_localScale(v.To<Vector3>()); }});
+    tr.fields.push_back(
+        {"localPosition", [](const Object& o) { return Variant(static_cast<const Transform&>(o).localPosition()); },
+         [](Object& o, const Variant& v) { static_cast<Transform&>(o).set_localPosition(v.To<Vector3>()); }});
+    tr.fields.push_back(
+        {"localRotation", [](const Object& o) { return Variant(static_cast<const Transform&>(o).localRotation()); },
+         [](Object& o, const Variant& v) { static_cast<Transform&>(o).set_localRotation(v.To<Quaternion>()); }});
+    tr.fields.push_back(
+        {"localScale", [](const Object& o) { return Variant(static_cast<const Transform&>(o).localScale()); },
+         [](Object& o, const Variant& v) { static_cast<Transform&>(o).set_localScale(v.To<Vector3>()); }});
     auto& beh = Add("Behaviour", typeid(Behaviour));
     beh.baseName = "Component";
     beh.isInstance = [](const Object& o) { return dynamic_cast<const Behaviour*>(&o) != nullptr; };
-    beh.fields.push_back({"enabled", [](const Object& o) { return Variant(static_cast<const Behaviour&>(o).enabled()); },
+    beh.fields.push_back({"enabled",
+                          [](const Object& o) { return Variant(static_cast<const Behaviour&>(o).enabled()); },
                           [](Object& o, const Variant& v) { static_cast<Behaviour&>(o).set_enabled(v.AsBool()); }});
 }
 

@@ -28,7 +28,7 @@ struct TypeInfo {
     std::type_index type = typeid(void);
     std::function<std::shared_ptr<Object>()> factory;  // empty for abstract classes
     std::function<bool(const Object&)> isInstance;
-    std::vector<FieldInfo> fields;                     // own fields; bases' come from the base
+    std::vector<FieldInfo> fields;  // own fields; bases' come from the base
     std::map<std::string, std::function<void(Object&, const Variant&)>, std::less<>> messages;
 
     const TypeInfo* base() const;

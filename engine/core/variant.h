@@ -36,7 +36,23 @@ public:
     using Map = std::map<std::string, Variant, std::less<>>;
     using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, Vector2, Vector3, Vector4,
                                  Quaternion, Color, Rect, Ref<Object>, AssetRef, Array, Map>;
-    enum class Type { Null, Bool, Int, Number, String, Vector2, Vector3, Vector4, Quaternion, Color, Rect, Object, Asset, Array, Map };
+    enum class Type {
+        Null,
+        Bool,
+        Int,
+        Number,
+        String,
+        Vector2,
+        Vector3,
+        Vector4,
+        Quaternion,
+        Color,
+        Rect,
+        Object,
+        Asset,
+        Array,
+        Map
+    };
 
     Variant() = default;
     Variant(std::nullptr_t) {}
@@ -65,13 +81,15 @@ public:
     const Storage& storage() const { return v_; }
 
     template <class T>
-    const T* get_if() const { return std::get_if<T>(&v_); }
+    const T* get_if() const {
+        return std::get_if<T>(&v_);
+    }
 
     bool AsBool() const;
-    std::int64_t AsInt() const;    // integers and whole numbers
-    double AsNumber() const;       // integers and numbers
+    std::int64_t AsInt() const;  // integers and whole numbers
+    double AsNumber() const;     // integers and numbers
     const std::string& AsString() const;
-    Object* AsObject() const;      // null for null values and destroyed objects
+    Object* AsObject() const;  // null for null values and destroyed objects
     const Array& AsArray() const;
     const Map& AsMap() const;
 
@@ -94,16 +112,26 @@ namespace detail {
 Object* FindRelated(Object* obj, bool (*match)(Object*));
 template <class T>
 constexpr const char* ValueTypeName() {
-    if constexpr (std::is_same_v<T, Vector2>) return "Vector2";
-    else if constexpr (std::is_same_v<T, Vector3>) return "Vector3";
-    else if constexpr (std::is_same_v<T, Vector4>) return "Vector4";
-    else if constexpr (std::is_same_v<T, Quaternion>) return "Quaternion";
-    else if constexpr (std::is_same_v<T, Color>) return "Color";
-    else if constexpr (std::is_same_v<T, Rect>) return "Rect";
-    else if constexpr (std::is_same_v<T, AssetRef>) return "asset";
-    else if constexpr (std::is_same_v<T, Variant::Array>) return "array";
-    else if constexpr (std::is_same_v<T, Variant::Map>) return "map";
-    else return "a value of the field's type";
+    if constexpr (std::is_same_v<T, Vector2>)
+        return "Vector2";
+    else if constexpr (std::is_same_v<T, Vector3>)
+        return "Vector3";
+    else if constexpr (std::is_same_v<T, Vector4>)
+        return "Vector4";
+    else if constexpr (std::is_same_v<T, Quaternion>)
+        return "Quaternion";
+    else if constexpr (std::is_same_v<T, Color>)
+        return "Color";
+    else if constexpr (std::is_same_v<T, Rect>)
+        return "Rect";
+    else if constexpr (std::is_same_v<T, AssetRef>)
+        return "asset";
+    else if constexpr (std::is_same_v<T, Variant::Array>)
+        return "array";
+    else if constexpr (std::is_same_v<T, Variant::Map>)
+        return "map";
+    else
+        return "a value of the field's type";
 }
 template <class T>
 struct IsRef : std::false_type {};

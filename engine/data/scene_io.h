@@ -29,9 +29,8 @@ void SaveSubtreeToFile(GameObject* root, const std::filesystem::path& file,
 namespace detail {
 // Reader and writer used by Instantiate: outside references travel through `externals`. With
 // `rootActive` the root is left inactive and its "active" flag returned there.
-GameObject* BuildTree(const SceneJson& tree, Transform* parent, const std::string& sourceName,
-                      AssetResolver* resolver, const std::vector<Ref<Object>>* externals,
-                      bool* rootActive = nullptr);
+GameObject* BuildTree(const SceneJson& tree, Transform* parent, const std::string& sourceName, AssetResolver* resolver,
+                      const std::vector<Ref<Object>>* externals, bool* rootActive = nullptr);
 SceneJson WriteTree(GameObject* root, const AssetResolver* resolver, std::vector<Ref<Object>>* externals);
 }  // namespace detail
 

@@ -195,7 +195,8 @@ private:
             case SceneJson::value_t::string: return Variant(v.get<std::string>());
             case SceneJson::value_t::array: {
                 Variant::Array a;
-                for (std::size_t i = 0; i < v.size(); ++i) a.push_back(ToVariant(v[i], where + "[" + std::to_string(i) + "]"));
+                for (std::size_t i = 0; i < v.size(); ++i)
+                    a.push_back(ToVariant(v[i], where + "[" + std::to_string(i) + "]"));
                 return Variant(std::move(a));
             }
             case SceneJson::value_t::object: return ObjectValue(v, where);
@@ -214,18 +215,19 @@ private:
             if (s == v.end() || !s->is_string()) Fail(where + ".asset", "expected string");
             AssetRef ref{a->get<std::string>(), s->get<std::string>()};
             Ref<Object> obj = resolver_ ? resolver_->Resolve(ref) : Ref<Object>();
-            if (!obj)
-                Debug::LogWarning(source_ + ": " + where + ": asset not found: " + ref.archive + "/" + ref.asset);
+            if (!obj) Debug::LogWarning(source_ + ": " + where + ": asset not found: " + ref.archive + "/" + ref.asset);
             return obj ? Variant(obj) : Variant();
         }
         if (auto it = v.find("external"); it != v.end() && externals_) {
             Expect(*it, it->is_number_unsigned() || it->is_number_integer(), where + ".external", "an index");
             auto idx = it->get<std::int64_t>();
-            if (idx < 0 || static_cast<std::size_t>(idx) >= externals_->size()) Fail(where + ".external", "out of range");
+            if (idx < 0 || static_cast<std::size_t>(idx) >= externals_->size())
+                Fail(where + ".external", "out of range");
             return Variant((*externals_)[static_cast<std::size_t>(idx)]);
         }
         Variant::Map m;
-        for (auto it = v.begin(); it != v.end(); ++it) m.emplace(it.key(), ToVariant(it.value(), where + "." + it.key()));
+        for (auto it = v.begin(); it != v.end(); ++it)
+            m.emplace(it.key(), ToVariant(it.value(), where + "." + it.key()));
         return Variant(std::move(m));
     }
 
@@ -287,7 +289,8 @@ AssetResolver* DefaultAssetResolver() { return g_defaultResolver; }
 
 ParsedTemplate ParsedTemplate::Parse(std::string_view text, std::string sourceName) {
     SceneJson tree = ParseJson(text, sourceName);
-    if (!tree.is_object()) throw SceneFormatError(sourceName, "", std::string("expected an object, got ") + JsonTypeName(tree));
+    if (!tree.is_object())
+        throw SceneFormatError(sourceName, "", std::string("expected an object, got ") + JsonTypeName(tree));
     return ParsedTemplate(std::move(tree), std::move(sourceName));
 }
 
@@ -304,7 +307,8 @@ std::vector<GameObject*> LoadSceneFromString(std::string_view json, const std::s
         for (const auto& t : doc) trees.push_back(&t);
     } else if (doc.is_object() && doc.contains("roots")) {
         const auto& roots = doc["roots"];
-        if (!roots.is_array()) throw SceneFormatError(sourceName, "roots", std::string("expected an array, got ") + JsonTypeName(roots));
+        if (!roots.is_array())
+            throw SceneFormatError(sourceName, "roots", std::string("expected an array, got ") + JsonTypeName(roots));
         for (const auto& t : roots) trees.push_back(&t);
     } else if (doc.is_object()) {
         trees.push_back(&doc);

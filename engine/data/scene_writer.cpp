@@ -38,7 +38,8 @@ public:
             }
             SceneJson entry = SceneJson::object();
             entry["type"] = info->name;
-            for (const FieldInfo* f : info->AllFields()) entry[f->name] = FromVariant(f->get(*c), paths_[go] + "." + f->name);
+            for (const FieldInfo* f : info->AllFields())
+                entry[f->name] = FromVariant(f->get(*c), paths_[go] + "." + f->name);
             comps.push_back(std::move(entry));
         }
         node["components"] = std::move(comps);
@@ -66,12 +67,30 @@ private:
             case T::Int: return *v.get_if<std::int64_t>();
             case T::Number: return *v.get_if<double>();
             case T::String: return *v.get_if<std::string>();
-            case T::Vector2: { auto p = *v.get_if<Vector2>(); return Numbers({p.x, p.y}); }
-            case T::Vector3: { auto p = *v.get_if<Vector3>(); return Numbers({p.x, p.y, p.z}); }
-            case T::Vector4: { auto p = *v.get_if<Vector4>(); return Numbers({p.x, p.y, p.z, p.w}); }
-            case T::Quaternion: { auto p = *v.get_if<Quaternion>(); return Numbers({p.x, p.y, p.z, p.w}); }
-            case T::Color: { auto p = *v.get_if<Color>(); return Numbers({p.r, p.g, p.b, p.a}); }
-            case T::Rect: { auto p = *v.get_if<Rect>(); return Numbers({p.x, p.y, p.width, p.height}); }
+            case T::Vector2: {
+                auto p = *v.get_if<Vector2>();
+                return Numbers({p.x, p.y});
+            }
+            case T::Vector3: {
+                auto p = *v.get_if<Vector3>();
+                return Numbers({p.x, p.y, p.z});
+            }
+            case T::Vector4: {
+                auto p = *v.get_if<Vector4>();
+                return Numbers({p.x, p.y, p.z, p.w});
+            }
+            case T::Quaternion: {
+                auto p = *v.get_if<Quaternion>();
+                return Numbers({p.x, p.y, p.z, p.w});
+            }
+            case T::Color: {
+                auto p = *v.get_if<Color>();
+                return Numbers({p.r, p.g, p.b, p.a});
+            }
+            case T::Rect: {
+                auto p = *v.get_if<Rect>();
+                return Numbers({p.x, p.y, p.width, p.height});
+            }
             case T::Asset: {
                 const auto& a = *v.get_if<AssetRef>();
                 return SceneJson{{"archive", a.archive}, {"asset", a.asset}};
@@ -114,7 +133,8 @@ private:
             }
         }
         if (resolver_)
-            if (auto asset = resolver_->Identify(*obj)) return SceneJson{{"archive", asset->archive}, {"asset", asset->asset}};
+            if (auto asset = resolver_->Identify(*obj))
+                return SceneJson{{"archive", asset->archive}, {"asset", asset->asset}};
         if (externals_) {
             externals_->push_back(Ref<Object>(obj));
             return SceneJson{{"external", externals_->size() - 1}};

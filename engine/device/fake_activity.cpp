@@ -36,10 +36,8 @@ void FakeActivity::AnswerThenSend(const std::string& method, const std::string& 
 
 void FakeActivity::Throw(const std::string& method, const std::string& signature, std::string javaClass,
                          std::string message) {
-    answers_[{method, signature}] = [javaClass = std::move(javaClass),
-                                     message = std::move(message)](const JavaArgs&) -> JavaValue {
-        throw JavaException(javaClass, message);
-    };
+    answers_[{method, signature}] = [javaClass = std::move(javaClass), message = std::move(message)](
+                                        const JavaArgs&) -> JavaValue { throw JavaException(javaClass, message); };
 }
 
 void FakeActivity::AnswerEveryDeclaredMethod() {

@@ -111,8 +111,7 @@ JavaValue JavaClass::ReadStatic(const std::string& field) const {
     throw JavaException("java.lang.NoSuchFieldError", name_ + "." + field);
 }
 
-JavaValue JavaClass::InvokeStatic(const std::string& method, const std::string& signature,
-                                  const JavaArgs& args) const {
+JavaValue JavaClass::InvokeStatic(const std::string& method, const std::string& signature, const JavaArgs& args) const {
     decltype(JavaClassDefinition::staticMethods) handler;
     {
         Registry& r = registry();

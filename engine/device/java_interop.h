@@ -19,8 +19,8 @@ using JavaBytes = std::vector<std::uint8_t>;
 using JavaLongs = std::vector<std::int64_t>;
 using JavaPeerPtr = std::shared_ptr<JavaPeer>;
 // One value crossing the boundary; monostate is void (or a null object).
-using JavaValue = std::variant<std::monostate, bool, std::int32_t, std::int64_t, std::string, JavaBytes, JavaLongs,
-                               JavaPeerPtr>;
+using JavaValue =
+    std::variant<std::monostate, bool, std::int32_t, std::int64_t, std::string, JavaBytes, JavaLongs, JavaPeerPtr>;
 using JavaArgs = std::vector<JavaValue>;
 
 class JavaException : public std::runtime_error {
@@ -45,14 +45,38 @@ class JavaObject;
 
 template <class T>
 struct JavaTypeOf;
-template <> struct JavaTypeOf<void> { static constexpr const char* code = "V"; };
-template <> struct JavaTypeOf<bool> { static constexpr const char* code = "Z"; };
-template <> struct JavaTypeOf<std::int32_t> { static constexpr const char* code = "I"; };
-template <> struct JavaTypeOf<std::int64_t> { static constexpr const char* code = "J"; };
-template <> struct JavaTypeOf<std::string> { static constexpr const char* code = "Ljava/lang/String;"; };
-template <> struct JavaTypeOf<JavaBytes> { static constexpr const char* code = "[B"; };
-template <> struct JavaTypeOf<JavaLongs> { static constexpr const char* code = "[J"; };
-template <> struct JavaTypeOf<JavaObject> { static constexpr const char* code = "Ljava/lang/Object;"; };
+template <>
+struct JavaTypeOf<void> {
+    static constexpr const char* code = "V";
+};
+template <>
+struct JavaTypeOf<bool> {
+    static constexpr const char* code = "Z";
+};
+template <>
+struct JavaTypeOf<std::int32_t> {
+    static constexpr const char* code = "I";
+};
+template <>
+struct JavaTypeOf<std::int64_t> {
+    static constexpr const char* code = "J";
+};
+template <>
+struct JavaTypeOf<std::string> {
+    static constexpr const char* code = "Ljava/lang/String;";
+};
+template <>
+struct JavaTypeOf<JavaBytes> {
+    static constexpr const char* code = "[B";
+};
+template <>
+struct JavaTypeOf<JavaLongs> {
+    static constexpr const char* code = "[J";
+};
+template <>
+struct JavaTypeOf<JavaObject> {
+    static constexpr const char* code = "Ljava/lang/Object;";
+};
 
 namespace java_detail {
 template <class T>
@@ -96,8 +120,8 @@ public:
 
     template <class R = void, class... Args>
     R Call(const std::string& method, Args&&... args) const {
-        JavaValue result = Invoke(method, java_detail::Signature<R, Args...>(),
-                                  java_detail::Pack(std::forward<Args>(args)...));
+        JavaValue result =
+            Invoke(method, java_detail::Signature<R, Args...>(), java_detail::Pack(std::forward<Args>(args)...));
         if constexpr (!std::is_void_v<R>) return java_detail::Unpack<R>(std::move(result), method);
     }
 
@@ -133,8 +157,8 @@ public:
 
     template <class R = void, class... Args>
     R CallStatic(const std::string& method, Args&&... args) const {
-        JavaValue result = InvokeStatic(method, java_detail::Signature<R, Args...>(),
-                                        java_detail::Pack(std::forward<Args>(args)...));
+        JavaValue result =
+            InvokeStatic(method, java_detail::Signature<R, Args...>(), java_detail::Pack(std::forward<Args>(args)...));
         if constexpr (!std::is_void_v<R>) return java_detail::Unpack<R>(std::move(result), method);
     }
 

@@ -32,8 +32,9 @@ void Deliver(const std::string& objectName, const std::string& method, const std
 }  // namespace
 
 void NativeMessage::Send(std::string objectName, std::string method, std::optional<std::string> payload) {
-    MainThread::Post([objectName = std::move(objectName), method = std::move(method),
-                      payload = std::move(payload)] { Deliver(objectName, method, payload); });
+    MainThread::Post([objectName = std::move(objectName), method = std::move(method), payload = std::move(payload)] {
+        Deliver(objectName, method, payload);
+    });
 }
 
 void NativeMessage::SetObserver(std::function<void(const std::string&, const std::string&)> observer) {

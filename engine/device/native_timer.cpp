@@ -18,9 +18,8 @@ NativeTimer::~NativeTimer() {
 }
 
 void NativeTimer::After(double seconds, std::function<void()> job) {
-    auto due = std::chrono::steady_clock::now() +
-               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                   std::chrono::duration<double>(seconds > 0 ? seconds : 0));
+    auto due = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                      std::chrono::duration<double>(seconds > 0 ? seconds : 0));
     {
         std::lock_guard lock(mutex_);
         jobs_.emplace(due, std::move(job));

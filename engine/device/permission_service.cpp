@@ -42,8 +42,7 @@ bool Permission::HasUserAuthorizedPermission(const std::string& permission) {
     return Provider()->IsGranted(permission);
 }
 
-void Permission::RequestUserPermission(const std::string& permission,
-                                       std::shared_ptr<PermissionCallbacks> callbacks) {
+void Permission::RequestUserPermission(const std::string& permission, std::shared_ptr<PermissionCallbacks> callbacks) {
     // One answer per request, even when a platform answers twice.
     auto answered = std::make_shared<std::atomic<bool>>(false);
     Provider()->Request(permission, [permission, callbacks = std::move(callbacks), answered](PermissionAnswer a) {

@@ -96,8 +96,9 @@ void Put(const std::string& key, Kind kind, BindValue bindValue) {
     Store& s = store();
     std::lock_guard lock(s.mutex);
     sqlite3* db = Db(s);
-    Stmt st = Prepare(db, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                          "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
+    Stmt st = Prepare(db,
+                      "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                      "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
     BindKey(db, st.get(), key);
     sqlite3_bind_int(st.get(), 2, static_cast<int>(kind));
     bindValue(st.get());

@@ -128,9 +128,13 @@ Vector3 Camera::ViewportToScreenPoint(const Vector3& v) const {
     return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(const Vector3& world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
-Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 Ray Camera::ViewportPointToRay(const Vector3& v) const {
     Vector3 nearPoint = ViewportToWorldPoint({v.x, v.y, near_});
@@ -152,9 +156,13 @@ namespace {
         .property("orthographicSize", &Camera::orthographicSize, &Camera::set_orthographicSize)
         .property("depth", &Camera::depth, &Camera::set_depth)
         .property("cullingMask", &Camera::cullingMask, &Camera::set_cullingMask)
-        .field({"clearFlags", [](const Object& o) { return Variant(static_cast<int>(static_cast<const Camera&>(o).clearFlags())); },
-                [](Object& o, const Variant& v) { static_cast<Camera&>(o).set_clearFlags(static_cast<CameraClearFlags>(v.To<int>())); }})
-        .field({"backgroundColor", [](const Object& o) { return Variant(static_cast<const Camera&>(o).backgroundColor()); },
+        .field({"clearFlags",
+                [](const Object& o) { return Variant(static_cast<int>(static_cast<const Camera&>(o).clearFlags())); },
+                [](Object& o, const Variant& v) {
+                    static_cast<Camera&>(o).set_clearFlags(static_cast<CameraClearFlags>(v.To<int>()));
+                }})
+        .field({"backgroundColor",
+                [](const Object& o) { return Variant(static_cast<const Camera&>(o).backgroundColor()); },
                 [](Object& o, const Variant& v) { static_cast<Camera&>(o).set_backgroundColor(v.To<Color>()); }})
         .field({"rect", [](const Object& o) { return Variant(static_cast<const Camera&>(o).rect()); },
                 [](Object& o, const Variant& v) { static_cast<Camera&>(o).set_rect(v.To<Rect>()); }});

@@ -59,7 +59,10 @@ public:
     // apply). With a tag, only renderers whose shader has that tag with the value the
     // replacement shader gives it are drawn; the others are skipped.
     void SetReplacementShader(std::shared_ptr<Shader> shader, std::string replacementTag);
-    void ResetReplacementShader() { replacement_.reset(); replacementTag_.clear(); }
+    void ResetReplacementShader() {
+        replacement_.reset();
+        replacementTag_.clear();
+    }
     const std::shared_ptr<Shader>& replacementShader() const { return replacement_; }
     const std::string& replacementTag() const { return replacementTag_; }
 

@@ -34,7 +34,7 @@ struct ScissorRect {
 };
 
 struct DrawCommand {
-    std::shared_ptr<const Texture> texture;  // null: the white texture (render textures too)
+    std::shared_ptr<const Texture> texture;    // null: the white texture (render textures too)
     std::shared_ptr<const Material> material;  // null: the default UI material
     bool scissorEnabled = false;
     ScissorRect scissor;

@@ -96,7 +96,8 @@ void CollectRenderers(const Camera& camera, std::vector<Drawable>& out, std::vec
         bool aT = a.queue >= 2500, bT = b.queue >= 2500;
         if (aT != bT) return !aT;
         if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.renderer->sortingOrder() != b.renderer->sortingOrder()) return a.renderer->sortingOrder() < b.renderer->sortingOrder();
+        if (a.renderer->sortingOrder() != b.renderer->sortingOrder())
+            return a.renderer->sortingOrder() < b.renderer->sortingOrder();
         if (a.distance != b.distance) return aT ? a.distance > b.distance : a.distance < b.distance;
         return a.order < b.order;
     });
@@ -107,9 +108,8 @@ ViewState ViewOf(const Camera& camera) {
     v.view = camera.worldToCameraMatrix();
     v.projection = camera.projectionMatrix();
     const auto& lights = Light::enabledLights();
-    auto light = std::find_if(lights.begin(), lights.end(), [](Light* l) {
-        return l->isActiveAndEnabled() && l->type() == LightType::Directional;
-    });
+    auto light = std::find_if(lights.begin(), lights.end(),
+                              [](Light* l) { return l->isActiveAndEnabled() && l->type() == LightType::Directional; });
     if (light != lights.end()) {
         Vector3 f = (*light)->transform()->forward();
         v.lightDirection = {-f.x, -f.y, -f.z};
@@ -138,7 +138,8 @@ ViewState PixelView(int width, int height) {
 void CopyIntoRect(RenderDevice& device, RenderTexture* target, RenderTexture* source, const Rect& rect, Scratch& s) {
     static const std::shared_ptr<const Material> copy = Material::Create(Shader::Find(Shader::kBlitCopy));
     device.SetTarget(target);
-    device.SetView(PixelView(target ? target->width() : device.frameWidth(), target ? target->height() : device.frameHeight()));
+    device.SetView(
+        PixelView(target ? target->width() : device.frameWidth(), target ? target->height() : device.frameHeight()));
     auto& list = s.copyList;
     list.Clear();
     const float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.width, y1 = rect.y + rect.height;
@@ -169,7 +170,8 @@ void DrawCamera(RenderDevice& device, Camera& camera, Scratch& s) {
         drawTarget = RenderTexture::GetTemporary(static_cast<int>(px.width), static_cast<int>(px.height), 24);
     device.SetTarget(drawTarget);
     if (drawTarget == finalTarget)
-        device.SetViewport({static_cast<int>(px.x), static_cast<int>(px.y), static_cast<int>(px.width), static_cast<int>(px.height)});
+        device.SetViewport(
+            {static_cast<int>(px.x), static_cast<int>(px.y), static_cast<int>(px.width), static_cast<int>(px.height)});
 
     ClearRequest clear;
     switch (camera.clearFlags()) {
@@ -201,11 +203,13 @@ void DrawCamera(RenderDevice& device, Camera& camera, Scratch& s) {
     // the last effect writes a temporary that is then copied into the camera's rect.
     const int targetW = finalTarget ? finalTarget->width() : device.frameWidth();
     const int targetH = finalTarget ? finalTarget->height() : device.frameHeight();
-    const bool partial = px.x != 0 || px.y != 0 || static_cast<int>(px.width) != targetW || static_cast<int>(px.height) != targetH;
+    const bool partial =
+        px.x != 0 || px.y != 0 || static_cast<int>(px.width) != targetW || static_cast<int>(px.height) != targetH;
     RenderTexture* source = drawTarget;
     for (std::size_t i = 0; i < s.effects.size(); ++i) {
         bool last = i + 1 == s.effects.size();
-        RenderTexture* dest = last && !partial ? finalTarget : RenderTexture::GetTemporary(source->width(), source->height(), 0);
+        RenderTexture* dest =
+            last && !partial ? finalTarget : RenderTexture::GetTemporary(source->width(), source->height(), 0);
         try {
             s.effects[i]->OnRenderImage(source, dest);
         } catch (const std::exception& e) {

@@ -19,8 +19,12 @@ public:
     Material() = default;
     explicit Material(std::string name) : Object(std::move(name)) {}
     explicit Material(std::shared_ptr<Shader> shader);
-    static std::shared_ptr<Material> Create(std::string name = "") { return std::make_shared<Material>(std::move(name)); }
-    static std::shared_ptr<Material> Create(std::shared_ptr<Shader> shader) { return std::make_shared<Material>(std::move(shader)); }
+    static std::shared_ptr<Material> Create(std::string name = "") {
+        return std::make_shared<Material>(std::move(name));
+    }
+    static std::shared_ptr<Material> Create(std::shared_ptr<Shader> shader) {
+        return std::make_shared<Material>(std::move(shader));
+    }
     // A copy of every property and the shader, named "<name> (Instance)".
     std::shared_ptr<Material> Clone() const;
     // The material graphics draw with when they have none of their own ("UI/Default").

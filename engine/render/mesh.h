@@ -39,13 +39,34 @@ public:
 
     // Setting positions recalculates the bounds.
     void SetVertices(std::span<const Vector3> v);
-    void SetNormals(std::span<const Vector3> v) { normals_.assign(v.begin(), v.end()); ++version_; }
-    void SetTangents(std::span<const Vector4> v) { tangents_.assign(v.begin(), v.end()); ++version_; }
-    void SetUVs(std::span<const Vector2> v) { uv_.assign(v.begin(), v.end()); ++version_; }
-    void SetUV2s(std::span<const Vector2> v) { uv2_.assign(v.begin(), v.end()); ++version_; }
-    void SetColors32(std::span<const Color32> v) { colors32_.assign(v.begin(), v.end()); ++version_; }
-    void SetBoneWeights(std::span<const BoneWeight> v) { boneWeights_.assign(v.begin(), v.end()); ++version_; }
-    void SetBindposes(std::span<const Matrix4x4> v) { bindposes_.assign(v.begin(), v.end()); ++version_; }
+    void SetNormals(std::span<const Vector3> v) {
+        normals_.assign(v.begin(), v.end());
+        ++version_;
+    }
+    void SetTangents(std::span<const Vector4> v) {
+        tangents_.assign(v.begin(), v.end());
+        ++version_;
+    }
+    void SetUVs(std::span<const Vector2> v) {
+        uv_.assign(v.begin(), v.end());
+        ++version_;
+    }
+    void SetUV2s(std::span<const Vector2> v) {
+        uv2_.assign(v.begin(), v.end());
+        ++version_;
+    }
+    void SetColors32(std::span<const Color32> v) {
+        colors32_.assign(v.begin(), v.end());
+        ++version_;
+    }
+    void SetBoneWeights(std::span<const BoneWeight> v) {
+        boneWeights_.assign(v.begin(), v.end());
+        ++version_;
+    }
+    void SetBindposes(std::span<const Matrix4x4> v) {
+        bindposes_.assign(v.begin(), v.end());
+        ++version_;
+    }
 
     int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
     void set_subMeshCount(int count);

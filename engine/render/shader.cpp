@@ -31,7 +31,9 @@ void main() {
 std::vector<ShaderSource> BuiltIns() {
     std::vector<ShaderSource> out;
     // UI: texture times vertex colour times the material tint, straight alpha.
-    out.push_back({std::string(Shader::kUIDefault), kStandardVertex, R"(
+    out.push_back({std::string(Shader::kUIDefault),
+                   kStandardVertex,
+                   R"(
 in vec4 v_Color;
 in vec2 v_UV;
 uniform sampler2D _MainTex;
@@ -39,22 +41,40 @@ uniform vec4 _Color;
 out vec4 o_Color;
 void main() { o_Color = texture(_MainTex, v_UV) * v_Color * _Color; }
 )",
-                   BlendMode::Alpha, false, false, 3000, {{"RenderType", "Transparent"}}});
-    out.push_back({std::string(Shader::kUnlitTexture), kStandardVertex, R"(
+                   BlendMode::Alpha,
+                   false,
+                   false,
+                   3000,
+                   {{"RenderType", "Transparent"}}});
+    out.push_back({std::string(Shader::kUnlitTexture),
+                   kStandardVertex,
+                   R"(
 in vec2 v_UV;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 out vec4 o_Color;
 void main() { o_Color = vec4((texture(_MainTex, v_UV) * _Color).rgb, 1.0); }
 )",
-                   BlendMode::Opaque, true, true, 2000, {{"RenderType", "Opaque"}}});
-    out.push_back({std::string(Shader::kUnlitColor), kStandardVertex, R"(
+                   BlendMode::Opaque,
+                   true,
+                   true,
+                   2000,
+                   {{"RenderType", "Opaque"}}});
+    out.push_back({std::string(Shader::kUnlitColor),
+                   kStandardVertex,
+                   R"(
 uniform vec4 _Color;
 out vec4 o_Color;
 void main() { o_Color = vec4(_Color.rgb, 1.0); }
 )",
-                   BlendMode::Opaque, true, true, 2000, {{"RenderType", "Opaque"}}});
-    out.push_back({std::string(Shader::kUnlitTransparent), kStandardVertex, R"(
+                   BlendMode::Opaque,
+                   true,
+                   true,
+                   2000,
+                   {{"RenderType", "Opaque"}}});
+    out.push_back({std::string(Shader::kUnlitTransparent),
+                   kStandardVertex,
+                   R"(
 in vec4 v_Color;
 in vec2 v_UV;
 uniform sampler2D _MainTex;
@@ -63,9 +83,15 @@ uniform vec4 _TintColor;
 out vec4 o_Color;
 void main() { o_Color = texture(_MainTex, v_UV) * v_Color * _Color * _TintColor; }
 )",
-                   BlendMode::Alpha, true, false, 3000, {{"RenderType", "Transparent"}}});
+                   BlendMode::Alpha,
+                   true,
+                   false,
+                   3000,
+                   {{"RenderType", "Transparent"}}});
     // One directional light (Lambert) over an ambient term.
-    out.push_back({std::string(Shader::kSimpleLit), kStandardVertex, R"(
+    out.push_back({std::string(Shader::kSimpleLit),
+                   kStandardVertex,
+                   R"(
 in vec4 v_Color;
 in vec2 v_UV;
 in vec3 v_Normal;
@@ -82,7 +108,11 @@ void main() {
     o_Color = vec4(lit, 1.0);
 }
 )",
-                   BlendMode::Opaque, true, true, 2000, {{"RenderType", "Opaque"}}});
+                   BlendMode::Opaque,
+                   true,
+                   true,
+                   2000,
+                   {{"RenderType", "Opaque"}}});
     out.push_back({std::string(Shader::kBlitCopy), kStandardVertex, R"(
 in vec2 v_UV;
 uniform sampler2D _MainTex;
@@ -142,9 +172,10 @@ std::shared_ptr<Shader> Shader::Register(ShaderSource source) {
 }
 
 const std::shared_ptr<Shader>& Shader::ErrorShader() {
-    static const std::shared_ptr<Shader> error = std::make_shared<Shader>(ShaderSource{
-        std::string(kError), kStandardVertex, "out vec4 o_Color;\nvoid main() { o_Color = vec4(1.0, 0.0, 1.0, 1.0); }\n",
-        BlendMode::Opaque, true, true, 2000});
+    static const std::shared_ptr<Shader> error = std::make_shared<Shader>(
+        ShaderSource{std::string(kError), kStandardVertex,
+                     "out vec4 o_Color;\nvoid main() { o_Color = vec4(1.0, 0.0, 1.0, 1.0); }\n", BlendMode::Opaque,
+                     true, true, 2000});
     return error;
 }
 

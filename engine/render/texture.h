@@ -22,9 +22,15 @@ public:
     virtual int height() const = 0;
 
     FilterMode filterMode() const { return filterMode_; }
-    void set_filterMode(FilterMode m) { filterMode_ = m; BumpVersion(); }
+    void set_filterMode(FilterMode m) {
+        filterMode_ = m;
+        BumpVersion();
+    }
     TextureWrapMode wrapMode() const { return wrapMode_; }
-    void set_wrapMode(TextureWrapMode m) { wrapMode_ = m; BumpVersion(); }
+    void set_wrapMode(TextureWrapMode m) {
+        wrapMode_ = m;
+        BumpVersion();
+    }
 
     // Moves on every change a device must see (pixels, size, sampling).
     std::uint64_t contentVersion() const { return version_; }

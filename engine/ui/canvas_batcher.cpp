@@ -72,8 +72,8 @@ private:
         Mask* mask = nullptr;
         for (const auto& c : go.components()) {
             Component* comp = c.get();
-            if (auto* nested = ComponentCast<Canvas>(comp); nested && nested != &canvas_ && nested->isActiveAndEnabled() &&
-                                                         nested->overrideSorting())
+            if (auto* nested = ComponentCast<Canvas>(comp);
+                nested && nested != &canvas_ && nested->isActiveAndEnabled() && nested->overrideSorting())
                 return;  // batches on its own
             if (auto* g = ComponentCast<CanvasGroup>(comp); g && g->isActiveAndEnabled())
                 alpha = g->ignoreParentGroups() ? g->alpha() : alpha * g->alpha();
@@ -93,7 +93,8 @@ private:
         }
         if (masking) {
             ++stencil;
-            Emit(*graphic, world, alpha, StencilOp::Push, static_cast<std::uint8_t>(stencil), mask->showMaskGraphic(), true);
+            Emit(*graphic, world, alpha, StencilOp::Push, static_cast<std::uint8_t>(stencil), mask->showMaskGraphic(),
+                 true);
         } else if (graphic) {
             bool maskable = stencil > 0 && IsMaskable(*graphic);
             Emit(*graphic, world, alpha, maskable ? StencilOp::Test : StencilOp::None,
@@ -101,8 +102,7 @@ private:
         }
         const auto& kids = t->childObjects();
         for (std::size_t i = 0; i < kids.size(); ++i) Visit(*kids[i], world, alpha, stencil);
-        if (masking)
-            Emit(*graphic, world, alpha, StencilOp::Pop, static_cast<std::uint8_t>(stencil), false, true);
+        if (masking) Emit(*graphic, world, alpha, StencilOp::Pop, static_cast<std::uint8_t>(stencil), false, true);
     }
 
     static bool IsMaskable(const Graphic& g) {
@@ -110,7 +110,8 @@ private:
         return m && m->maskable();
     }
 
-    void Emit(Graphic& g, const Matrix4x4& m, float alpha, StencilOp op, std::uint8_t ref, bool colorWrite, bool isMask) {
+    void Emit(Graphic& g, const Matrix4x4& m, float alpha, StencilOp op, std::uint8_t ref, bool colorWrite,
+              bool isMask) {
         if (op != StencilOp::Pop) g.depth_ = depth_++;
         const VertexHelper& mesh = g.mesh();
         if (mesh.currentIndexCount() == 0) return;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/object.h"
 #include "engine/core/game_object.h"
+#include "engine/core/object.h"
 #include "engine/core/player_hook.h"
 #include "engine/core/screen.h"
 #include "engine/ui/canvas.h"

@@ -78,7 +78,7 @@ public:
     Ref<GameObject> pointerEnter;
     Ref<GameObject> rawPointerPress;  // what was under the pointer at the press
     Ref<GameObject> pointerDrag;
-    Ref<GameObject> pointerClick;     // the click handler found at the press
+    Ref<GameObject> pointerClick;  // the click handler found at the press
     RaycastResult pointerCurrentRaycast;
     RaycastResult pointerPressRaycast;
     std::vector<Ref<GameObject>> hovered;  // every object the pointer is inside, innermost first

@@ -5,11 +5,11 @@
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/core/player_hook.h"
+#include "engine/render/camera.h"
 #include "engine/ui/base_raycaster.h"
 #include "engine/ui/execute_events.h"
 #include "engine/ui/input_module.h"
 #include "engine/ui/small_sort.h"
-#include "engine/render/camera.h"
 
 namespace engine::ui {
 
@@ -98,7 +98,8 @@ bool EventSystem::RaycastComparer(const RaycastResult& a, const RaycastResult& b
         Camera* ca = ma->eventCamera();
         Camera* cb = mb->eventCamera();
         if (ca && cb && ca != cb && ca->depth() != cb->depth()) return ca->depth() > cb->depth();
-        if (ma->sortOrderPriority() != mb->sortOrderPriority()) return ma->sortOrderPriority() > mb->sortOrderPriority();
+        if (ma->sortOrderPriority() != mb->sortOrderPriority())
+            return ma->sortOrderPriority() > mb->sortOrderPriority();
         if (ma->renderOrderPriority() != mb->renderOrderPriority())
             return ma->renderOrderPriority() > mb->renderOrderPriority();
     }

@@ -162,9 +162,7 @@ void Graphic::OnDisable() {
 
 void Graphic::OnDestroy() { MarkBatch(); }
 
-void Graphic::OnRectTransformDimensionsChange() {
-    SetVerticesDirty();
-}
+void Graphic::OnRectTransformDimensionsChange() { SetVerticesDirty(); }
 
 void Graphic::OnTransformParentChanged() {
     MarkBatch();
@@ -298,10 +296,8 @@ bool Graphic::AdvanceFade(float dt) {
 
 namespace {
 [[maybe_unused]] const bool registered = [] {
-    TypeRegistry::Instance()
-        .Register<Graphic>("Graphic")
-        .base<Behaviour>()
-        .property("color", &Graphic::color, &Graphic::set_color);
+    TypeRegistry::Instance().Register<Graphic>("Graphic").base<Behaviour>().property("color", &Graphic::color,
+                                                                                     &Graphic::set_color);
     return true;
 }();
 }  // namespace

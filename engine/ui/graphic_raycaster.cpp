@@ -77,7 +77,7 @@ void GraphicRaycaster::CollectCandidates(Canvas& canvas, Vector2 point, Camera* 
         candidates_.push_back({g, d});
     });
     StableSortSmall(candidates_.begin(), candidates_.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.depth > b.depth; });
+                    [](const Candidate& a, const Candidate& b) { return a.depth > b.depth; });
 }
 
 void GraphicRaycaster::Raycast(PointerEventData& eventData, std::vector<RaycastResult>& results) {

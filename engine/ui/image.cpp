@@ -212,8 +212,8 @@ void Image::GenerateSliced(VertexHelper& vh) const {
     Vector4 inner = outer;
     if (Texture2D* t = s.texture(); t && t->width() > 0 && t->height() > 0) {
         float w = static_cast<float>(t->width()), h = static_cast<float>(t->height());
-        inner = {(s.rect().xMin() + border.x) / w, (s.rect().yMin() + border.y) / h,
-                 (s.rect().xMax() - border.z) / w, (s.rect().yMax() - border.w) / h};
+        inner = {(s.rect().xMin() + border.x) / w, (s.rect().yMin() + border.y) / h, (s.rect().xMax() - border.z) / w,
+                 (s.rect().yMax() - border.w) / h};
     }
     Rect r = GetPixelAdjustedRect();
     float ppu = pixelsPerUnit();
@@ -315,7 +315,7 @@ void Image::AddRadial(VertexHelper& vh, const Vector4& xy, const Vector4& uv) co
         }
     }
     Color32 c = Color32::FromColor(color());
-    auto emit = [&](const Vector2 (&pts)[4]) {
+    auto emit = [&](const Vector2(&pts)[4]) {
         int first = vh.currentVertCount();
         for (const Vector2& p : pts)
             vh.AddVert({Lerp(xy.x, xy.z, p.x), Lerp(xy.y, xy.w, p.y), 0}, c,

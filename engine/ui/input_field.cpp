@@ -81,7 +81,8 @@ protected:
                 x1 = std::max(x1, lastChar.cursorPos.x + lastChar.charWidth);
                 if (LineOf(lines, end) != line) x1 = lastChar.cursorPos.x + lastChar.charWidth;
             }
-            quad(x0, x1, lines[line].topY, lines[line].topY - static_cast<float>(lines[line].height), f->selectionColor());
+            quad(x0, x1, lines[line].topY, lines[line].topY - static_cast<float>(lines[line].height),
+                 f->selectionColor());
             a = end;
         }
     }
@@ -100,7 +101,9 @@ InputField::~InputField() = default;
 void InputField::set_text(const std::string& value) { SetTextInternal(ToUnits(value), true); }
 
 void InputField::SetTextInternal(std::u16string value, bool notify) {
-    if (!multiLine()) value.erase(std::remove_if(value.begin(), value.end(), [](char16_t c) { return c == u'\n' || c == u'\r'; }), value.end());
+    if (!multiLine())
+        value.erase(std::remove_if(value.begin(), value.end(), [](char16_t c) { return c == u'\n' || c == u'\r'; }),
+                    value.end());
     if (characterLimit_ > 0 && static_cast<int>(value.size()) > characterLimit_) {
         std::size_t cut = static_cast<std::size_t>(characterLimit_);
         if (High(value[cut - 1])) --cut;  // never half a character
@@ -135,16 +138,43 @@ void InputField::set_characterLimit(int limit) {
 void InputField::set_contentType(ContentType type) {
     contentType_ = type;
     switch (type) {
-    case ContentType::Standard: inputType_ = InputType::Standard; characterValidation_ = CharacterValidation::None; break;
-    case ContentType::Autocorrected: inputType_ = InputType::AutoCorrect; characterValidation_ = CharacterValidation::None; break;
-    case ContentType::IntegerNumber: inputType_ = InputType::Standard; characterValidation_ = CharacterValidation::Integer; break;
-    case ContentType::DecimalNumber: inputType_ = InputType::Standard; characterValidation_ = CharacterValidation::Decimal; break;
-    case ContentType::Alphanumeric: inputType_ = InputType::Standard; characterValidation_ = CharacterValidation::Alphanumeric; break;
-    case ContentType::Name: inputType_ = InputType::Standard; characterValidation_ = CharacterValidation::Name; break;
-    case ContentType::EmailAddress: inputType_ = InputType::Standard; characterValidation_ = CharacterValidation::EmailAddress; break;
-    case ContentType::Password: inputType_ = InputType::Password; characterValidation_ = CharacterValidation::None; break;
-    case ContentType::Pin: inputType_ = InputType::Password; characterValidation_ = CharacterValidation::Integer; break;
-    case ContentType::Custom: break;
+        case ContentType::Standard:
+            inputType_ = InputType::Standard;
+            characterValidation_ = CharacterValidation::None;
+            break;
+        case ContentType::Autocorrected:
+            inputType_ = InputType::AutoCorrect;
+            characterValidation_ = CharacterValidation::None;
+            break;
+        case ContentType::IntegerNumber:
+            inputType_ = InputType::Standard;
+            characterValidation_ = CharacterValidation::Integer;
+            break;
+        case ContentType::DecimalNumber:
+            inputType_ = InputType::Standard;
+            characterValidation_ = CharacterValidation::Decimal;
+            break;
+        case ContentType::Alphanumeric:
+            inputType_ = InputType::Standard;
+            characterValidation_ = CharacterValidation::Alphanumeric;
+            break;
+        case ContentType::Name:
+            inputType_ = InputType::Standard;
+            characterValidation_ = CharacterValidation::Name;
+            break;
+        case ContentType::EmailAddress:
+            inputType_ = InputType::Standard;
+            characterValidation_ = CharacterValidation::EmailAddress;
+            break;
+        case ContentType::Password:
+            inputType_ = InputType::Password;
+            characterValidation_ = CharacterValidation::None;
+            break;
+        case ContentType::Pin:
+            inputType_ = InputType::Password;
+            characterValidation_ = CharacterValidation::Integer;
+            break;
+        case ContentType::Custom: break;
     }
     if (type != ContentType::Standard && type != ContentType::Autocorrected && type != ContentType::Custom)
         lineType_ = LineType::SingleLine;
@@ -226,40 +256,46 @@ void InputField::DeactivateInputField() {
 }
 
 char16_t InputField::Validate(const std::u16string& text, int pos, char16_t ch) const {
-    const auto prev = [&](int k) { return k > 0 && k <= static_cast<int>(text.size()) ? text[static_cast<std::size_t>(k - 1)] : u'\0'; };
+    const auto prev = [&](int k) {
+        return k > 0 && k <= static_cast<int>(text.size()) ? text[static_cast<std::size_t>(k - 1)] : u'\0';
+    };
     switch (characterValidation_) {
-    case CharacterValidation::None: return ch;
-    case CharacterValidation::Integer:
-    case CharacterValidation::Decimal: {
-        const bool beforeDash = pos == 0 && !text.empty() && text[0] == u'-';
-        if (beforeDash) return 0;
-        if (IsDigit(ch)) return ch;
-        if (ch == u'-' && pos == 0) return ch;
-        if (ch == u'.' && characterValidation_ == CharacterValidation::Decimal && text.find(u'.') == std::u16string::npos) return ch;
-        return 0;
-    }
-    case CharacterValidation::Alphanumeric: return IsAsciiLetter(ch) || IsDigit(ch) ? ch : 0;
-    case CharacterValidation::Name: {
-        const char16_t before = prev(pos);
-        if (IsAsciiLetter(ch)) {
-            const bool wordStart = pos == 0 || before == u' ';
-            if (wordStart && ch >= u'a' && ch <= u'z') return static_cast<char16_t>(ch - u'a' + u'A');
-            if (!wordStart && ch >= u'A' && ch <= u'Z' && before != u'\'') return static_cast<char16_t>(ch - u'A' + u'a');
-            return ch;
+        case CharacterValidation::None: return ch;
+        case CharacterValidation::Integer:
+        case CharacterValidation::Decimal: {
+            const bool beforeDash = pos == 0 && !text.empty() && text[0] == u'-';
+            if (beforeDash) return 0;
+            if (IsDigit(ch)) return ch;
+            if (ch == u'-' && pos == 0) return ch;
+            if (ch == u'.' && characterValidation_ == CharacterValidation::Decimal &&
+                text.find(u'.') == std::u16string::npos)
+                return ch;
+            return 0;
         }
-        if ((ch == u' ' || ch == u'\'') && pos > 0 && before != u' ' && before != u'\'') return ch;
-        return 0;
-    }
-    case CharacterValidation::EmailAddress: {
-        if (IsAsciiLetter(ch) || IsDigit(ch)) return ch;
-        if (ch == u'@') return text.find(u'@') == std::u16string::npos ? ch : 0;
-        if (std::u16string_view(u"!#$%&'*+-/=?^_`{|}~").find(ch) != std::u16string_view::npos) return ch;
-        if (ch == u'.') {
-            const char16_t after = pos < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(pos)] : u'\0';
-            return pos > 0 && prev(pos) != u'.' && after != u'.' ? ch : 0;
+        case CharacterValidation::Alphanumeric: return IsAsciiLetter(ch) || IsDigit(ch) ? ch : 0;
+        case CharacterValidation::Name: {
+            const char16_t before = prev(pos);
+            if (IsAsciiLetter(ch)) {
+                const bool wordStart = pos == 0 || before == u' ';
+                if (wordStart && ch >= u'a' && ch <= u'z') return static_cast<char16_t>(ch - u'a' + u'A');
+                if (!wordStart && ch >= u'A' && ch <= u'Z' && before != u'\'')
+                    return static_cast<char16_t>(ch - u'A' + u'a');
+                return ch;
+            }
+            if ((ch == u' ' || ch == u'\'') && pos > 0 && before != u' ' && before != u'\'') return ch;
+            return 0;
         }
-        return 0;
-    }
+        case CharacterValidation::EmailAddress: {
+            if (IsAsciiLetter(ch) || IsDigit(ch)) return ch;
+            if (ch == u'@') return text.find(u'@') == std::u16string::npos ? ch : 0;
+            if (std::u16string_view(u"!#$%&'*+-/=?^_`{|}~").find(ch) != std::u16string_view::npos) return ch;
+            if (ch == u'.') {
+                const char16_t after =
+                    pos < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(pos)] : u'\0';
+                return pos > 0 && prev(pos) != u'.' && after != u'.' ? ch : 0;
+            }
+            return 0;
+        }
     }
     return 0;
 }
@@ -314,7 +350,8 @@ void InputField::Backspace() {
     if (hasSelection()) return DeleteSelection();
     if (focus_ == 0) return;
     int from = focus_ - 1;
-    if (from > 0 && Low(units_[static_cast<std::size_t>(from)]) && High(units_[static_cast<std::size_t>(from - 1)])) --from;
+    if (from > 0 && Low(units_[static_cast<std::size_t>(from)]) && High(units_[static_cast<std::size_t>(from - 1)]))
+        --from;
     std::u16string next = units_;
     next.erase(static_cast<std::size_t>(from), static_cast<std::size_t>(focus_ - from));
     anchor_ = focus_ = from;
@@ -326,7 +363,9 @@ void InputField::ForwardDelete() {
     if (hasSelection()) return DeleteSelection();
     if (focus_ >= static_cast<int>(units_.size())) return;
     int to = focus_ + 1;
-    if (to < static_cast<int>(units_.size()) && High(units_[static_cast<std::size_t>(focus_)]) && Low(units_[static_cast<std::size_t>(to)])) ++to;
+    if (to < static_cast<int>(units_.size()) && High(units_[static_cast<std::size_t>(focus_)]) &&
+        Low(units_[static_cast<std::size_t>(to)]))
+        ++to;
     std::u16string next = units_;
     next.erase(static_cast<std::size_t>(focus_), static_cast<std::size_t>(to - focus_));
     SetTextInternal(std::move(next), true);
@@ -357,12 +396,23 @@ void InputField::ProcessKeys() {
     if (Input::GetKeyDown(KeyCode::Backspace)) Backspace();
     if (Input::GetKeyDown(KeyCode::Delete)) ForwardDelete();
     if (Input::GetKeyDown(KeyCode::LeftArrow)) {
-        if (hasSelection() && !shift) MoveTo(std::min(anchor_, focus_), false);
-        else MoveTo(focus_ >= 2 && Low(units_[static_cast<std::size_t>(focus_ - 1)]) && High(units_[static_cast<std::size_t>(focus_ - 2)]) ? focus_ - 2 : focus_ - 1, shift);
+        if (hasSelection() && !shift)
+            MoveTo(std::min(anchor_, focus_), false);
+        else
+            MoveTo(focus_ >= 2 && Low(units_[static_cast<std::size_t>(focus_ - 1)]) &&
+                           High(units_[static_cast<std::size_t>(focus_ - 2)])
+                       ? focus_ - 2
+                       : focus_ - 1,
+                   shift);
     }
     if (Input::GetKeyDown(KeyCode::RightArrow)) {
-        if (hasSelection() && !shift) MoveTo(std::max(anchor_, focus_), false);
-        else MoveTo(focus_ + 1 < static_cast<int>(units_.size()) && High(units_[static_cast<std::size_t>(focus_)]) ? focus_ + 2 : focus_ + 1, shift);
+        if (hasSelection() && !shift)
+            MoveTo(std::max(anchor_, focus_), false);
+        else
+            MoveTo(focus_ + 1 < static_cast<int>(units_.size()) && High(units_[static_cast<std::size_t>(focus_)])
+                       ? focus_ + 2
+                       : focus_ + 1,
+                   shift);
     }
     auto lineStart = [&](int pos) {
         while (pos > 0 && units_[static_cast<std::size_t>(pos - 1)] != u'\n') --pos;
@@ -378,20 +428,25 @@ void InputField::ProcessKeys() {
     if (multiLine() && (Input::GetKeyDown(KeyCode::UpArrow) || Input::GetKeyDown(KeyCode::DownArrow))) {
         const int start = lineStart(focus_), column = focus_ - start;
         if (Input::GetKeyDown(KeyCode::UpArrow)) {
-            if (start == 0) MoveTo(0, shift);
+            if (start == 0)
+                MoveTo(0, shift);
             else {
                 const int prevStart = lineStart(start - 1);
                 MoveTo(std::min(prevStart + column, start - 1), shift);
             }
         } else {
             const int end = lineEnd(focus_);
-            if (end >= static_cast<int>(units_.size())) MoveTo(end, shift);
-            else MoveTo(std::min(end + 1 + column, lineEnd(end + 1)), shift);
+            if (end >= static_cast<int>(units_.size()))
+                MoveTo(end, shift);
+            else
+                MoveTo(std::min(end + 1 + column, lineEnd(end + 1)), shift);
         }
     }
     if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter)) {
-        if (lineType_ == LineType::MultiLineNewline && !readOnly_) Insert(u'\n');
-        else DeactivateInputField();
+        if (lineType_ == LineType::MultiLineNewline && !readOnly_)
+            Insert(u'\n');
+        else
+            DeactivateInputField();
     }
     if (Input::GetKeyDown(KeyCode::Escape) && focused_) {
         SetTextInternal(ToUnits(original_), true);
@@ -443,7 +498,8 @@ int InputField::PositionAt(Vector2 screenPoint, Camera* camera) const {
     if (chars.empty() || lines.empty()) return 0;
     int line = static_cast<int>(lines.size()) - 1;
     for (int k = 0; k < static_cast<int>(lines.size()); ++k)
-        if (local.y > lines[static_cast<std::size_t>(k)].topY - static_cast<float>(lines[static_cast<std::size_t>(k)].height)) {
+        if (local.y >
+            lines[static_cast<std::size_t>(k)].topY - static_cast<float>(lines[static_cast<std::size_t>(k)].height)) {
             line = k;
             break;
         }
@@ -509,7 +565,8 @@ void InputField::UpdateLabel() {
     std::u16string shown = units_;
     if (inputType_ == InputType::Password) shown.assign(shown.size(), asteriskChar_);
     const std::u16string comp = ToUnits(composition_);
-    if (!comp.empty()) shown.insert(static_cast<std::size_t>(std::min<int>(focus_, static_cast<int>(shown.size()))), comp);
+    if (!comp.empty())
+        shown.insert(static_cast<std::size_t>(std::min<int>(focus_, static_cast<int>(shown.size()))), comp);
     if (Text* t = textComponent_.get()) t->set_text(ToUtf8(shown));
     if (Graphic* p = placeholder_.get()) p->set_enabled(shown.empty());
     if (auto* caret = caret_.get()) caret->SetVerticesDirty();

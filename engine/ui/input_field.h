@@ -23,7 +23,18 @@ class InputField : public Selectable,
                    public IDragHandler,
                    public IEndDragHandler {
 public:
-    enum class ContentType { Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress, Password, Pin, Custom };
+    enum class ContentType {
+        Standard,
+        Autocorrected,
+        IntegerNumber,
+        DecimalNumber,
+        Alphanumeric,
+        Name,
+        EmailAddress,
+        Password,
+        Pin,
+        Custom
+    };
     enum class InputType { Standard, AutoCorrect, Password };
     enum class CharacterValidation { None, Integer, Decimal, Alphanumeric, Name, EmailAddress };
     enum class LineType { SingleLine, MultiLineSubmit, MultiLineNewline };

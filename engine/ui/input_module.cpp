@@ -272,9 +272,8 @@ void StandaloneInputModule::ProcessMouseEvent() {
     PointerEventData& right = copyInto(kMouseRightId, InputButton::Right);
     PointerEventData& middle = copyInto(kMouseMiddleId, InputButton::Middle);
 
-    ButtonState buttons[3] = {{&left, StateForMouseButton(0)},
-                              {&right, StateForMouseButton(1)},
-                              {&middle, StateForMouseButton(2)}};
+    ButtonState buttons[3] = {
+        {&left, StateForMouseButton(0)}, {&right, StateForMouseButton(1)}, {&middle, StateForMouseButton(2)}};
     // Only the left button moves enter and exit; the others press and drag.
     ProcessPress(left, buttons[0].PressedThisFrame(), buttons[0].ReleasedThisFrame(), false);
     ProcessMove(left);
@@ -311,7 +310,8 @@ void StandaloneInputModule::ProcessPress(PointerEventData& data, bool pressed, b
         DeselectIfSelectionChanged(currentOver.get(), data);
         if (touch && data.pointerEnter.get() != currentOver.get()) HandlePointerExitAndEnter(data, currentOver.get());
 
-        Ref<GameObject> newPressed(ExecuteEvents::ExecuteHierarchy(currentOver.get(), data, ExecuteEvents::pointerDownHandler));
+        Ref<GameObject> newPressed(
+            ExecuteEvents::ExecuteHierarchy(currentOver.get(), data, ExecuteEvents::pointerDownHandler));
         Ref<GameObject> newClick(ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOver.get()));
         if (!newPressed.get()) newPressed = newClick;
 

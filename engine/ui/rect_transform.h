@@ -80,7 +80,7 @@ private:
     Vector2 pivot_{0.5f, 0.5f};
     Vector2 sizeDelta_{100, 100};
     Vector2 anchoredPosition_;
-    bool applying_ = false;  // writing the local position ourselves
+    bool applying_ = false;            // writing the local position ourselves
     Transform* parentSeen_ = nullptr;  // to tell a new parent from a sibling move
 };
 

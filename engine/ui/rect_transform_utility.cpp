@@ -16,8 +16,8 @@ Ray RectTransformUtility::ScreenPointToRay(const Camera* cam, Vector2 sp) {
     return r;
 }
 
-bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 sp,
-                                                              const Camera* cam, Vector3& world) {
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 sp, const Camera* cam,
+                                                              Vector3& world) {
     world = {};
     Ray ray = ScreenPointToRay(cam, sp);
     Vector3 normal = rect.rotation() * Vector3{0, 0, -1};
@@ -30,8 +30,8 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransfor
     return true;
 }
 
-bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 sp,
-                                                              const Camera* cam, Vector2& local) {
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 sp, const Camera* cam,
+                                                              Vector2& local) {
     local = {};
     Vector3 w;
     if (!ScreenPointToWorldPointInRectangle(rect, sp, cam, w)) return false;

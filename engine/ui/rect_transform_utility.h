@@ -7,7 +7,7 @@
 namespace engine {
 class Camera;
 class Transform;
-}
+}  // namespace engine
 
 namespace engine::ui {
 
@@ -19,11 +19,11 @@ struct RectTransformUtility {
     static Ray ScreenPointToRay(const Camera* cam, Vector2 screenPoint);
     // The world point where the screen point's ray meets the rect's plane; false when the ray
     // runs parallel to it (or away from it).
-    static bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
-                                                   const Camera* cam, Vector3& worldPoint);
+    static bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint, const Camera* cam,
+                                                   Vector3& worldPoint);
     // The same point in the rect's local space.
-    static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
-                                                   const Camera* cam, Vector2& localPoint);
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint, const Camera* cam,
+                                                   Vector2& localPoint);
     // Left and bottom edges are inside, right and top ones outside (so a zero-size rect holds
     // no point).
     static bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint, const Camera* cam);

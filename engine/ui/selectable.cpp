@@ -58,9 +58,7 @@ void Selectable::OnDisable() {
     InstantClearState();
 }
 
-bool Selectable::GroupsAllowInteraction() const {
-    return CanvasGroup::Resolve(transform()).interactable;
-}
+bool Selectable::GroupsAllowInteraction() const { return CanvasGroup::Resolve(transform()).interactable; }
 
 void Selectable::OnCanvasGroupChanged() {
     bool allow = GroupsAllowInteraction();

@@ -54,16 +54,36 @@ bool Assign(T& field, const T& value) {
 }
 }  // namespace
 
-void Text::set_fontSize(int value) { if (Assign(fontSize_, value)) Changed(); }
-void Text::set_fontStyle(FontStyle value) { if (Assign(fontStyle_, value)) Changed(); }
-void Text::set_alignment(TextAnchor value) { if (Assign(alignment_, value)) Changed(); }
-void Text::set_supportRichText(bool value) { if (Assign(richText_, value)) Changed(); }
-void Text::set_lineSpacing(float value) { if (Assign(lineSpacing_, value)) Changed(); }
-void Text::set_horizontalOverflow(HorizontalWrapMode value) { if (Assign(horizontalOverflow_, value)) Changed(); }
-void Text::set_verticalOverflow(VerticalWrapMode value) { if (Assign(verticalOverflow_, value)) Changed(); }
-void Text::set_resizeTextForBestFit(bool value) { if (Assign(bestFit_, value)) Changed(); }
-void Text::set_resizeTextMinSize(int value) { if (Assign(minSize_, value)) Changed(); }
-void Text::set_resizeTextMaxSize(int value) { if (Assign(maxSize_, value)) Changed(); }
+void Text::set_fontSize(int value) {
+    if (Assign(fontSize_, value)) Changed();
+}
+void Text::set_fontStyle(FontStyle value) {
+    if (Assign(fontStyle_, value)) Changed();
+}
+void Text::set_alignment(TextAnchor value) {
+    if (Assign(alignment_, value)) Changed();
+}
+void Text::set_supportRichText(bool value) {
+    if (Assign(richText_, value)) Changed();
+}
+void Text::set_lineSpacing(float value) {
+    if (Assign(lineSpacing_, value)) Changed();
+}
+void Text::set_horizontalOverflow(HorizontalWrapMode value) {
+    if (Assign(horizontalOverflow_, value)) Changed();
+}
+void Text::set_verticalOverflow(VerticalWrapMode value) {
+    if (Assign(verticalOverflow_, value)) Changed();
+}
+void Text::set_resizeTextForBestFit(bool value) {
+    if (Assign(bestFit_, value)) Changed();
+}
+void Text::set_resizeTextMinSize(int value) {
+    if (Assign(minSize_, value)) Changed();
+}
+void Text::set_resizeTextMaxSize(int value) {
+    if (Assign(maxSize_, value)) Changed();
+}
 
 std::shared_ptr<Font> Text::drawingFont() const {
     if (font_ && font_->alive()) return font_;

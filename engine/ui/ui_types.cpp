@@ -12,8 +12,8 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/image.h"
-#include "engine/ui/input_module.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/input_module.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/mask.h"
@@ -30,8 +30,8 @@ namespace {
 // A field kept as a small map in scene files ({"left": 4, "top": 2}); keys left out keep their
 // current value.
 template <class T, class V>
-FieldInfo MapField(std::string name, const V& (T::*get)() const, void (T::*set)(const V&), Variant::Map (*write)(const V&),
-                   void (*read)(const Variant::Map&, V&)) {
+FieldInfo MapField(std::string name, const V& (T::*get)() const, void (T::*set)(const V&),
+                   Variant::Map (*write)(const V&), void (*read)(const Variant::Map&, V&)) {
     return {std::move(name),
             [get, write](const Object& o) { return Variant(write((static_cast<const T&>(o).*get)())); },
             [get, set, read](Object& o, const Variant& v) {
@@ -134,7 +134,8 @@ void RegisterLayoutTypes(TypeRegistry& r) {
         .property("sortingOrder", &Canvas::sortingOrder, &Canvas::set_sortingOrder)
         .property("overrideSorting", &Canvas::overrideSorting, &Canvas::set_overrideSorting)
         .property("pixelPerfect", &Canvas::pixelPerfect, &Canvas::set_pixelPerfect)
-        .field({"worldCamera", [](const Object& o) { return Variant::From(static_cast<const Canvas&>(o).worldCamera()); },
+        .field({"worldCamera",
+                [](const Object& o) { return Variant::From(static_cast<const Canvas&>(o).worldCamera()); },
                 [](Object& o, const Variant& v) { static_cast<Canvas&>(o).set_worldCamera(v.To<Camera*>()); }})
         .field({"sortingLayerName",
                 [](const Object& o) { return Variant(static_cast<const Canvas&>(o).sortingLayerName()); },
@@ -260,7 +261,9 @@ void RegisterEventTypes(TypeRegistry& r) {
         .property("pixelDragThreshold", &EventSystem::pixelDragThreshold, &EventSystem::set_pixelDragThreshold)
         .property("sendNavigationEvents", &EventSystem::sendNavigationEvents, &EventSystem::set_sendNavigationEvents)
         .field({"firstSelectedGameObject",
-                [](const Object& o) { return Variant::From(static_cast<const EventSystem&>(o).firstSelectedGameObject()); },
+                [](const Object& o) {
+                    return Variant::From(static_cast<const EventSystem&>(o).firstSelectedGameObject());
+                },
                 [](Object& o, const Variant& v) {
                     static_cast<EventSystem&>(o).set_firstSelectedGameObject(v.To<GameObject*>());
                 }});
@@ -279,7 +282,8 @@ void RegisterEventTypes(TypeRegistry& r) {
         .base<UIBehaviour>()
         .property("interactable", &Selectable::interactable, &Selectable::set_interactable)
         .property("transition", &Selectable::transition, &Selectable::set_transition)
-        .field({"targetGraphic", [](const Object& o) { return Variant::From(static_cast<const Selectable&>(o).targetGraphic()); },
+        .field({"targetGraphic",
+                [](const Object& o) { return Variant::From(static_cast<const Selectable&>(o).targetGraphic()); },
                 [](Object& o, const Variant& v) { static_cast<Selectable&>(o).set_targetGraphic(v.To<Graphic*>()); }})
         .field(MapField<Selectable, ColorBlock>("colors", &Selectable::colors, &Selectable::set_colors, &WriteColors,
                                                 &ReadColors))

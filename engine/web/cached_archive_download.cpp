@@ -72,7 +72,9 @@ std::shared_ptr<CachedArchiveDownload> CachedArchiveDownload::Start(const std::s
     auto partial = fs::path(file.string() + ".partial");
     auto client = std::make_shared<WebClient>();
     client->DownloadProgressChanged = [weak = std::weak_ptr<CachedArchiveDownload>(op)](const WebClient::Progress& p) {
-        float ratio = p.totalBytesToReceive > 0 ? static_cast<float>(p.bytesReceived) / static_cast<float>(p.totalBytesToReceive) : 0;
+        float ratio = p.totalBytesToReceive > 0
+                          ? static_cast<float>(p.bytesReceived) / static_cast<float>(p.totalBytesToReceive)
+                          : 0;
         MainThread::Post([weak, ratio] {
             if (auto o = weak.lock(); o && !o->isDone()) o->progress_ = ratio;
         });

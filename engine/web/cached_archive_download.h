@@ -16,7 +16,8 @@ class CachedArchiveDownload {
 public:
     // `key` names the version: a number or a hash text. `crc` 0 skips the check. Throws
     // std::invalid_argument for a URL that is not http or https.
-    static std::shared_ptr<CachedArchiveDownload> Start(const std::string& url, const std::string& key, std::uint32_t crc);
+    static std::shared_ptr<CachedArchiveDownload> Start(const std::string& url, const std::string& key,
+                                                        std::uint32_t crc);
 
     // Empty while none; filled on failure (transfer, CRC mismatch, not an archive).
     const std::string& error() const { return error_; }

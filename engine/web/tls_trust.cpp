@@ -73,7 +73,8 @@ bool VerifyCertificateChain(const std::vector<std::vector<std::uint8_t>>& chain,
     bool ok = X509_STORE_CTX_init(ctx, store, leaf, untrusted) == 1 && X509_verify_cert(ctx) == 1;
     if (ok && !host.empty()) {
         bool isIp = host.find_first_not_of("0123456789.") == std::string::npos || host.find(':') != std::string::npos;
-        ok = isIp ? X509_check_ip_asc(leaf, host.c_str(), 0) == 1 : X509_check_host(leaf, host.c_str(), host.size(), 0, nullptr) == 1;
+        ok = isIp ? X509_check_ip_asc(leaf, host.c_str(), 0) == 1
+                  : X509_check_host(leaf, host.c_str(), host.size(), 0, nullptr) == 1;
     }
     X509_STORE_CTX_free(ctx);
     X509_STORE_free(store);

@@ -40,8 +40,7 @@ std::optional<UrlParts> ParseUrl(std::string_view text) {
     std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
     if (!url) return std::nullopt;
     const std::string whole(text);
-    if (curl_url_set(url.get(), CURLUPART_URL, whole.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS) !=
-        CURLUE_OK)
+    if (curl_url_set(url.get(), CURLUPART_URL, whole.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS) != CURLUE_OK)
         return std::nullopt;
     UrlParts parts;
     auto scheme = Part(url.get(), CURLUPART_SCHEME);

@@ -7,10 +7,10 @@
 namespace engine {
 
 struct UrlParts {
-    std::string scheme;  // lower case
-    std::string host;    // as written, without the brackets of an IPv6 literal
+    std::string scheme;            // lower case
+    std::string host;              // as written, without the brackets of an IPv6 literal
     std::optional<unsigned> port;  // none when the text gives none
-    std::string target;  // path and query ("/" at least); the fragment is left out
+    std::string target;            // path and query ("/" at least); the fragment is left out
 };
 
 // None unless `text` is an absolute URL "scheme://host..." with a host, whatever its scheme; the

@@ -13,7 +13,7 @@ namespace engine {
 class WebClient {
 public:
     struct Progress {
-        int percentage = 0;                // bytes received * 100 / total, 0 while the total is unknown
+        int percentage = 0;  // bytes received * 100 / total, 0 while the total is unknown
         std::int64_t bytesReceived = 0;
         std::int64_t totalBytesToReceive = -1;  // -1 until the server announces a length
     };

@@ -17,7 +17,8 @@ namespace {
 
 std::string Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
     return std::string(s);
 }
 
@@ -97,11 +98,14 @@ public:
             curl_easy_setopt(e, CURLOPT_POST, 1L);
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
             curl_easy_setopt(e, CURLOPT_POSTFIELDS, body_.data());
-            bool typed = std::any_of(headers.begin(), headers.end(), [](auto& h) { return engine::ToLowerAscii(h.first) == "content-type"; });
+            bool typed = std::any_of(headers.begin(), headers.end(),
+                                     [](auto& h) { return engine::ToLowerAscii(h.first) == "content-type"; });
             if (!typed) list_ = curl_slist_append(list_, ("Content-Type: " + r.uploadHandler->contentType).c_str());
         }
-        if (method == "HEAD") curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-        else if (method != "GET" && method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+        if (method == "HEAD")
+            curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+        else if (method != "GET" && method != "POST")
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
         else if (method == "POST" && !r.uploadHandler) {
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0});
             curl_easy_setopt(e, CURLOPT_POSTFIELDS, "");
@@ -143,7 +147,8 @@ private:
             if (sp != std::string_view::npos) t->status_ = std::atol(std::string(line.substr(sp + 1, 3)).c_str());
         } else if (line == "\r\n" || line == "\n") {
             bool interim = t->status_ >= 100 && t->status_ < 200;
-            bool followed = t->followRedirects_ && t->status_ >= 300 && t->status_ < 400 && t->headers_.count("location");
+            bool followed =
+                t->followRedirects_ && t->status_ >= 300 && t->status_ < 400 && t->headers_.count("location");
             if (!interim && !followed) {
                 WebRequest::Shared::Event e{WebRequest::Shared::Event::Kind::Response};
                 e.code = t->status_;
@@ -220,7 +225,8 @@ WebRequest::~WebRequest() {
 }
 
 void WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
-    if (name.empty() || name.find_first_of(":\r\n") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
+    if (name.empty() || name.find_first_of(":\r\n") != std::string::npos ||
+        value.find_first_of("\r\n") != std::string::npos)
         throw std::invalid_argument("Invalid request header: " + name);
     std::string key = engine::ToLowerAscii(name);
     std::erase_if(requestHeaders_, [&](const auto& h) { return engine::ToLowerAscii(h.first) == key; });

@@ -77,7 +77,7 @@ public:
 
     std::string url;
     std::string method = "GET";
-    int timeout = 0;          // seconds for the whole exchange; 0 is none
+    int timeout = 0;  // seconds for the whole exchange; 0 is none
     int redirectLimit = 32;
     bool chunkedTransfer = false;  // the transfer layer decides chunking itself
     bool disposeDownloadHandlerOnDispose = true;

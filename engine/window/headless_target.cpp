@@ -50,8 +50,9 @@ std::unique_ptr<HeadlessTarget> HeadlessTarget::Create(std::string& error) {
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(egl.display, configAttribs, &config, 1, &count) || count == 0) config = nullptr;
-    const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                     EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    const EGLint contextAttribs[] = {
+        EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     egl.context = eglCreateContext(egl.display, config, EGL_NO_CONTEXT, contextAttribs);
     if (egl.context == EGL_NO_CONTEXT) {
         error = "EGL: cannot create an OpenGL 3.3 core context";

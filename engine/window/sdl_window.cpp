@@ -141,9 +141,13 @@ bool SdlWindow::PumpEvents() {
                 }
                 Touch t;
                 t.fingerId = it->second;
-                t.position = {e.tfinger.x * static_cast<float>(width_), (1.0f - e.tfinger.y) * static_cast<float>(height_)};
-                t.deltaPosition = {e.tfinger.dx * static_cast<float>(width_), -e.tfinger.dy * static_cast<float>(height_)};
-                t.phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
+                t.position = {e.tfinger.x * static_cast<float>(width_),
+                              (1.0f - e.tfinger.y) * static_cast<float>(height_)};
+                t.deltaPosition = {e.tfinger.dx * static_cast<float>(width_),
+                                   -e.tfinger.dy * static_cast<float>(height_)};
+                t.phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                          : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                   : TouchPhase::Moved;
                 Input::InjectTouch(t);
                 if (e.type == SDL_FINGERUP) ids.erase(it);
                 break;
@@ -151,7 +155,8 @@ bool SdlWindow::PumpEvents() {
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.repeat) break;
-                if (KeyCode k = KeyFromSdl(e.key.keysym.sym); k != KeyCode::None) Input::InjectKey(k, e.type == SDL_KEYDOWN);
+                if (KeyCode k = KeyFromSdl(e.key.keysym.sym); k != KeyCode::None)
+                    Input::InjectKey(k, e.type == SDL_KEYDOWN);
                 break;
             case SDL_TEXTINPUT:
                 Input::InjectText(e.text.text);

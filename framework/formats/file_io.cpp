@@ -17,9 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Describe(const fs::path& path, const std::string& what) {
-    return what + ": " + path.string();
-}
+std::string Describe(const fs::path& path, const std::string& what) { return what + ": " + path.string(); }
 
 constexpr std::string_view kTemporaryMark = ".partial-";
 

@@ -79,8 +79,8 @@ ManifestParse ParseManifest(std::string_view content, bool forNewVersion, const 
         if (parts.size() != 2) {
             const std::string_view trimmed = Trim(line);
             if (!trimmed.empty() && !IsSectionLine(trimmed)) {
-                result.problems.push_back({lineNumber, std::string(Trim(line)),
-                                           parts.size() == 1 ? "no \"=\"" : "more than one \"=\""});
+                result.problems.push_back(
+                    {lineNumber, std::string(Trim(line)), parts.size() == 1 ? "no \"=\"" : "more than one \"=\""});
             }
             continue;
         }
@@ -114,7 +114,8 @@ std::optional<ManifestChecksum> ParseManifestChecksum(std::string_view raw) {
     if (size.empty() || size.size() > 19 || size.find_first_not_of("0123456789") != std::string_view::npos) {
         return std::nullopt;
     }
-    if (crc.size() != 8 || crc.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) return std::nullopt;
+    if (crc.size() != 8 || crc.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos)
+        return std::nullopt;
     ManifestChecksum sum;
     for (char c : size) sum.size = sum.size * 10 + static_cast<std::uint64_t>(c - '0');
     for (char c : crc) {

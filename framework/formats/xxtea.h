@@ -3,8 +3,8 @@
 // byte count carried in one extra word.
 #include <cstdint>
 #include <optional>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "framework/formats/file_io.h"
 

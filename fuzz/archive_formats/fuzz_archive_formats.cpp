@@ -21,18 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         (void)HallFramework::DecodeProtectedText(HallFramework::Bytes(data, data + size),
                                                  HallFramework::kDefaultProtectedTextKey);
-    } catch (const HallFramework::ProtectedTextError&) {
-    }
+    } catch (const HallFramework::ProtectedTextError&) {}
     try {
         auto reader = engine::ZipReader::OpenMemory(std::vector<std::uint8_t>(data, data + size), "fuzz.u3d");
         for (const auto& name : reader->EntryNames()) {
             (void)engine::ReducedAssetName(name);
             try {
                 (void)reader->Read(name);
-            } catch (const engine::ArchiveError&) {
-            }
+            } catch (const engine::ArchiveError&) {}
         }
-    } catch (const engine::ArchiveError&) {
-    }
+    } catch (const engine::ArchiveError&) {}
     return 0;
 }

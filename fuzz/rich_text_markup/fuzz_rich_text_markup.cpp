@@ -27,12 +27,22 @@ struct FixedGlyphs : hall::RichTextGlyphSource {
 bool KnownCode(int code) {
     using P = hall::RichTextParser;
     switch (code) {
-    case P::RICHTEXT_RES_PATH_BASE: case P::RICHTEXT_COLOR_BASE: case P::RICHTEXT_LINK_BASE:
-    case P::RICHTEXT_UNDER_LINE_BASE: case P::RICHTEXT_LINK_END: case P::RICHTEXT_COLOR_END:
-    case P::RICHTEXT_UNDER_LINE_END: case P::RICHTEXT_BOLD_BASE: case P::RICHTEXT_BOLD_END:
-    case P::RICHTEXT_ITALIC_BASE: case P::RICHTEXT_ITALIC_END: case P::RICHTEXT_SIZE_BASE:
-    case P::RICHTEXT_SIZE_END: case P::RICHTEXT_DELETE_LINE_BASE: case P::RICHTEXT_DELETE_LINE_END: return true;
-    default: return false;
+        case P::RICHTEXT_RES_PATH_BASE:
+        case P::RICHTEXT_COLOR_BASE:
+        case P::RICHTEXT_LINK_BASE:
+        case P::RICHTEXT_UNDER_LINE_BASE:
+        case P::RICHTEXT_LINK_END:
+        case P::RICHTEXT_COLOR_END:
+        case P::RICHTEXT_UNDER_LINE_END:
+        case P::RICHTEXT_BOLD_BASE:
+        case P::RICHTEXT_BOLD_END:
+        case P::RICHTEXT_ITALIC_BASE:
+        case P::RICHTEXT_ITALIC_END:
+        case P::RICHTEXT_SIZE_BASE:
+        case P::RICHTEXT_SIZE_END:
+        case P::RICHTEXT_DELETE_LINE_BASE:
+        case P::RICHTEXT_DELETE_LINE_END: return true;
+        default: return false;
     }
 }
 

@@ -46,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         auto roots = engine::LoadSceneFromString(text, "fuzz.scene.json", nullptr);
         for (auto* r : roots) engine::Object::DestroyImmediate(r);
-    } catch (const engine::SceneFormatError&) {
-    }
+    } catch (const engine::SceneFormatError&) {}
     engine::Player::Current().Step(0.02f);  // frees what was removed
     return 0;
 }

@@ -56,7 +56,8 @@ void InternalDispatcher::OnRequest(const std::shared_ptr<Session>& session, Byte
 }
 
 void InternalDispatcher::OnClose(const std::shared_ptr<Session>& session, SessionCloseReason reason) {
-    Logger::Ins()->Debug(FormatComposite("{0} closed by {1}!", {session->Name(), std::string(SessionCloseReasonName(reason))}));
+    Logger::Ins()->Debug(
+        FormatComposite("{0} closed by {1}!", {session->Name(), std::string(SessionCloseReasonName(reason))}));
     dispatcher_->OnClose(session, reason);
     if (closeHandler_) closeHandler_(session, reason);
 }
@@ -118,7 +119,9 @@ tcp::endpoint Client::EndPoint() const {
     return endPoint_;
 }
 
-std::string Client::ToString() const { return FormatComposite("{0}:{1}", {config_.Host, std::to_string(config_.Port)}); }
+std::string Client::ToString() const {
+    return FormatComposite("{0}:{1}", {config_.Host, std::to_string(config_.Port)});
+}
 
 void Client::OnLoop(std::function<void(Client&)> work) {
     if (Loop::Ins().IsLoopThread()) {
@@ -149,11 +152,15 @@ bool Client::ParseAddress() {
             if (addresses.empty()) throw std::runtime_error("no address for " + config_.Host);
             auto v6 = std::find_if(addresses.begin(), addresses.end(), [](const Address& a) { return a.is_v6(); });
             auto v4 = std::find_if(addresses.begin(), addresses.end(), [](const Address& a) { return a.is_v4(); });
-            if (v6 != addresses.end()) chosen = *v6;
-            else if (v4 != addresses.end()) chosen = *v4;
-            else throw std::runtime_error("no IPv6 or IPv4 address for " + config_.Host);
+            if (v6 != addresses.end())
+                chosen = *v6;
+            else if (v4 != addresses.end())
+                chosen = *v4;
+            else
+                throw std::runtime_error("no IPv6 or IPv4 address for " + config_.Host);
         }
-        if (config_.Port < 0 || config_.Port > 65535) throw std::out_of_range("port out of range: " + std::to_string(config_.Port));
+        if (config_.Port < 0 || config_.Port > 65535)
+            throw std::out_of_range("port out of range: " + std::to_string(config_.Port));
         {
             std::lock_guard lock(mutex_);
             address_ = chosen;
@@ -177,7 +184,8 @@ void Client::Start() {
     }
     StopSession();
     if (!ParseAddress()) {
-        std::string message = FormatComposite("Parse address {0}:{1} failed.", {config_.Host, std::to_string(config_.Port)});
+        std::string message =
+            FormatComposite("Parse address {0}:{1} failed.", {config_.Host, std::to_string(config_.Port)});
         OnLoop([message](Client& self) { self.OnError(message); });
         return;
     }
@@ -190,7 +198,8 @@ void Client::Start() {
         if (stopGeneration_ != generation) return;  // stopped while we were resolving
         endPoint = endPoint_;
         try {
-            socket = std::make_shared<tcp::socket>(SocketExt::CreateTcpSocket(Loop::Ins().Context(), endPoint.protocol()));
+            socket =
+                std::make_shared<tcp::socket>(SocketExt::CreateTcpSocket(Loop::Ins().Context(), endPoint.protocol()));
         } catch (const std::exception& e) {
             std::string message = FormatComposite("Connection failed, detail {0} : {1}", {e.what(), ""});
             OnLoop([message](Client& self) { self.OnError(message); });

@@ -90,7 +90,8 @@ private:
 
     bool ParseAddress();
     bool StopSession();
-    void OnConnected(const std::shared_ptr<boost::asio::ip::tcp::socket>& socket, const boost::system::error_code& error);
+    void OnConnected(const std::shared_ptr<boost::asio::ip::tcp::socket>& socket,
+                     const boost::system::error_code& error);
     void HandleConnection(const std::shared_ptr<boost::asio::ip::tcp::socket>& socket);
     void KeepAliveTick();
     void OnSessionClosed(const std::shared_ptr<Session>& session, SessionCloseReason reason);
@@ -102,10 +103,10 @@ private:
     std::shared_ptr<InternalDispatcher> dispatcher_;
     Scheduler scheduler_;
 
-    mutable std::mutex mutex_;  // guards everything below
+    mutable std::mutex mutex_;                              // guards everything below
     std::shared_ptr<boost::asio::ip::tcp::socket> socket_;  // the connection in progress
     bool stopped_ = false;
-    bool halted_ = false;            // stopped from outside: no reconnection until Start
+    bool halted_ = false;               // stopped from outside: no reconnection until Start
     std::uint64_t stopGeneration_ = 0;  // a Stop during Start's resolution aborts that Start
     Address address_;
     boost::asio::ip::tcp::endpoint endPoint_;

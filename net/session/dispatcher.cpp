@@ -16,7 +16,9 @@ std::string_view SessionCloseReasonName(SessionCloseReason reason) {
     return "Unknown";
 }
 
-void DefaultDispatcher::OnPush(const std::shared_ptr<Session>&, Bytes) { Logger::Ins()->Warn("You should override OnPush."); }
+void DefaultDispatcher::OnPush(const std::shared_ptr<Session>&, Bytes) {
+    Logger::Ins()->Warn("You should override OnPush.");
+}
 
 void DefaultDispatcher::OnRequest(const std::shared_ptr<Session>&, Bytes, AnswerCallback answer) {
     Logger::Ins()->Warn("You should override OnRequest.");

@@ -11,7 +11,14 @@ namespace quarn {
 
 class Session;
 
-enum class SessionCloseReason { Stop = 0, ClosedByRemotePeer = 1, ReadError = 2, WriteError = 3, PackError = 4, Replaced = 5 };
+enum class SessionCloseReason {
+    Stop = 0,
+    ClosedByRemotePeer = 1,
+    ReadError = 2,
+    WriteError = 3,
+    PackError = 4,
+    Replaced = 5
+};
 
 std::string_view SessionCloseReasonName(SessionCloseReason reason);
 

@@ -61,31 +61,19 @@ void Endpoint::Dispatch(ByteView message) {
         return;
     }
     switch (view.pattern) {
-        case static_cast<std::uint8_t>(Pattern::Push):
-            host_.OnPush(Bytes(view.data.begin(), view.data.end()));
-            break;
-        case static_cast<std::uint8_t>(Pattern::Request):
-            OnServerRequest(view.serial, view.data);
-            break;
-        case static_cast<std::uint8_t>(Pattern::Response):
-            OnResponse(view.serial, view.err, view.data);
-            break;
-        case static_cast<std::uint8_t>(Pattern::Ping):
-            Pong(static_cast<std::uint8_t>(view.serial));
-            break;
-        case static_cast<std::uint8_t>(Pattern::Pong):
-            OnPong(static_cast<std::uint8_t>(view.serial));
-            break;
-        default:
-            break;  // Sub, Unsub, Pub and unknown patterns are ignored
+        case static_cast<std::uint8_t>(Pattern::Push): host_.OnPush(Bytes(view.data.begin(), view.data.end())); break;
+        case static_cast<std::uint8_t>(Pattern::Request): OnServerRequest(view.serial, view.data); break;
+        case static_cast<std::uint8_t>(Pattern::Response): OnResponse(view.serial, view.err, view.data); break;
+        case static_cast<std::uint8_t>(Pattern::Ping): Pong(static_cast<std::uint8_t>(view.serial)); break;
+        case static_cast<std::uint8_t>(Pattern::Pong): OnPong(static_cast<std::uint8_t>(view.serial)); break;
+        default: break;  // Sub, Unsub, Pub and unknown patterns are ignored
     }
 }
 
 void Endpoint::OnServerRequest(std::uint16_t serial, ByteView data) {
     try {
-        host_.OnRequest(Bytes(data.begin(), data.end()), [this, serial](const Result& result) {
-            Response(result.Err, serial, result.Data);
-        });
+        host_.OnRequest(Bytes(data.begin(), data.end()),
+                        [this, serial](const Result& result) { Response(result.Err, serial, result.Data); });
     } catch (const std::exception& e) {
         Response(ResultCode::HandlerFailed, serial, {});
         peerLog_.Write([&] { Logger::Ins()->Exception("Pattern.Request", e); });

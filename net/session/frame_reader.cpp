@@ -65,7 +65,8 @@ PackerError Extractor::ProcessHeader(CircularBuffer& buffer) {
 }
 
 PackerError Extractor::ProcessBody(CircularBuffer& buffer) {
-    std::uint16_t n = std::min<std::uint16_t>(static_cast<std::uint16_t>(frameLength_ - copied_), buffer.ReadableSize());
+    std::uint16_t n =
+        std::min<std::uint16_t>(static_cast<std::uint16_t>(frameLength_ - copied_), buffer.ReadableSize());
     if (n > 0) std::memcpy(body_.data() + copied_, buffer.ReadPointer(), n);
     buffer.MoveByRead(n);
     copied_ = static_cast<std::uint16_t>(copied_ + n);

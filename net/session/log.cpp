@@ -21,8 +21,10 @@ std::string FormatComposite(const std::string& format, const LogArgs& args) {
             std::size_t index = 0;
             bool digits = close != std::string::npos && close > i + 1;
             for (std::size_t k = i + 1; digits && k < close; ++k) {
-                if (format[k] < '0' || format[k] > '9') digits = false;
-                else index = index * 10 + static_cast<std::size_t>(format[k] - '0');
+                if (format[k] < '0' || format[k] > '9')
+                    digits = false;
+                else
+                    index = index * 10 + static_cast<std::size_t>(format[k] - '0');
             }
             if (digits && index < args.size()) {
                 out += args[index];

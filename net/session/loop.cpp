@@ -83,8 +83,7 @@ void Loop::Run() {
     // What was posted before the stop still runs, until the queue stays empty for ten periods (and
     // for a second at most: a socket still being flooded must not keep the loop alive).
     auto drainUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(100 * period_);
-    while (std::chrono::steady_clock::now() < drainUntil && RunOneFor(std::chrono::milliseconds(10 * period_))) {
-    }
+    while (std::chrono::steady_clock::now() < drainUntil && RunOneFor(std::chrono::milliseconds(10 * period_))) {}
     running_ = false;
     loopThread_ = std::thread::id{};
 }

@@ -124,8 +124,8 @@ MessageView ParseMessage(ByteView message) {
     std::size_t size = message.size();
     auto need = [&](std::size_t minimum) {
         if (size < minimum)
-            throw MessageError("message of pattern " + std::to_string(view.pattern) + " too short: " +
-                               std::to_string(size) + " bytes");
+            throw MessageError("message of pattern " + std::to_string(view.pattern) +
+                               " too short: " + std::to_string(size) + " bytes");
     };
     switch (static_cast<Pattern>(view.pattern)) {
         case Pattern::Request:
@@ -144,9 +144,7 @@ MessageView ParseMessage(ByteView message) {
             need(2);
             view.serial = p[1];
             break;
-        default:
-            view.data = message.subspan(1);
-            break;
+        default: view.data = message.subspan(1); break;
     }
     return view;
 }

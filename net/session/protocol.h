@@ -11,7 +11,16 @@
 
 namespace quarn {
 
-enum class Pattern : std::uint8_t { Push = 0, Request = 1, Response = 2, Ping = 3, Pong = 4, Sub = 5, Unsub = 6, Pub = 7 };
+enum class Pattern : std::uint8_t {
+    Push = 0,
+    Request = 1,
+    Response = 2,
+    Ping = 3,
+    Pong = 4,
+    Sub = 5,
+    Unsub = 6,
+    Pub = 7
+};
 
 inline constexpr std::size_t kMaxSliceSize = 4095;
 inline constexpr std::uint16_t kMaxFrameLength = 4096;

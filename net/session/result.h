@@ -12,11 +12,11 @@ struct Result {
 };
 
 namespace ResultCode {
-inline constexpr std::uint16_t HandlerFailed = 1;     // sent to the server when our request handler throws
+inline constexpr std::uint16_t HandlerFailed = 1;  // sent to the server when our request handler throws
 inline constexpr std::uint16_t SendFailed = 2;
 inline constexpr std::uint16_t EmptyRequest = 4;
 inline constexpr std::uint16_t SerialPending = 5;
-inline constexpr std::uint16_t RequestsRefused = 6;   // the default dispatcher serves no requests
+inline constexpr std::uint16_t RequestsRefused = 6;  // the default dispatcher serves no requests
 inline constexpr std::uint16_t NoSession = 8;
 }  // namespace ResultCode
 

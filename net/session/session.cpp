@@ -92,7 +92,8 @@ void Session::Send(Bytes message, SendCallback done) {
     if (before != 0 && before + size > SendQueueMax) {
         // A peer that does not read while it makes us write (pings, requests) must not grow this.
         queuedSendBytes_ -= size;
-        Logger::Ins()->Error(FormatComposite("{0} send queue over {1} bytes, closing!", {Name(), std::to_string(SendQueueMax)}));
+        Logger::Ins()->Error(
+            FormatComposite("{0} send queue over {1} bytes, closing!", {Name(), std::to_string(SendQueueMax)}));
         if (send.done) send.done(false);
         Close(SessionCloseReason::WriteError);
         return;
@@ -101,7 +102,8 @@ void Session::Send(Bytes message, SendCallback done) {
         Enqueue(std::move(send));
         return;
     }
-    asio::post(socket_.get_executor(), [self = shared_from_this(), send = std::move(send)]() mutable { self->Enqueue(std::move(send)); });
+    asio::post(socket_.get_executor(),
+               [self = shared_from_this(), send = std::move(send)]() mutable { self->Enqueue(std::move(send)); });
 }
 
 void Session::Enqueue(PendingSend send) {
@@ -119,8 +121,9 @@ void Session::WriteNext() {
         return;
     }
     writing_ = true;
-    asio::async_write(socket_, asio::buffer(sendQueue_.front().frames),
-                      [self = shared_from_this()](const boost::system::error_code& error, std::size_t) { self->OnWritten(error); });
+    asio::async_write(
+        socket_, asio::buffer(sendQueue_.front().frames),
+        [self = shared_from_this()](const boost::system::error_code& error, std::size_t) { self->OnWritten(error); });
 }
 
 void Session::OnWritten(const boost::system::error_code& error) {
@@ -200,17 +203,13 @@ void Session::DispatchFrames() {
 void Session::DispatchFrame(const Bytes& body) {
     if (body.empty()) throw std::out_of_range("frame without a remaining byte");
     switch (slices_.Add(body)) {
-        case SliceAssembler::Outcome::Incomplete:
-            return;
-        case SliceAssembler::Outcome::BadRemaining:
-            Close(SessionCloseReason::PackError);
-            return;
+        case SliceAssembler::Outcome::Incomplete: return;
+        case SliceAssembler::Outcome::BadRemaining: Close(SessionCloseReason::PackError); return;
         case SliceAssembler::Outcome::TooLarge:
             Logger::Ins()->Warn("Message bigger than {0} bytes!", {std::to_string(kMaxMessageSize)});
             Close(SessionCloseReason::PackError);
             return;
-        case SliceAssembler::Outcome::Message:
-            break;
+        case SliceAssembler::Outcome::Message: break;
     }
     Bytes message = slices_.TakeMessage();
     try {
@@ -229,9 +228,8 @@ void Session::OnPush(Bytes data) { dispatcher_->OnPush(shared_from_this(), std::
 void Session::OnRequest(Bytes data, AnswerCallback answer) {
     auto self = shared_from_this();
     // The answer may come later: it keeps the session (and its tables) alive until then.
-    dispatcher_->OnRequest(self, std::move(data), [self, answer = std::move(answer)](const Result& result) {
-        answer(result);
-    });
+    dispatcher_->OnRequest(self, std::move(data),
+                           [self, answer = std::move(answer)](const Result& result) { answer(result); });
 }
 
 }  // namespace quarn

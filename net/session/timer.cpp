@@ -103,9 +103,7 @@ void TimerManager::Detach(QueueEntry* entry) {
     delete entry;
 }
 
-void TimerManager::InternalAdd(QueueEntry* entry) {
-    AppendTo(HeadFor(PlaceFor(entry->Timer->Expires, ticks_)), entry);
-}
+void TimerManager::InternalAdd(QueueEntry* entry) { AppendTo(HeadFor(PlaceFor(entry->Timer->Expires, ticks_)), entry); }
 
 void TimerManager::Add(const std::shared_ptr<Timer>& timer) {
     if (!timer || timer->Entry) return;
@@ -230,8 +228,10 @@ Scheduler::~Scheduler() {
 
 void Scheduler::Record(const Key& key, std::shared_ptr<TimerWrapper> wrapper) {
     wrappers_.emplace_back(key, wrapper);
-    if (manager_) wrapper->Start(*manager_);
-    else wrapper->Start();
+    if (manager_)
+        wrapper->Start(*manager_);
+    else
+        wrapper->Start();
 }
 
 void Scheduler::Invoke(const Key& key, TimerWrapper::Action action, std::uint32_t delay) {

@@ -21,7 +21,8 @@ bool SameName(const std::string& a, const std::string& b) { return engine::ToLow
 
 std::string Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
     return std::string(s);
 }
 
@@ -45,8 +46,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
             auto sp2 = rest.find(' ');
             try {
                 t->response->StatusCode = std::stoi(std::string(rest.substr(0, sp2)));
-            } catch (...) {
-            }
+            } catch (...) {}
             if (sp2 != std::string_view::npos) t->response->Message = Trim(rest.substr(sp2 + 1));
         }
     } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
@@ -283,7 +283,8 @@ HTTPRequest::Transfer::Transfer(std::shared_ptr<HTTPRequest> req, bool runBlocki
     }
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, r.ConnectTimeout.count())));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(std::max<std::int64_t>(1, r.ConnectTimeout.count())));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(0, r.Timeout.count())));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
@@ -344,7 +345,8 @@ HTTPRequest::Transfer::Transfer(std::shared_ptr<HTTPRequest> req, bool runBlocki
     if (sendsBody && !mime) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
-        if (r.MethodType != HTTPMethods::Post && !hasBody) curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0});
+        if (r.MethodType != HTTPMethods::Post && !hasBody)
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0});
     }
     for (const auto& [name, value] : r.headers_)
         headers = curl_slist_append(headers, (name + (value.empty() ? ";" : ": " + value)).c_str());
@@ -395,7 +397,8 @@ void HTTPRequest::Transfer::Complete(CURLcode result) {
     });
 }
 
-int HTTPRequest::Transfer::Progress(std::int64_t dlTotal, std::int64_t dlNow, std::int64_t ulTotal, std::int64_t ulNow) {
+int HTTPRequest::Transfer::Progress(std::int64_t dlTotal, std::int64_t dlNow, std::int64_t ulTotal,
+                                    std::int64_t ulNow) {
     auto& r = *request;
     r.downloaded_ = dlNow;
     r.downloadLength_ = dlTotal;

@@ -49,10 +49,13 @@ class HTTPRequest;
 
 using OnRequestFinishedDelegate = std::function<void(HTTPRequest& request, HTTPResponse* response)>;
 using OnUploadProgressDelegate = std::function<void(HTTPRequest& request, std::int64_t uploaded, std::int64_t length)>;
-using OnDownloadProgressDelegate = std::function<void(HTTPRequest& request, std::int64_t downloaded, std::int64_t length)>;
+using OnDownloadProgressDelegate =
+    std::function<void(HTTPRequest& request, std::int64_t downloaded, std::int64_t length)>;
 // Answers whether to follow; the request goes on to redirectUri when it answers true.
-using OnBeforeRedirectionDelegate = std::function<bool(HTTPRequest& request, HTTPResponse& response, const Uri& redirectUri)>;
-using OnHeaderEnumerationDelegate = std::function<void(const std::string& header, const std::vector<std::string>& values)>;
+using OnBeforeRedirectionDelegate =
+    std::function<bool(HTTPRequest& request, HTTPResponse& response, const Uri& redirectUri)>;
+using OnHeaderEnumerationDelegate =
+    std::function<void(const std::string& header, const std::vector<std::string>& values)>;
 // (request, server certificate as DER, the chain the server sent as DER, server first).
 using CertificateCheckDelegate =
     std::function<bool(HTTPRequest& request, const Bytes& certificate, const std::vector<Bytes>& chain)>;

@@ -29,7 +29,7 @@ private:
     std::vector<std::unique_ptr<HTTPRequest::Transfer>> incoming_;
     std::size_t running_ = 0;
     bool quit_ = false;
-    void* multi_ = nullptr;  // CURLM*
+    void* multi_ = nullptr;                                           // CURLM*
     std::map<void*, std::unique_ptr<HTTPRequest::Transfer>> active_;  // by CURL*
     std::thread thread_;
 };

@@ -1,9 +1,9 @@
 #include "packages/httpws/text_encoding.h"
 
+#include <iconv.h>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <iconv.h>
 #include <stdexcept>
 
 namespace httpws {
@@ -25,8 +25,7 @@ std::string EncodeText(std::string_view utf8, std::string_view encodingName) {
     std::size_t rc = iconv(cd, &in, &inLeft, &dst, &outLeft);
     if (rc != static_cast<std::size_t>(-1)) rc = iconv(cd, nullptr, nullptr, &dst, &outLeft);
     iconv_close(cd);
-    if (rc == static_cast<std::size_t>(-1))
-        throw std::invalid_argument("Text cannot be encoded as " + name);
+    if (rc == static_cast<std::size_t>(-1)) throw std::invalid_argument("Text cannot be encoded as " + name);
     out.resize(out.size() - outLeft);
     return out;
 }

@@ -13,11 +13,11 @@ public:
 };
 
 struct Uri {
-    std::string scheme;  // lower case
-    std::string host;    // without brackets for IPv6 literals
+    std::string scheme;      // lower case
+    std::string host;        // without brackets for IPv6 literals
     std::uint16_t port = 0;  // the scheme's default when the text has none
-    std::string target;  // path and query, at least "/"
-    std::string text;    // the original text
+    std::string target;      // path and query, at least "/"
+    std::string text;        // the original text
 
     bool IsSecure() const { return scheme == "https" || scheme == "wss"; }
     // host[:port] as a Host header or handshake wants it (port left out when it is the default).

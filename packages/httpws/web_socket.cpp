@@ -277,17 +277,16 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
         writing = true;
         Visit([&](auto& s) {
             s.text(queue.front().text);
-            s.async_write(asio::buffer(queue.front().payload),
-                          [self = shared_from_this()](error_code ec, std::size_t) {
-                              self->writing = false;
-                              if (ec) {
-                                  self->ClearQueue();  // the read side reports the failure
-                                  return;
-                              }
-                              *self->queuedBytes -= self->queue.front().payload.size();
-                              self->queue.pop_front();
-                              self->WriteNext();
-                          });
+            s.async_write(asio::buffer(queue.front().payload), [self = shared_from_this()](error_code ec, std::size_t) {
+                self->writing = false;
+                if (ec) {
+                    self->ClearQueue();  // the read side reports the failure
+                    return;
+                }
+                *self->queuedBytes -= self->queue.front().payload.size();
+                self->queue.pop_front();
+                self->WriteNext();
+            });
         });
     }
 
@@ -319,8 +318,7 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
         pingTimer.expires_after(std::chrono::milliseconds(pingFrequency));
         pingTimer.async_wait([self = shared_from_this()](error_code ec) {
             if (ec || self->finished || self->closeRequested) return;
-            if (!self->writing)
-                self->Visit([](auto& s) { s.async_ping({}, [](error_code) {}); });
+            if (!self->writing) self->Visit([](auto& s) { s.async_ping({}, [](error_code) {}); });
             self->SchedulePing();
         });
     }
@@ -400,10 +398,9 @@ bool WebSocket::Send(const Bytes& data) {
         asio::post(IoRuntime::Context(), [c = connection_] { c->FailSendQueueFull(); });
         return false;
     }
-    asio::post(IoRuntime::Context(),
-               [c = connection_, payload = std::string(data.begin(), data.end())]() mutable {
-                   c->Enqueue(false, std::move(payload));
-               });
+    asio::post(IoRuntime::Context(), [c = connection_, payload = std::string(data.begin(), data.end())]() mutable {
+        c->Enqueue(false, std::move(payload));
+    });
     return true;
 }
 
@@ -413,7 +410,8 @@ bool WebSocket::Send(const std::string& text) {
         asio::post(IoRuntime::Context(), [c = connection_] { c->FailSendQueueFull(); });
         return false;
     }
-    asio::post(IoRuntime::Context(), [c = connection_, payload = text]() mutable { c->Enqueue(true, std::move(payload)); });
+    asio::post(IoRuntime::Context(),
+               [c = connection_, payload = text]() mutable { c->Enqueue(true, std::move(payload)); });
     return true;
 }
 
@@ -458,9 +456,8 @@ void WebSocket::PostMessage(bool text, std::string payload) {
 }
 
 void WebSocket::PostClosed(std::uint16_t code, std::string reason) {
-    EventDispatcher::Post([self = shared_from_this(), code, reason = std::move(reason)] {
-        self->OnClosed.Raise(*self, code, reason);
-    });
+    EventDispatcher::Post(
+        [self = shared_from_this(), code, reason = std::move(reason)] { self->OnClosed.Raise(*self, code, reason); });
 }
 
 void WebSocket::PostError(std::optional<WebSocketError> error) {

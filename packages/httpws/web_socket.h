@@ -44,8 +44,8 @@ public:
     bool StartPingThread = false;
     int PingFrequency = 1000;  // ms
     // Bounds the opening (connect, TLS, upgrade) and the closing handshake.
-    int OpenTimeout = 20000;   // ms
-    int CloseTimeout = 5000;   // ms
+    int OpenTimeout = 20000;  // ms
+    int CloseTimeout = 5000;  // ms
 
     // Largest message the peer may send; a larger one fails the connection. The protocol sets no
     // bound of its own. Read at Open.

@@ -13,8 +13,14 @@ constexpr float kBack = 1.70158f;
 
 float OutBounce(float t) {
     if (t < 1 / 2.75f) return 7.5625f * t * t;
-    if (t < 2 / 2.75f) { t -= 1.5f / 2.75f; return 7.5625f * t * t + 0.75f; }
-    if (t < 2.5f / 2.75f) { t -= 2.25f / 2.75f; return 7.5625f * t * t + 0.9375f; }
+    if (t < 2 / 2.75f) {
+        t -= 1.5f / 2.75f;
+        return 7.5625f * t * t + 0.75f;
+    }
+    if (t < 2.5f / 2.75f) {
+        t -= 2.25f / 2.75f;
+        return 7.5625f * t * t + 0.9375f;
+    }
     t -= 2.625f / 2.75f;
     return 7.5625f * t * t + 0.984375f;
 }
@@ -57,21 +63,39 @@ float Evaluate(Ease ease, float t) {
         case Ease::OutQuad: return -t * (t - 2);
         case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
         case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: { float u = t - 1; return u * u * u + 1; }
+        case Ease::OutCubic: {
+            float u = t - 1;
+            return u * u * u + 1;
+        }
         case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 + 4 * (t - 1) * (t - 1) * (t - 1);
         case Ease::InQuart: return t * t * t * t;
-        case Ease::OutQuart: { float u = t - 1; return 1 - u * u * u * u; }
-        case Ease::InOutQuart: { float u = t - 1; return t < 0.5f ? 8 * t * t * t * t : 1 - 8 * u * u * u * u; }
+        case Ease::OutQuart: {
+            float u = t - 1;
+            return 1 - u * u * u * u;
+        }
+        case Ease::InOutQuart: {
+            float u = t - 1;
+            return t < 0.5f ? 8 * t * t * t * t : 1 - 8 * u * u * u * u;
+        }
         case Ease::InQuint: return t * t * t * t * t;
-        case Ease::OutQuint: { float u = t - 1; return 1 + u * u * u * u * u; }
-        case Ease::InOutQuint: { float u = t - 1; return t < 0.5f ? 16 * t * t * t * t * t : 1 + 16 * u * u * u * u * u; }
+        case Ease::OutQuint: {
+            float u = t - 1;
+            return 1 + u * u * u * u * u;
+        }
+        case Ease::InOutQuint: {
+            float u = t - 1;
+            return t < 0.5f ? 16 * t * t * t * t * t : 1 + 16 * u * u * u * u * u;
+        }
         case Ease::InExpo: return t <= 0 ? 0 : std::pow(2.0f, 10 * (t - 1));
         case Ease::OutExpo: return t >= 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
         case Ease::InOutExpo:
             if (t <= 0 || t >= 1) return t <= 0 ? 0 : 1;
             return t < 0.5f ? 0.5f * std::pow(2.0f, 20 * t - 10) : 1 - 0.5f * std::pow(2.0f, -20 * t + 10);
         case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
-        case Ease::OutCirc: { float u = t - 1; return std::sqrt(1 - u * u); }
+        case Ease::OutCirc: {
+            float u = t - 1;
+            return std::sqrt(1 - u * u);
+        }
         case Ease::InOutCirc:
             return t < 0.5f ? 0.5f * (1 - std::sqrt(1 - 4 * t * t))
                             : 0.5f * (std::sqrt(1 - (2 * t - 2) * (2 * t - 2)) + 1);
@@ -80,21 +104,29 @@ float Evaluate(Ease ease, float t) {
         case Ease::InOutElastic:
             return t < 0.5f ? 0.5f * InElastic(2 * t, 0.45f) : 0.5f + 0.5f * OutElastic(2 * t - 1, 0.45f);
         case Ease::InBack: return t * t * ((kBack + 1) * t - kBack);
-        case Ease::OutBack: { float u = t - 1; return u * u * ((kBack + 1) * u + kBack) + 1; }
+        case Ease::OutBack: {
+            float u = t - 1;
+            return u * u * ((kBack + 1) * u + kBack) + 1;
+        }
         case Ease::InOutBack: {
             float s = kBack * 1.525f;
-            if (t < 0.5f) { float u = 2 * t; return 0.5f * u * u * ((s + 1) * u - s); }
+            if (t < 0.5f) {
+                float u = 2 * t;
+                return 0.5f * u * u * ((s + 1) * u - s);
+            }
             float u = 2 * t - 2;
             return 0.5f * (u * u * ((s + 1) * u + s) + 2);
         }
         case Ease::InBounce: return 1 - OutBounce(1 - t);
         case Ease::OutBounce: return OutBounce(t);
-        case Ease::InOutBounce: return t < 0.5f ? 0.5f * (1 - OutBounce(1 - 2 * t)) : 0.5f * OutBounce(2 * t - 1) + 0.5f;
+        case Ease::InOutBounce:
+            return t < 0.5f ? 0.5f * (1 - OutBounce(1 - 2 * t)) : 0.5f * OutBounce(2 * t - 1) + 0.5f;
         case Ease::Flash: return FlashWave(t);
         case Ease::InFlash: return FlashWave(t) * t;
         case Ease::OutFlash: return 1 - (1 - FlashWave(t)) * (1 - t);
         case Ease::InOutFlash:
-            return t < 0.5f ? 0.5f * FlashWave(2 * t) * (2 * t) : 0.5f + 0.5f * (1 - (1 - FlashWave(2 * t - 1)) * (2 - 2 * t));
+            return t < 0.5f ? 0.5f * FlashWave(2 * t) * (2 * t)
+                            : 0.5f + 0.5f * (1 - (1 - FlashWave(2 * t - 1)) * (2 - 2 * t));
     }
     return t;  // a number outside the table eases linearly
 }

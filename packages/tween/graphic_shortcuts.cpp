@@ -7,7 +7,10 @@ namespace tween {
 std::shared_ptr<ColorTweener> DOColor(engine::ui::Graphic& g, engine::Color to, float duration) {
     engine::Ref<engine::ui::Graphic> ref(&g);
     auto t = Started(std::make_shared<ColorTweener>([ref] { return ref ? ref->color() : engine::Color{}; },
-                                                    [ref](engine::Color c) { if (ref) ref->set_color(c); }, to, duration));
+                                                    [ref](engine::Color c) {
+                                                        if (ref) ref->set_color(c);
+                                                    },
+                                                    to, duration));
     t->SetTarget(engine::Ref<engine::Object>(ref));
     return t;
 }

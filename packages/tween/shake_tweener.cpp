@@ -19,16 +19,19 @@ ShakeTweener::ShakeTweener(std::function<Vector3()> getter, std::function<void(V
 
 void ShakeTweener::Startup() {
     start_ = getter_();
-    int zigs = std::max(2, static_cast<int>(std::lround(static_cast<float>(std::max(1, settings_.vibrato)) * duration())));
+    int zigs =
+        std::max(2, static_cast<int>(std::lround(static_cast<float>(std::max(1, settings_.vibrato)) * duration())));
     points_.assign(1, Vector3{});
     float randomness = std::clamp(settings_.randomness, 0.0f, 180.0f);
-    Vector3 dir{engine::Random::Range(-1.0f, 1.0f), engine::Random::Range(-1.0f, 1.0f), engine::Random::Range(-1.0f, 1.0f)};
+    Vector3 dir{engine::Random::Range(-1.0f, 1.0f), engine::Random::Range(-1.0f, 1.0f),
+                engine::Random::Range(-1.0f, 1.0f)};
     dir = dir.normalized();
     if (dir == Vector3{}) dir = Vector3::right();
     for (int i = 1; i < zigs; ++i) {
         if (i > 1) {
             // Back the other way, turned by up to `randomness` about a random axis.
-            Vector3 axis = Vector3{engine::Random::Range(-1.0f, 1.0f), engine::Random::Range(-1.0f, 1.0f), 1}.normalized();
+            Vector3 axis =
+                Vector3{engine::Random::Range(-1.0f, 1.0f), engine::Random::Range(-1.0f, 1.0f), 1}.normalized();
             float turn = engine::Random::Range(-randomness, randomness);
             dir = engine::Quaternion::AngleAxis(turn, axis) * -dir;
         }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "packages/tween/tween.h"
 #include "packages/tween/transform_shortcuts.h"
+#include "packages/tween/tween.h"
 
 namespace tween {
 

@@ -50,23 +50,26 @@ std::shared_ptr<Vector3Tweener> Rotate(Transform& t, Vector3 euler, float durati
     engine::Ref<Transform> ref(&t);
     if (mode == RotateMode::LocalAxisAdd || mode == RotateMode::WorldAxisAdd) {
         bool own = mode == RotateMode::LocalAxisAdd;
-        auto tw = std::make_shared<Vector3Tweener>(
-            [] { return Vector3{}; },
-            [ref, own](Vector3 step) {
-                if (!ref) return;
-                Quaternion q = Quaternion::Euler(step);
-                if (own) ref->set_localRotation(ref->localRotation() * q);
-                else ref->set_rotation(q * ref->rotation());
-            },
-            euler, duration);
+        auto tw = std::make_shared<Vector3Tweener>([] { return Vector3{}; },
+                                                   [ref, own](Vector3 step) {
+                                                       if (!ref) return;
+                                                       Quaternion q = Quaternion::Euler(step);
+                                                       if (own)
+                                                           ref->set_localRotation(ref->localRotation() * q);
+                                                       else
+                                                           ref->set_rotation(q * ref->rotation());
+                                                   },
+                                                   euler, duration);
         tw->SetBlendable();
         return Made(tw, t);
     }
     auto getter = [ref, local] { return !ref ? Vector3{} : local ? ref->localEulerAngles() : ref->eulerAngles(); };
     auto setter = [ref, local](Vector3 e) {
         if (!ref) return;
-        if (local) ref->set_localEulerAngles(e);
-        else ref->set_eulerAngles(e);
+        if (local)
+            ref->set_localEulerAngles(e);
+        else
+            ref->set_eulerAngles(e);
     };
     return Made(std::make_shared<RotationTweener>(getter, setter, euler, duration, mode), t);
 }
@@ -79,9 +82,12 @@ std::shared_ptr<Tween> Shake(Transform& t, float duration, const ShakeSettings& 
     };
     auto setter = [ref, kind](Vector3 v) {
         if (!ref) return;
-        if (kind == 0) ref->set_localPosition(v);
-        else if (kind == 1) ref->set_localScale(v);
-        else ref->set_localEulerAngles(v);
+        if (kind == 0)
+            ref->set_localPosition(v);
+        else if (kind == 1)
+            ref->set_localScale(v);
+        else
+            ref->set_localEulerAngles(v);
     };
     ShakeSettings settings = s;
     if (kind != 0) settings.snapping = false;
@@ -93,7 +99,10 @@ std::shared_ptr<Tween> Shake(Transform& t, float duration, const ShakeSettings& 
 std::shared_ptr<Vector3Tweener> DOMove(Transform& t, Vector3 to, float duration, bool snapping) {
     engine::Ref<Transform> ref(&t);
     auto tw = std::make_shared<Vector3Tweener>([ref] { return ref ? ref->position() : Vector3{}; },
-                                               [ref](Vector3 v) { if (ref) ref->set_position(v); }, to, duration);
+                                               [ref](Vector3 v) {
+                                                   if (ref) ref->set_position(v);
+                                               },
+                                               to, duration);
     tw->SetSnapping(snapping);
     return Made(tw, t);
 }
@@ -101,7 +110,10 @@ std::shared_ptr<Vector3Tweener> DOMove(Transform& t, Vector3 to, float duration,
 std::shared_ptr<Vector3Tweener> DOLocalMove(Transform& t, Vector3 to, float duration, bool snapping) {
     engine::Ref<Transform> ref(&t);
     auto tw = std::make_shared<Vector3Tweener>([ref] { return ref ? ref->localPosition() : Vector3{}; },
-                                               [ref](Vector3 v) { if (ref) ref->set_localPosition(v); }, to, duration);
+                                               [ref](Vector3 v) {
+                                                   if (ref) ref->set_localPosition(v);
+                                               },
+                                               to, duration);
     tw->SetSnapping(snapping);
     return Made(tw, t);
 }
@@ -109,9 +121,12 @@ std::shared_ptr<Vector3Tweener> DOLocalMove(Transform& t, Vector3 to, float dura
 std::shared_ptr<Tweener<engine::Vector2>> DOAnchorPos(engine::ui::RectTransform& t, engine::Vector2 to, float duration,
                                                       bool snapping) {
     engine::Ref<engine::ui::RectTransform> ref(&t);
-    auto tw = std::make_shared<Tweener<engine::Vector2>>(
-        [ref] { return ref ? ref->anchoredPosition() : engine::Vector2{}; },
-        [ref](engine::Vector2 v) { if (ref) ref->set_anchoredPosition(v); }, to, duration);
+    auto tw =
+        std::make_shared<Tweener<engine::Vector2>>([ref] { return ref ? ref->anchoredPosition() : engine::Vector2{}; },
+                                                   [ref](engine::Vector2 v) {
+                                                       if (ref) ref->set_anchoredPosition(v);
+                                                   },
+                                                   to, duration);
     tw->SetSnapping(snapping);
     return Made(tw, t);
 }
@@ -119,17 +134,21 @@ std::shared_ptr<Tweener<engine::Vector2>> DOAnchorPos(engine::ui::RectTransform&
 std::shared_ptr<Vector3Tweener> DOBlendableMoveBy(Transform& t, Vector3 by, float duration, bool snapping) {
     engine::Ref<Transform> ref(&t);
     auto tw = std::make_shared<Vector3Tweener>([] { return Vector3{}; },
-                                               [ref](Vector3 d) { if (ref) ref->set_position(ref->position() + d); }, by,
-                                               duration);
+                                               [ref](Vector3 d) {
+                                                   if (ref) ref->set_position(ref->position() + d);
+                                               },
+                                               by, duration);
     tw->SetBlendable().SetSnapping(snapping);
     return Made(tw, t);
 }
 
 std::shared_ptr<Vector3Tweener> DOBlendableLocalMoveBy(Transform& t, Vector3 by, float duration, bool snapping) {
     engine::Ref<Transform> ref(&t);
-    auto tw = std::make_shared<Vector3Tweener>(
-        [] { return Vector3{}; }, [ref](Vector3 d) { if (ref) ref->set_localPosition(ref->localPosition() + d); }, by,
-        duration);
+    auto tw = std::make_shared<Vector3Tweener>([] { return Vector3{}; },
+                                               [ref](Vector3 d) {
+                                                   if (ref) ref->set_localPosition(ref->localPosition() + d);
+                                               },
+                                               by, duration);
     tw->SetBlendable().SetSnapping(snapping);
     return Made(tw, t);
 }
@@ -149,20 +168,32 @@ std::shared_ptr<Vector3Tweener> DOBlendableRotateBy(Transform& t, Vector3 euler,
 std::shared_ptr<Vector3Tweener> DOScale(Transform& t, Vector3 to, float duration) {
     engine::Ref<Transform> ref(&t);
     return Made(std::make_shared<Vector3Tweener>([ref] { return ref ? ref->localScale() : Vector3::one(); },
-                                                 [ref](Vector3 v) { if (ref) ref->set_localScale(v); }, to, duration),
+                                                 [ref](Vector3 v) {
+                                                     if (ref) ref->set_localScale(v);
+                                                 },
+                                                 to, duration),
                 t);
 }
 
 std::shared_ptr<Vector3Tweener> DOBlendableScaleBy(Transform& t, Vector3 by, float duration) {
     engine::Ref<Transform> ref(&t);
-    auto tw = std::make_shared<Vector3Tweener>(
-        [] { return Vector3{}; }, [ref](Vector3 d) { if (ref) ref->set_localScale(ref->localScale() + d); }, by, duration);
+    auto tw = std::make_shared<Vector3Tweener>([] { return Vector3{}; },
+                                               [ref](Vector3 d) {
+                                                   if (ref) ref->set_localScale(ref->localScale() + d);
+                                               },
+                                               by, duration);
     tw->SetBlendable();
     return Made(tw, t);
 }
 
-std::shared_ptr<Tween> DOShakePosition(Transform& t, float duration, const ShakeSettings& s) { return Shake(t, duration, s, 0); }
-std::shared_ptr<Tween> DOShakeScale(Transform& t, float duration, const ShakeSettings& s) { return Shake(t, duration, s, 1); }
-std::shared_ptr<Tween> DOShakeRotation(Transform& t, float duration, const ShakeSettings& s) { return Shake(t, duration, s, 2); }
+std::shared_ptr<Tween> DOShakePosition(Transform& t, float duration, const ShakeSettings& s) {
+    return Shake(t, duration, s, 0);
+}
+std::shared_ptr<Tween> DOShakeScale(Transform& t, float duration, const ShakeSettings& s) {
+    return Shake(t, duration, s, 1);
+}
+std::shared_ptr<Tween> DOShakeRotation(Transform& t, float duration, const ShakeSettings& s) {
+    return Shake(t, duration, s, 2);
+}
 
 }  // namespace tween

@@ -19,13 +19,14 @@ enum class RotateMode {
 // Position shakes: a zig-zag around the start that fades out over the duration and ends there.
 struct ShakeSettings {
     engine::Vector3 strength{1, 1, 1};
-    int vibrato = 10;          // zig-zags per second
-    float randomness = 90;     // degrees each zig may turn away from straight back
+    int vibrato = 10;       // zig-zags per second
+    float randomness = 90;  // degrees each zig may turn away from straight back
     bool snapping = false;
 };
 
 std::shared_ptr<Vector3Tweener> DOMove(engine::Transform& t, engine::Vector3 to, float duration, bool snapping = false);
-std::shared_ptr<Vector3Tweener> DOLocalMove(engine::Transform& t, engine::Vector3 to, float duration, bool snapping = false);
+std::shared_ptr<Vector3Tweener> DOLocalMove(engine::Transform& t, engine::Vector3 to, float duration,
+                                            bool snapping = false);
 std::shared_ptr<Tweener<engine::Vector2>> DOAnchorPos(engine::ui::RectTransform& t, engine::Vector2 to, float duration,
                                                       bool snapping = false);
 // Relative moves that add up with others on the same transform.

@@ -45,7 +45,9 @@ Tween& Tween::SetUpdate(UpdateType type, bool isIndependentUpdate) {
     return *this;
 }
 
-float Tween::RunProgress(float position) const { return duration_ > 0 ? std::clamp(position / duration_, 0.0f, 1.0f) : 1.0f; }
+float Tween::RunProgress(float position) const {
+    return duration_ > 0 ? std::clamp(position / duration_, 0.0f, 1.0f) : 1.0f;
+}
 
 void Tween::Render(float position, bool) {
     float p = RunProgress(position);
@@ -193,7 +195,8 @@ void Tween::Goto(float time, bool andPlay) {
 }
 
 void Tween::ReleaseCallbacks() {
-    for (TweenCallback* slot : {&onStart_, &onUpdate_, &onStepComplete_, &onComplete_, &onKill_, &onPause_, &onPlay_, &onRewind_})
+    for (TweenCallback* slot :
+         {&onStart_, &onUpdate_, &onStepComplete_, &onComplete_, &onKill_, &onPause_, &onPlay_, &onRewind_})
         *slot = nullptr;
 }
 

@@ -61,16 +61,36 @@ auto ByTarget(const engine::Object* target) {
 }
 }  // namespace
 
-int TweenManager::Kill(const std::string& id, bool c) { return ForEach(ById(id), [c](Tween& t) { t.Kill(c); }); }
-int TweenManager::Kill(const engine::Object* o, bool c) { return ForEach(ByTarget(o), [c](Tween& t) { t.Kill(c); }); }
-int TweenManager::Complete(const std::string& id) { return ForEach(ById(id), [](Tween& t) { t.Complete(); }); }
-int TweenManager::Complete(const engine::Object* o) { return ForEach(ByTarget(o), [](Tween& t) { t.Complete(); }); }
-int TweenManager::Pause(const std::string& id) { return ForEach(ById(id), [](Tween& t) { t.Pause(); }); }
-int TweenManager::Pause(const engine::Object* o) { return ForEach(ByTarget(o), [](Tween& t) { t.Pause(); }); }
-int TweenManager::Play(const std::string& id) { return ForEach(ById(id), [](Tween& t) { t.Play(); }); }
-int TweenManager::Play(const engine::Object* o) { return ForEach(ByTarget(o), [](Tween& t) { t.Play(); }); }
-int TweenManager::Restart(const std::string& id) { return ForEach(ById(id), [](Tween& t) { t.Restart(); }); }
-int TweenManager::Restart(const engine::Object* o) { return ForEach(ByTarget(o), [](Tween& t) { t.Restart(); }); }
+int TweenManager::Kill(const std::string& id, bool c) {
+    return ForEach(ById(id), [c](Tween& t) { t.Kill(c); });
+}
+int TweenManager::Kill(const engine::Object* o, bool c) {
+    return ForEach(ByTarget(o), [c](Tween& t) { t.Kill(c); });
+}
+int TweenManager::Complete(const std::string& id) {
+    return ForEach(ById(id), [](Tween& t) { t.Complete(); });
+}
+int TweenManager::Complete(const engine::Object* o) {
+    return ForEach(ByTarget(o), [](Tween& t) { t.Complete(); });
+}
+int TweenManager::Pause(const std::string& id) {
+    return ForEach(ById(id), [](Tween& t) { t.Pause(); });
+}
+int TweenManager::Pause(const engine::Object* o) {
+    return ForEach(ByTarget(o), [](Tween& t) { t.Pause(); });
+}
+int TweenManager::Play(const std::string& id) {
+    return ForEach(ById(id), [](Tween& t) { t.Play(); });
+}
+int TweenManager::Play(const engine::Object* o) {
+    return ForEach(ByTarget(o), [](Tween& t) { t.Play(); });
+}
+int TweenManager::Restart(const std::string& id) {
+    return ForEach(ById(id), [](Tween& t) { t.Restart(); });
+}
+int TweenManager::Restart(const engine::Object* o) {
+    return ForEach(ByTarget(o), [](Tween& t) { t.Restart(); });
+}
 
 void TweenManager::Step(UpdateType phase) {
     // Tweens made during this pass wait for the next one.
@@ -102,7 +122,8 @@ void TweenManager::Step(UpdateType phase) {
     stepping_ = false;
     parked_.clear();
     if (!dropped) return;
-    auto gone = std::stable_partition(tweens_.begin(), tweens_.end(), [](const auto& t) { return t->IsActive() && !t->IsNested(); });
+    auto gone = std::stable_partition(tweens_.begin(), tweens_.end(),
+                                      [](const auto& t) { return t->IsActive() && !t->IsNested(); });
     std::vector<std::shared_ptr<Tween>> dead(std::make_move_iterator(gone), std::make_move_iterator(tweens_.end()));
     tweens_.erase(gone, tweens_.end());
     // Callbacks may hold what holds the tween: let go once it is out of the list.

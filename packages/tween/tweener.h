@@ -22,8 +22,12 @@ inline engine::Vector3 Mul(const engine::Vector3& a, float s) { return a * s; }
 inline engine::Vector2 Add(const engine::Vector2& a, const engine::Vector2& b) { return {a.x + b.x, a.y + b.y}; }
 inline engine::Vector2 Sub(const engine::Vector2& a, const engine::Vector2& b) { return {a.x - b.x, a.y - b.y}; }
 inline engine::Vector2 Mul(const engine::Vector2& a, float s) { return {a.x * s, a.y * s}; }
-inline engine::Color Add(const engine::Color& a, const engine::Color& b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
-inline engine::Color Sub(const engine::Color& a, const engine::Color& b) { return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a}; }
+inline engine::Color Add(const engine::Color& a, const engine::Color& b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
+}
+inline engine::Color Sub(const engine::Color& a, const engine::Color& b) {
+    return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a};
+}
 inline engine::Color Mul(const engine::Color& a, float s) { return {a.r * s, a.g * s, a.b * s, a.a * s}; }
 inline float Snap(float v) { return std::round(v); }
 inline engine::Vector3 Snap(const engine::Vector3& v) { return {std::round(v.x), std::round(v.y), std::round(v.z)}; }

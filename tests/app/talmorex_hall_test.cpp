@@ -3,14 +3,14 @@
 
 #include <sys/wait.h>
 
+#include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <regex>
 #include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -52,9 +52,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
     std::string Args(int frames, const std::string& scripts = "") const {
-        return "--data " + (dir_ / "data").string() + " --package " + (dir_ / "package").string() +
-               " --frames " + std::to_string(frames) + " --scripts " +
-               (scripts.empty() ? (dir_ / "scripts").string() : scripts);
+        return "--data " + (dir_ / "data").string() + " --package " + (dir_ / "package").string() + " --frames " +
+               std::to_string(frames) + " --scripts " + (scripts.empty() ? (dir_ / "scripts").string() : scripts);
     }
     void WriteMain(const std::string& text) const { std::ofstream(dir_ / "scripts" / "Main.lua") << text; }
     fs::path dir_;
@@ -131,10 +130,10 @@ TEST_F(TalmorexHall, BadCommandLineIsAClearError) {
 TEST_F(TalmorexHall, HelpListsEveryOptionWithItsDefaultAndVersionAnswers) {
     RunResult r = RunHall("--help");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    for (const char* option : {"--package=DIR", "--data=DIR", "--scripts=DIR", "--frames=N", "--platform=NAME",
-                               "--window", "--snapshot=FILE.png", "--snapshot-frame=N", "--fixed-step=SECONDS",
-                               "--click=X,Y@N", "--fresh", "--log-level=LEVEL", "--quiet", "--keep-running",
-                               "--version", "--help"}) {
+    for (const char* option :
+         {"--package=DIR", "--data=DIR", "--scripts=DIR", "--frames=N", "--platform=NAME", "--window",
+          "--snapshot=FILE.png", "--snapshot-frame=N", "--fixed-step=SECONDS", "--click=X,Y@N", "--fresh",
+          "--log-level=LEVEL", "--quiet", "--keep-running", "--version", "--help"}) {
         EXPECT_NE(r.output.find("  " + std::string(option)), std::string::npos) << option << "\n" << r.output;
     }
     // The data folder as resolved here.
@@ -147,16 +146,19 @@ TEST_F(TalmorexHall, HelpListsEveryOptionWithItsDefaultAndVersionAnswers) {
 }
 
 TEST_F(TalmorexHall, StderrShowsTheLinesAskedForAndTheLogFileKeepsThemAll) {
-    WriteMain("local Main = {}\nfunction Main.GameInit() print('a plain line') end\n"
-              "function Main.GameStart() Engine.Debug.LogWarning('a warning line') end\nreturn Main\n");
+    WriteMain(
+        "local Main = {}\nfunction Main.GameInit() print('a plain line') end\n"
+        "function Main.GameStart() Engine.Debug.LogWarning('a warning line') end\nreturn Main\n");
     const std::string args = "--data=" + (dir_ / "data").string() + " --package=" + (dir_ / "package").string() +
                              " --scripts=" + (dir_ / "scripts").string() + " --frames=5";
     struct Case {
         const char* options;
         bool plain, warning;
     };
-    const Case cases[] = {{"", true, true}, {" --log-level=warning", false, true},
-                          {" --log-level error", false, false}, {" --quiet", false, false}};
+    const Case cases[] = {{"", true, true},
+                          {" --log-level=warning", false, true},
+                          {" --log-level error", false, false},
+                          {" --quiet", false, false}};
     for (const auto& c : cases) {
         RunResult r = RunHall(args + c.options);
         EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -285,8 +287,7 @@ TEST_F(TalmorexHall, SnapshotsAreRepeatablePicturesOfTheAskedFrame) {
 }
 
 TEST_F(TalmorexHall, ASnapshotThatCannotBeWrittenFailsTheRun) {
-    RunResult r = RunHall(Args(1) + " --snapshot /proc/no-such-place/shot.png",
-                          kSoftwareGl + HALL_EXECUTABLE);
+    RunResult r = RunHall(Args(1) + " --snapshot /proc/no-such-place/shot.png", kSoftwareGl + HALL_EXECUTABLE);
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find("cannot write the snapshot /proc/no-such-place/shot.png"), std::string::npos) << r.output;
 }

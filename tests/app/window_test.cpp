@@ -40,8 +40,8 @@ protected:
                 "MESA_SHADER_CACHE_DIR=" + std::string(HALL_BINARY_DIR) + "/mesa-shader-cache"};
     }
     std::vector<std::string> Args(const std::string& data) const {
-        return {HALL_EXECUTABLE, "--data", (dir_ / data).string(), "--fixed-step", "0.0333333",
-                "--snapshot-frame", std::to_string(kSnapshotFrame)};
+        return {HALL_EXECUTABLE, "--data",           (dir_ / data).string(),        "--fixed-step",
+                "0.0333333",     "--snapshot-frame", std::to_string(kSnapshotFrame)};
     }
     static bool WaitForFile(const fs::path& path, double seconds) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -76,10 +76,11 @@ protected:
             .prop("note", &Counter::note)
             .prop("where", &Counter::where)
             .staticFunc("Twice", [](int x) { return 2 * x; })
-            .staticFunc("Fail", [] {
-                Guarded g;
-                throw std::runtime_error("host says no");
-            })
+            .staticFunc("Fail",
+                        [] {
+                            Guarded g;
+                            throw std::runtime_error("host says no");
+                        })
             .constant("Limit", 10);
         // Derived class registered before its base.
         lua::ClassBuilder<Square>(state, "Test.Square").base<Shape>().ctor<>().func("Area", &Square::Area);
@@ -89,7 +90,9 @@ protected:
 };
 
 TEST_F(BindingCore, ConstructorsMethodsPropertiesAndStatics) {
-    EXPECT_EQ(Eval("local c = Test.Counter.New(5) c:Add(2) c.value = c.value + 1 result = tostring(c.value) .. c.label"), "8c");
+    EXPECT_EQ(
+        Eval("local c = Test.Counter.New(5) c:Add(2) c.value = c.value + 1 result = tostring(c.value) .. c.label"),
+        "8c");
     EXPECT_EQ(Eval("result = tostring(Test.Counter.Twice(21) + Test.Counter.Limit)"), "52");
     EXPECT_EQ(Eval("result = tostring(Test.Counter.New(1):Sum3(1, 2, 3))"), "7");
     EXPECT_EQ(Eval("result = tostring(Test.Mode.On + Test.Mode.IntToEnum(0))"), "3");
@@ -110,7 +113,8 @@ TEST_F(BindingCore, OverloadsByCountAndType) {
     EXPECT_EQ(Eval("local c = Test.Counter.New(2) result = c:Describe('a', true)"), "a!");
     EXPECT_NE(ErrorOf("Test.Counter.New(2):Describe({})").find("invalid arguments to method: Test.Counter.Describe"),
               std::string::npos);
-    EXPECT_NE(ErrorOf("Test.Counter.New(1, 2, 3)").find("invalid arguments to method: Test.Counter.New"), std::string::npos);
+    EXPECT_NE(ErrorOf("Test.Counter.New(1, 2, 3)").find("invalid arguments to method: Test.Counter.New"),
+              std::string::npos);
 }
 
 TEST_F(BindingCore, BaseRegisteredAfterDerivedStillGivesItsMembers) {
@@ -134,8 +138,7 @@ TEST_F(BindingCore, HostExceptionBecomesScriptErrorAtTheCallingLineWithoutLeakin
     EXPECT_EQ(e, "[string \"chunk\"]:2: host says no");
     EXPECT_EQ(Guarded::live, 0);
     // Scripts can catch it like any error.
-    EXPECT_EQ(Eval("local ok, m = pcall(Test.Counter.Fail) result = tostring(ok) .. ' ' .. m"),
-              "false host says no");
+    EXPECT_EQ(Eval("local ok, m = pcall(Test.Counter.Fail) result = tostring(ok) .. ' ' .. m"), "false host says no");
     EXPECT_EQ(Guarded::live, 0);
 }
 
@@ -221,15 +224,24 @@ TEST_F(BindingCore, DerivedObjectPushedThroughBasePointerShowsItsClass) {
 
 TEST_F(BindingCore, NumbersStringsBooleansBytesArraysAndValues) {
     lua::ModuleBuilder(state, "Test")
-        .func("Echo", [](int i, float f, bool b, std::string s) { return s + std::to_string(i) + (b ? "T" : "F") + std::to_string(static_cast<int>(f * 10)); })
-        .func("Bytes", [](lua::Bytes b) { b.push_back(0); b.push_back(0xff); return b; })
+        .func("Echo",
+              [](int i, float f, bool b, std::string s) {
+                  return s + std::to_string(i) + (b ? "T" : "F") + std::to_string(static_cast<int>(f * 10));
+              })
+        .func("Bytes",
+              [](lua::Bytes b) {
+                  b.push_back(0);
+                  b.push_back(0xff);
+                  return b;
+              })
         .func("Reverse", [](std::vector<int> v) { return std::vector<int>(v.rbegin(), v.rend()); })
         .func("Up", [](engine::Vector3 v) { return v + engine::Vector3(0, 1, 0); })
         .func("Tint", [](engine::Color c) { return c.a; });
     EXPECT_EQ(Eval("result = Test.Echo(7.9, 1.25, true, 's')"), "s7T12");
     EXPECT_EQ(Eval("local b = Test.Bytes('a\\0b') result = tostring(#b) .. b:byte(5)"), "5255");
     EXPECT_EQ(Eval("result = table.concat(Test.Reverse({1, 2, 3}), ',')"), "3,2,1");
-    EXPECT_EQ(Eval("local v = Test.Up(Engine.Vector3.New(1, 2, 3)) result = tostring(v) .. tostring(getmetatable(v) == Engine.Vector3)"),
+    EXPECT_EQ(Eval("local v = Test.Up(Engine.Vector3.New(1, 2, 3)) result = tostring(v) .. tostring(getmetatable(v) == "
+                   "Engine.Vector3)"),
               "(1.00, 3.00, 3.00)true");
     EXPECT_EQ(Eval("result = tostring((Engine.Vector3.one * 2 + Engine.Vector3.up).y)"), "3");
     EXPECT_EQ(Eval("result = tostring(Test.Tint(Engine.Color.New(1, 0, 0, 0.5)))"), "0.5");

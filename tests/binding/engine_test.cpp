@@ -25,9 +25,10 @@ protected:
         state = std::make_unique<lua::State>();
         lua::RegisterEngineCore(*state);
         errors.clear();
-        logId = engine::Debug::AddMainThreadHandler([this](const std::string& m, const std::string&, engine::LogType t) {
-            if (t == engine::LogType::Error || t == engine::LogType::Exception) errors.push_back(m);
-        });
+        logId =
+            engine::Debug::AddMainThreadHandler([this](const std::string& m, const std::string&, engine::LogType t) {
+                if (t == engine::LogType::Error || t == engine::LogType::Exception) errors.push_back(m);
+            });
     }
     void TearDown() override {
         engine::Debug::RemoveHandler(logId);
@@ -71,8 +72,10 @@ TEST_F(EngineBinding, ScriptsBuildAndMoveObjects) {
         local p = child.transform.position
         result = go.name .. ' ' .. tostring(p) .. ' ' .. go.transform:Find('lid').gameObject.name ..
                  ' ' .. tostring(go.transform.childCount) .. ' ' .. tostring(Engine.GameObject.Find('box/lid') ~= nil)
-    )"), "box (1.00, 3.00, 3.00) lid 1 true");
-    EXPECT_EQ(Eval("local go = Engine.GameObject.New('x') go:SetActive(false) result = tostring(go.activeSelf)"), "false");
+    )"),
+              "box (1.00, 3.00, 3.00) lid 1 true");
+    EXPECT_EQ(Eval("local go = Engine.GameObject.New('x') go:SetActive(false) result = tostring(go.activeSelf)"),
+              "false");
 }
 
 TEST_F(EngineBinding, SameObjectPushedTwiceIsTheSameUserdata) {
@@ -80,7 +83,8 @@ TEST_F(EngineBinding, SameObjectPushedTwiceIsTheSameUserdata) {
     SetGlobal("a", go.get());
     SetGlobal("b", go);
     SetGlobal("t", go->transform());
-    EXPECT_EQ(Eval("result = tostring(rawequal(a, b)) .. tostring(rawequal(a.transform, t)) .. tostring(rawequal(t.gameObject, a))"),
+    EXPECT_EQ(Eval("result = tostring(rawequal(a, b)) .. tostring(rawequal(a.transform, t)) .. "
+                   "tostring(rawequal(t.gameObject, a))"),
               "truetruetrue");
     // The userdata does not keep the object: the scene does.
     EXPECT_EQ(go.use_count(), 2);
@@ -140,10 +144,14 @@ protected:
         lua::RegisterDelegateConstructor<StringFn>(*state, "System", "Func_string");
         lua::RegisterDelegateConstructor<ArgsFn>(*state, "", "TALMOREX_CSFunction");
         struct HubFields {};
-        lua::ClassBuilder<HubFields>(*state, "Hub").staticLib().staticProp(
-            "OnPause", [this] { return onPause; }, [this](VoidFn d) { onPause = std::move(d); });
-        state->DoString("calls = {} function record(...) calls[#calls + 1] = table.concat({tostringall(...)}, ',') end "
-                        "function tostringall(...) local t = {} for i = 1, select('#', ...) do t[i] = tostring((select(i, ...))) end return unpack(t) end");
+        lua::ClassBuilder<HubFields>(*state, "Hub")
+            .staticLib()
+            .staticProp(
+                "OnPause", [this] { return onPause; }, [this](VoidFn d) { onPause = std::move(d); });
+        state->DoString(
+            "calls = {} function record(...) calls[#calls + 1] = table.concat({tostringall(...)}, ',') end "
+            "function tostringall(...) local t = {} for i = 1, select('#', ...) do t[i] = tostring((select(i, ...))) "
+            "end return unpack(t) end");
     }
     template <class D>
     D Made(const std::string& expr) {
@@ -171,7 +179,8 @@ TEST_F(Delegates, NilGivesTheDoNothingDelegateOfItsType) {
 
 TEST_F(Delegates, SelfIsPassedFirstAndResultsConvert) {
     state->DoString("t = { name = 't' } function f(...) record(...) end");
-    Made<PermissionFn>("Hub.DelegateOnPermissionCallback(function(self, p, c) record(self.name, p, c) end, t)")("camera", 7);
+    Made<PermissionFn>("Hub.DelegateOnPermissionCallback(function(self, p, c) record(self.name, p, c) end, t)")(
+        "camera", 7);
     EXPECT_EQ(Calls(), "t,camera,7");
     // Bound to nil: nil comes first; a third argument is ignored.
     Made<PermissionFn>("Hub.DelegateOnPermissionCallback(f, nil)")("mic", 2);
@@ -190,14 +199,17 @@ TEST_F(Delegates, ObjectArraysAreSpreadIntoArguments) {
     plain(std::vector<std::any>{std::string("a"), 1});
     plain(std::vector<std::any>{});
     EXPECT_EQ(Calls(), "2,a,1;0");
-    Made<ArgsFn>("TALMOREX_CSFunction(function(s, ...) record(s.name, ...) end, t)")(std::vector<std::any>{std::string("a"), 1});
+    Made<ArgsFn>("TALMOREX_CSFunction(function(s, ...) record(s.name, ...) end, t)")(
+        std::vector<std::any>{std::string("a"), 1});
     EXPECT_EQ(Calls(), "self,a,1");
 }
 
 TEST_F(Delegates, BadArgumentsAreScriptErrors) {
-    EXPECT_NE(ErrorOf("Hub.DelegateOnPause(3)").find("bad argument #1 to 'Hub.DelegateOnPause' (function expected, got number)"),
+    EXPECT_NE(ErrorOf("Hub.DelegateOnPause(3)")
+                  .find("bad argument #1 to 'Hub.DelegateOnPause' (function expected, got number)"),
               std::string::npos);
-    EXPECT_NE(ErrorOf("Hub.DelegateOnPause(print, 'x')").find("bad argument #2 to 'Hub.DelegateOnPause' (table expected, got string)"),
+    EXPECT_NE(ErrorOf("Hub.DelegateOnPause(print, 'x')")
+                  .find("bad argument #2 to 'Hub.DelegateOnPause' (table expected, got string)"),
               std::string::npos);
 }
 
@@ -227,9 +239,10 @@ TEST_F(Delegates, SameFunctionAndTableGiveEqualDelegatesThatCombineAndRemove) {
 }
 
 TEST_F(Delegates, ScriptsCallTheDelegatesTheyHold) {
-    state->DoString("n = 0 Hub.OnPause = Hub.DelegateOnPause(function() n = n + 1 end) "
-                    "Hub.OnPause = Hub.OnPause + Hub.DelegateOnPause(function() n = n + 10 end) "
-                    "Hub.OnPause()");
+    state->DoString(
+        "n = 0 Hub.OnPause = Hub.DelegateOnPause(function() n = n + 1 end) "
+        "Hub.OnPause = Hub.OnPause + Hub.DelegateOnPause(function() n = n + 10 end) "
+        "Hub.OnPause()");
     EXPECT_EQ(Eval("result = tostring(n)"), "11");
     EXPECT_EQ(Eval("result = tostring(System.Func_int_int(function(x) return x * 3 end)(4))"), "12");
     EXPECT_NE(ErrorOf("System.Func_int_int(function(x) return x end)('a')").find("number expected"), std::string::npos);
@@ -346,7 +359,8 @@ TEST_F(FrameLoop, CoroutinesEndWithTheirHost) {
     engine::Object::DestroyImmediate(host);
     Step(0.1f, 2);
     EXPECT_EQ(Eval("result = tostring(ticks)"), "2");
-    EXPECT_NE(ErrorOf("StartCoroutine(function() end)").find("host of the script coroutines is gone"), std::string::npos);
+    EXPECT_NE(ErrorOf("StartCoroutine(function() end)").find("host of the script coroutines is gone"),
+              std::string::npos);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -372,15 +386,17 @@ TEST_F(FrameLoop, YieldOnAnotherCoroutineWaitsForItsEnd) {
 
 TEST_F(EngineBinding, PrintGoesToTheLogBusAsOneLine) {
     std::vector<std::string> lines;
-    const auto id = engine::Debug::AddMainThreadHandler([&](const std::string& m, const std::string&, engine::LogType t) {
-        if (t == engine::LogType::Log) lines.push_back(m);
-    });
+    const auto id =
+        engine::Debug::AddMainThreadHandler([&](const std::string& m, const std::string&, engine::LogType t) {
+            if (t == engine::LogType::Log) lines.push_back(m);
+        });
     state->DoString("print('a', 1, nil, true, setmetatable({}, {__tostring = function() return 'T' end}))");
     state->DoString("print()");
     engine::Debug::RemoveHandler(id);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "a\t1\tnil\ttrue\tT");
     EXPECT_EQ(lines[1], "");
-    EXPECT_NE(ErrorOf("print(setmetatable({}, {__tostring = function() return {} end}))").find("'tostring' must return a string"),
+    EXPECT_NE(ErrorOf("print(setmetatable({}, {__tostring = function() return {} end}))")
+                  .find("'tostring' must return a string"),
               std::string::npos);
 }

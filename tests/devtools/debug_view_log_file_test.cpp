@@ -38,9 +38,8 @@ class DumpTest : public ConsoleTest {
 protected:
     void SetUp() override {
         ConsoleTest::SetUp();
-        root = fs::temp_directory_path() /
-               ("debugview_dump_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path() / ("debugview_dump_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         folder = root / "persistent" / "data";
         UseFolder(folder);
@@ -51,8 +50,9 @@ protected:
         fs::remove_all(root);
     }
     void UseFolder(const fs::path& f) {
-        SetDebugLogEnvironmentProvider(
-            [f] { return DebugLogEnvironment{f.string(), "Android", "TestEngine", "2022.3.1f1", "Pixel 7"}; });
+        SetDebugLogEnvironmentProvider([f] {
+            return DebugLogEnvironment{f.string(), "Android", "TestEngine", "2022.3.1f1", "Pixel 7"};
+        });
     }
     std::vector<std::string> Messages() {
         std::lock_guard lock(view->_logLock);

@@ -130,11 +130,11 @@ TEST_F(ConsoleTest, FilterByKindToggleAndSearchInLineOrStackTrace) {
     };
     const Case cases[] = {
         {"", true, true, true, true, {0, 1, 2, 3, 4}},  // the unknown kind is never listed
-        {"eRRor", true, true, true, true, {1, 4}},       // through the kind name in the line
-        {"render", true, true, true, true, {2}},          // only in the stack trace
+        {"eRRor", true, true, true, true, {1, 4}},      // through the kind name in the line
+        {"render", true, true, true, true, {2}},        // only in the stack trace
         {"14:03", true, true, true, true, {0, 1, 2, 3, 4}},
         {"", true, false, false, true, {0, 3}},
-        {"error", true, true, false, true, {}},           // a toggle off wins over the search
+        {"error", true, true, false, true, {}},  // a toggle off wins over the search
         {"unknown", true, true, true, true, {}},
     };
     for (const Case& c : cases) {

@@ -13,10 +13,10 @@
 #include "engine/core/time.h"
 #include "engine/device/profiler.h"
 
-using hall::DGS_DetailDebugger;
-using hall::DGS_SimpleDebugger;
 using engine::Debug;
 using engine::LogType;
+using hall::DGS_DetailDebugger;
+using hall::DGS_SimpleDebugger;
 
 namespace {
 
@@ -73,8 +73,10 @@ TEST_F(DetailDebuggerTest, KindsCountsAndTheAlertColourUntilClear) {
         const char* kind;
         engine::Color colour;
     };
-    const Step steps[] = {{LogType::Assert, "Fatal", kWhite},   {LogType::Log, "Info", kWhite},
-                          {LogType::Warning, "Warning", kYellow}, {LogType::Exception, "Error", kRed},
+    const Step steps[] = {{LogType::Assert, "Fatal", kWhite},
+                          {LogType::Log, "Info", kWhite},
+                          {LogType::Warning, "Warning", kYellow},
+                          {LogType::Exception, "Error", kRed},
                           {LogType::Warning, "Warning", kRed}};
     for (const Step& s : steps) {
         Debug::Write(s.type, "m");
@@ -143,8 +145,9 @@ TEST(SimpleDebugger, MemoryTextsFromTheProfilerFigures) {
     EXPECT_EQ(DGS_SimpleDebugger::Instance.get(), s);
     engine::Player::Current().Step(0.1f);
     EXPECT_EQ(s->sUserMemory, "MonoUsed:9M\nAllMemory:5000M\nUnusedReserved:1M\n");
-    EXPECT_EQ(s->sDetailUserMemory,
-              "MonoHeap:12345k\nMonoUsed:9876k\nAllocated:5000000k\nReserved:6000123k\nUnusedReserved:1999k\nUsedHeap:0k");
+    EXPECT_EQ(
+        s->sDetailUserMemory,
+        "MonoHeap:12345k\nMonoUsed:9876k\nAllocated:5000000k\nReserved:6000123k\nUnusedReserved:1999k\nUsedHeap:0k");
     EXPECT_EQ(s->MonoUsedMemory, 9u);
     EXPECT_EQ(s->AllMemory, 5000u);
     EXPECT_EQ(s->windowRect, engine::Rect(20, 20, 200, 205));

@@ -7,10 +7,12 @@ using namespace Assets::Common::Tool;
 TEST(Utf16Text, LengthCountsUnitsNotBytes) {
     EXPECT_EQ(Utf16Length(""), 0u);
     EXPECT_EQ(Utf16Length("abc"), 3u);
-    EXPECT_EQ(Utf16Length("中文"), 2u);            // 3 bytes each, 1 unit each
+    EXPECT_EQ(Utf16Length("中文"), 2u);              // 3 bytes each, 1 unit each
     EXPECT_EQ(Utf16Length("\xF0\x9F\x98\x80"), 2u);  // one emoji: a surrogate pair
-    EXPECT_EQ(Utf16Length("a\xFF" "b"), 3u);       // a stray byte counts as one
-    EXPECT_EQ(Utf16Length("\xE4\xB8"), 1u);        // a truncated sequence reads as one replacement
+    EXPECT_EQ(Utf16Length("a\xFF"
+                          "b"),
+              3u);                           // a stray byte counts as one
+    EXPECT_EQ(Utf16Length("\xE4\xB8"), 1u);  // a truncated sequence reads as one replacement
 }
 
 TEST(Utf16Text, PrefixNeverSplitsACharacter) {

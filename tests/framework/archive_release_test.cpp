@@ -22,8 +22,8 @@ namespace {
 
 // The size and CRC-32 field hallpack writes for a file's content.
 std::string Sum(const std::string& content) {
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(content.data()),
-                            static_cast<uInt>(content.size()));
+    const uLong crc =
+        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size()));
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08lx", static_cast<unsigned long>(crc));
     return std::to_string(content.size()) + "," + hex;
@@ -138,10 +138,12 @@ TEST_F(ArchiveReleaseTest, ABadReleaseLeavesThePreviousOneWhole) {
     } cases[] = {
         {"bit flip", "hall_ui.u3d=" + Sum("ui-archive") + "\n", "ui-archivf",
          "hall_ui.u3d does not match its manifest: 10 bytes, CRC"},
-        {"cut", "hall_ui.u3d=" + Sum("ui-archive") + "\n", "ui-arch", "hall_ui.u3d does not match its manifest: 7 bytes"},
+        {"cut", "hall_ui.u3d=" + Sum("ui-archive") + "\n", "ui-arch",
+         "hall_ui.u3d does not match its manifest: 7 bytes"},
         {"escaping key", "hall_ui.u3d=1\n../escape.u3d=2\n", "ui-archive v2",
          "Release refused manifest key ../escape.u3d"},
-        {"absolute key", "hall_ui.u3d=1\n/tmp/abs.u3d=2\n", "ui-archive v2", "Release refused manifest key /tmp/abs.u3d"},
+        {"absolute key", "hall_ui.u3d=1\n/tmp/abs.u3d=2\n", "ui-archive v2",
+         "Release refused manifest key /tmp/abs.u3d"},
     };
     Put("escape.u3d", "outside");
     for (const auto& c : cases) {
@@ -193,8 +195,8 @@ TEST_F(ArchiveReleaseTest, StaleTemporariesOfKilledReleasesGoWhenAReleaseStarts)
     EXPECT_FALSE(release.Failed()) << errors;
     auto left = Temporaries();
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{(tmp.path() / own).string(),
-                                              (tmp.path() / "data/keep.partial.txt").string()}));
+    EXPECT_EQ(left,
+              (std::vector<std::string>{(tmp.path() / own).string(), (tmp.path() / "data/keep.partial.txt").string()}));
     EXPECT_EQ(Data("Fish/module.u3d"), "a game module's archive") << "files the manifest does not list stay";
 }
 
@@ -228,7 +230,8 @@ TEST_F(ArchiveReleaseTest, OversizedManifestsAreRefusedWithOneLine) {
         const char* expected;
     } cases[] = {
         {"a.u3d=1\nb.u3d=1\nc.u3d=1\nd.u3d=1\n", "refused: more than 3 keys"},
-        {"hall_ui.u3d=1\n" + std::string(5000, 'k') + ".u3d=1\n", "refused: line 2 holds 5006 bytes, over the limit of 100"},
+        {"hall_ui.u3d=1\n" + std::string(5000, 'k') + ".u3d=1\n",
+         "refused: line 2 holds 5006 bytes, over the limit of 100"},
     };
     for (const auto& c : cases) {
         errors.clear();

@@ -8,8 +8,8 @@
 
 namespace {
 
-using HallFramework::Bytes;
 using HallFramework::ByteBufferError;
+using HallFramework::Bytes;
 using HallFramework::TALMOREX_ByteBuffer;
 
 Bytes Written(const std::function<void(TALMOREX_ByteBuffer&)>& write) {
@@ -32,9 +32,11 @@ TEST(ByteBuffer, FieldEncodingsAtTheirLimits) {
         {"int -1", [](auto& b) { b.WriteInt(-1); }, {0xFF, 0xFF, 0xFF, 0xFF}},
         {"int min", [](auto& b) { b.WriteInt(std::numeric_limits<std::int32_t>::min()); }, {0x00, 0x00, 0x00, 0x80}},
         {"int 0x01020304", [](auto& b) { b.WriteInt(0x01020304); }, {0x04, 0x03, 0x02, 0x01}},
-        {"long max", [](auto& b) { b.WriteLong(std::numeric_limits<std::int64_t>::max()); },
+        {"long max",
+         [](auto& b) { b.WriteLong(std::numeric_limits<std::int64_t>::max()); },
          {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
-        {"long min", [](auto& b) { b.WriteLong(std::numeric_limits<std::int64_t>::min()); },
+        {"long min",
+         [](auto& b) { b.WriteLong(std::numeric_limits<std::int64_t>::min()); },
          {0, 0, 0, 0, 0, 0, 0, 0x80}},
         {"float 1.0 big-endian", [](auto& b) { b.WriteFloat(1.0f); }, {0x3F, 0x80, 0x00, 0x00}},
         {"float -0.0", [](auto& b) { b.WriteFloat(-0.0f); }, {0x80, 0x00, 0x00, 0x00}},
@@ -42,7 +44,11 @@ TEST(ByteBuffer, FieldEncodingsAtTheirLimits) {
         {"empty string", [](auto& b) { b.WriteString(""); }, {0x00, 0x00}},
         {"e acute", [](auto& b) { b.WriteString("\xC3\xA9"); }, {0x02, 0x00, 0xC3, 0xA9}},
         {"empty block", [](auto& b) { b.WriteBytes({}); }, {0x00, 0x00, 0x00, 0x00}},
-        {"block of 2", [](auto& b) { b.WriteBytes({7, 8}); }, {0x02, 0x00, 0x00, 0x00, 7, 8}},
+        {"block of 2",
+         [](auto& b) {
+             b.WriteBytes({7, 8});
+         },
+         {0x02, 0x00, 0x00, 0x00, 7, 8}},
         {"script byte string", [](auto& b) { b.WriteBuffer({{9}}); }, {0x01, 0x00, 0x00, 0x00, 9}},
         {"short, int, float",
          [](auto& b) {
@@ -147,8 +153,9 @@ TEST(ByteBuffer, WrongKindAndClosedBuffersRefuse) {
     writer.WriteInt(3);
     writer.Flush();
     writer.Close();
-    for (auto op : std::initializer_list<std::function<void()>>{[&] { writer.WriteByte(1); }, [&] { writer.ReadByte(); },
-                                                                [&] { writer.ToBytes(); }, [&] { writer.Flush(); }}) {
+    for (auto op :
+         std::initializer_list<std::function<void()>>{[&] { writer.WriteByte(1); }, [&] { writer.ReadByte(); },
+                                                      [&] { writer.ToBytes(); }, [&] { writer.Flush(); }}) {
         try {
             op();
             ADD_FAILURE() << "closed buffer used";

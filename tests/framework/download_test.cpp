@@ -19,11 +19,11 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using hall::DownloadFile;
+using hall::DownloadHandlerEx;
 using HallFramework::TALMOREX_MessageFunc;
 using HallFramework::TALMOREX_ThreadDownloadFile;
 using HallFramework::TALMOREX_ThreadManager;
-using hall::DownloadFile;
-using hall::DownloadHandlerEx;
 using web_test::NginxServer;
 
 std::string Md5(const std::string& path) { return NginxServer::Md5File(path); }
@@ -64,8 +64,8 @@ protected:
         return true;
     }
     std::shared_ptr<TALMOREX_MessageFunc> Recorder(std::vector<std::any>& into) {
-        return std::make_shared<TALMOREX_MessageFunc>(
-            HallFramework::TALMOREX_CSFunction([&into](const std::vector<std::any>& args) { into.push_back(args.at(0)); }));
+        return std::make_shared<TALMOREX_MessageFunc>(HallFramework::TALMOREX_CSFunction(
+            [&into](const std::vector<std::any>& args) { into.push_back(args.at(0)); }));
     }
 
     static NginxServer* server;
@@ -218,18 +218,21 @@ TEST_F(DownloadTest, ResumableDownloadErrorsKeepTheTemporaryFile) {
 TEST_F(DownloadTest, ThreadManagerRunsJobsOffTheMainThread) {
     std::atomic<bool> offMain{false};
     bool completed = false;
-    auto h = TALMOREX_ThreadManager::Do([&] { offMain = !engine::MainThread::IsCurrent(); }, [&] { completed = engine::MainThread::IsCurrent(); });
+    auto h = TALMOREX_ThreadManager::Do([&] { offMain = !engine::MainThread::IsCurrent(); },
+                                        [&] { completed = engine::MainThread::IsCurrent(); });
     ASSERT_TRUE(FramesUntil([&] { return completed; }));
     EXPECT_TRUE(offMain);
     EXPECT_TRUE(h.IsDone());
 
     bool failedCompleted = false;
-    auto failed = TALMOREX_ThreadManager::Do([] { throw std::runtime_error("job broke"); }, [&] { failedCompleted = true; });
+    auto failed =
+        TALMOREX_ThreadManager::Do([] { throw std::runtime_error("job broke"); }, [&] { failedCompleted = true; });
     ASSERT_TRUE(FramesUntil([&] { return failed.IsDone(); }));
     EXPECT_FALSE(failedCompleted);
 
     std::vector<std::any> done;
-    auto dl = TALMOREX_ThreadManager::DownloadFile(server->Url("/small.txt"), tmp.str("tm/small.txt"), Recorder(done), nullptr);
+    auto dl = TALMOREX_ThreadManager::DownloadFile(server->Url("/small.txt"), tmp.str("tm/small.txt"), Recorder(done),
+                                                   nullptr);
     ASSERT_TRUE(FramesUntil([&] { return dl.IsDone() && !done.empty(); }));
     EXPECT_EQ(Md5(tmp.str("tm/small.txt")), Md5(server->WwwFile("small.txt")));
 }

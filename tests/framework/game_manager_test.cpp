@@ -5,13 +5,13 @@
 #include <fstream>
 #include <mutex>
 
+#include "engine/core/application.h"
 #include "engine/core/component.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/player.h"
 #include "framework/app_info.h"
-#include "engine/core/application.h"
 #include "framework/encryption_file.h"
 #include "framework/formats/file_io.h"
 #include "framework/formats/protected_header.h"
@@ -122,8 +122,9 @@ protected:
 }  // namespace
 
 TEST_F(GameManagerTest, ReleasesOncePerBuildLoadsTheHallAndStartsTheScripts) {
-    PackSet(Package(), {{"hall_ui", {{"Templates/Panel.prefab.json", "{}"}}}, {"hall_lua", {{"hall_lua/_main.lua", "x"}}}},
-            "", true);
+    PackSet(Package(),
+            {{"hall_ui", {{"Templates/Panel.prefab.json", "{}"}}}, {"hall_lua", {{"hall_lua/_main.lua", "x"}}}}, "",
+            true);
     AppInfo::InPackGameName = {"Fish"};
     PackSet(Package("Fish"), {{"fish_ui", {{"f.txt", "f"}}}}, "Fish", true);
 
@@ -234,7 +235,8 @@ TEST_F(GameManagerTest, ABadReReleaseLeavesThePreviousReleaseBooting) {
     EXPECT_TRUE(GM::Inst().releaseFailed());
     EXPECT_NE(Log().find("hall_ui.u3d does not match its manifest"), std::string::npos) << Log();
     EXPECT_EQ(ReadFileText(Data("hall_ui.u3d")), good);
-    EXPECT_EQ(RM::LoadAsset<engine::ObjectTemplate>("hall_ui", "panel")->json(), "{\"v\":1}") << "the previous release boots";
+    EXPECT_EQ(RM::LoadAsset<engine::ObjectTemplate>("hall_ui", "panel")->json(), "{\"v\":1}")
+        << "the previous release boots";
     EXPECT_FALSE(fs::exists(Data("buildtime.txt")));
 
     // The good package put back repairs it.
@@ -303,8 +305,8 @@ TEST_F(GameManagerTest, BadArchivesAreReportedAndTheScriptsStillStart) {
     EXPECT_EQ(RM::CommonBundles.size(), 1u);
     const std::string text = Log();
     for (const char* expected :
-         {"Load Multiple Bundles, file not exist, file = = ", "missing.u3d", "cut.u3d: ",
-          "LoadMultipleABBundles, bundle = null, filePath = cut.u3d", "notzip.u3d: not a zip archive",
+         {"Load Multiple Bundles, file not exist, file = = ", "missing.u3d",
+          "cut.u3d: ", "LoadMultipleABBundles, bundle = null, filePath = cut.u3d", "notzip.u3d: not a zip archive",
           "renamed.u3d: header does not match", "refused archive name ../../escape.u3d",
           "line 8 ignored (no \"=\"): not a manifest line"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
@@ -338,8 +340,8 @@ TEST_F(GameManagerTest, GameModulesLoadSwitchAndAnswerTheirStatus) {
 }
 
 TEST_F(GameManagerTest, LoadModuleCountsArchivesAndBatchesThem) {
-    PackSet(Data("Slots"), {{"slots_a", {{"a.txt", "a"}}}, {"slots_b", {{"b.txt", "b"}}}, {"slots_c", {{"c.txt", "c"}}}},
-            "Slots");
+    PackSet(Data("Slots"),
+            {{"slots_a", {{"a.txt", "a"}}}, {"slots_b", {{"b.txt", "b"}}}, {"slots_c", {{"c.txt", "c"}}}}, "Slots");
     std::vector<std::string> answers;
     auto record = [&](const std::string& s) { answers.push_back(s); };
 

@@ -29,9 +29,7 @@ TEST(HostLogFile, StartLineThenEveryMessageWithCrLf) {
     engine::MainThread::Adopt();
     TempDir tmp;
     const std::string path = tmp.str("outLog.txt");
-    {
-        std::ofstream(path) << "previous run\r\n";
-    }
+    { std::ofstream(path) << "previous run\r\n"; }
     ASSERT_TRUE(HostLogFile::Start(path));
     engine::Debug::Log("first");
     engine::Debug::LogError("second 中文");
@@ -42,7 +40,8 @@ TEST(HostLogFile, StartLineThenEveryMessageWithCrLf) {
 
     std::string text = Get(path);
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(^\d{1,4}\|\d{1,2}/\d{1,2}/\d{4} \d{1,2}:\d\d:\d\d [AP]M\r\n)")))
+    ASSERT_TRUE(
+        std::regex_search(text, m, std::regex(R"(^\d{1,4}\|\d{1,2}/\d{1,2}/\d{4} \d{1,2}:\d\d:\d\d [AP]M\r\n)")))
         << text;
     EXPECT_EQ(text.substr(static_cast<std::size_t>(m.length(0))), "first\r\nsecond 中文\r\nfrom a worker\r\n");
 }
@@ -91,7 +90,8 @@ TEST(HostLogFile, KeepsThePreviousRunAndStopsAtItsCap) {
     const std::string text = Get(path);
     EXPECT_LE(text.size(), 4096u + 200u) << "a flood stays under the cap";
     EXPECT_NE(text.find(line + "\r\n"), std::string::npos);
-    const std::string capLine = "outLog.txt reached its cap of 4096 bytes: later lines are dropped until the next start\r\n";
+    const std::string capLine =
+        "outLog.txt reached its cap of 4096 bytes: later lines are dropped until the next start\r\n";
     ASSERT_GE(text.size(), capLine.size());
     EXPECT_EQ(text.substr(text.size() - capLine.size()), capLine) << "one line says so, at the end";
 

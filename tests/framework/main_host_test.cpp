@@ -111,10 +111,11 @@ TEST_F(MainHostTest, DrainKeepsToItsBudgetAndRunsTheRestInOrderNextFrames) {
     Frames(1);
     Main::DrainBudgetMs = 0;  // one entry per frame
     std::vector<int> order;
-    for (int i = 0; i < 3; ++i) Main::PendingAction([&, i] {
-        order.push_back(i);
-        if (i == 0) Main::PendingAction([&] { order.push_back(10); });
-    });
+    for (int i = 0; i < 3; ++i)
+        Main::PendingAction([&, i] {
+            order.push_back(i);
+            if (i == 0) Main::PendingAction([&] { order.push_back(10); });
+        });
     Main::PendingAction([&] { order.push_back(3); });
     std::vector<std::size_t> perFrame;
     for (int f = 0; f < 6; ++f) {
@@ -163,7 +164,8 @@ TEST_F(MainHostTest, RoutineCommandWithoutOnCompleteEndsQuietly) {
     Main::PendingAction([] {});  // marks the queues as non-empty
     Frames(3);
     EXPECT_EQ(steps, 2);
-    EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const std::string& l) { return l.find("exception") != std::string::npos; }));
+    EXPECT_TRUE(std::none_of(log.begin(), log.end(),
+                             [](const std::string& l) { return l.find("exception") != std::string::npos; }));
 }
 
 TEST_F(MainHostTest, BackKeyRaisesOnlyOnceScriptsRunAndTheHubIsSet) {

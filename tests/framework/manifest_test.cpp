@@ -62,7 +62,8 @@ TEST(Manifest, EncryptionMarkerIsFoundAnywhereAndCaseSensitive) {
 }
 
 TEST(Manifest, KeysThatCouldLeaveTheFolderAreUnsafe) {
-    for (const char* good : {"hall.u3d", "fish/fish_ui.u3d", "Hall_UI.u3d"}) EXPECT_TRUE(IsSafeManifestKey(good)) << good;
+    for (const char* good : {"hall.u3d", "fish/fish_ui.u3d", "Hall_UI.u3d"})
+        EXPECT_TRUE(IsSafeManifestKey(good)) << good;
     for (const char* bad : {"", "../evil.u3d", "a/../../b.u3d", "/etc/passwd", "..", "a\\b.u3d", "C:evil.u3d",
                             "a//b.u3d", "./a.u3d", "a\x01.u3d"}) {
         EXPECT_FALSE(IsSafeManifestKey(bad)) << bad;

@@ -19,9 +19,8 @@ public:
 };
 
 std::shared_ptr<TALMOREX_MessageFunc> Recorder(std::vector<std::string>& seen, const std::string& tag = "") {
-    return std::make_shared<TALMOREX_MessageFunc>([&seen, tag](const MessageArgs& args) {
-        seen.push_back(tag + std::any_cast<std::string>(args.at(0)));
-    });
+    return std::make_shared<TALMOREX_MessageFunc>(
+        [&seen, tag](const MessageArgs& args) { seen.push_back(tag + std::any_cast<std::string>(args.at(0))); });
 }
 
 class MessageCenterTest : public ::testing::Test {
@@ -48,10 +47,10 @@ TEST_F(MessageCenterTest, HandlersMayPostAndRegisterDuringTheDrain) {
     std::vector<std::string> seen;
     TALMOREX_MessageCenter::Register("late", Recorder(seen));
     TALMOREX_MessageCenter::Register("first", std::make_shared<TALMOREX_MessageFunc>([&](const MessageArgs&) {
-        seen.push_back("first");
-        TALMOREX_MessageCenter::Register("late", Recorder(seen, "new:"));
-        TALMOREX_MessageCenter::Post("late", {std::string("posted by a handler")});
-    }));
+                                         seen.push_back("first");
+                                         TALMOREX_MessageCenter::Register("late", Recorder(seen, "new:"));
+                                         TALMOREX_MessageCenter::Post("late", {std::string("posted by a handler")});
+                                     }));
     TALMOREX_MessageCenter::Post("late", {std::string("queued before")});
     TALMOREX_MessageCenter::Post("first", {});
     TALMOREX_MessageCenter::Post("nobody", {std::string("lost")});
@@ -106,8 +105,9 @@ TEST_F(MessageCenterTest, SocketMessagesBindTheScriptHandlerOnceItIsSet) {
 TEST_F(MessageCenterTest, AFailingHandlerLeavesTheRestForTheNextDrain) {
     std::vector<std::string> seen;
     TALMOREX_MessageCenter::Register("ok", Recorder(seen));
-    TALMOREX_MessageCenter::Register("bad", std::make_shared<TALMOREX_MessageFunc>(
-                                                [](const MessageArgs&) { throw std::runtime_error("handler failed"); }));
+    TALMOREX_MessageCenter::Register("bad", std::make_shared<TALMOREX_MessageFunc>([](const MessageArgs&) {
+                                         throw std::runtime_error("handler failed");
+                                     }));
     TALMOREX_MessageCenter::Post("ok", {std::string("a")});
     TALMOREX_MessageCenter::Post("bad", {});
     TALMOREX_MessageCenter::Post("ok", {std::string("b")});
@@ -121,10 +121,10 @@ TEST_F(MessageCenterTest, ManyThreadsPostAndRegisterWhileTheMainThreadDrains) {
     constexpr int kThreads = 6, kPerThread = 2000;
     std::vector<std::vector<int>> perThread(kThreads);
     for (int t = 0; t < kThreads; ++t) {
-        TALMOREX_MessageCenter::Register("t" + std::to_string(t), std::make_shared<TALMOREX_MessageFunc>(
-                                                                      [&perThread, t](const MessageArgs& args) {
-                                                                          perThread[t].push_back(std::any_cast<int>(args[0]));
-                                                                      }));
+        TALMOREX_MessageCenter::Register(
+            "t" + std::to_string(t), std::make_shared<TALMOREX_MessageFunc>([&perThread, t](const MessageArgs& args) {
+                perThread[t].push_back(std::any_cast<int>(args[0]));
+            }));
     }
     std::atomic<int> running{kThreads};
     std::vector<std::thread> threads;
@@ -134,8 +134,9 @@ TEST_F(MessageCenterTest, ManyThreadsPostAndRegisterWhileTheMainThreadDrains) {
             for (int i = 0; i < kPerThread; ++i) {
                 TALMOREX_MessageCenter::Post(name, {i});
                 // Registration under an unrelated name contends for the same lock.
-                if (i % 100 == 0) TALMOREX_MessageCenter::Register("noise", std::make_shared<TALMOREX_MessageFunc>(
-                                                                                   [](const MessageArgs&) {}));
+                if (i % 100 == 0)
+                    TALMOREX_MessageCenter::Register("noise",
+                                                     std::make_shared<TALMOREX_MessageFunc>([](const MessageArgs&) {}));
             }
             running--;
         });

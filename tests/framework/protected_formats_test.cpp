@@ -27,8 +27,9 @@ protected:
             const auto tag = m.find(']');
             logs.push_back(tag == std::string::npos ? m : m.substr(tag + 1));
         });
-        dir = fs::temp_directory_path() /
-              ("protected_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir =
+            fs::temp_directory_path() / ("protected_" + std::to_string(::getpid()) + "_" +
+                                         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -42,7 +43,8 @@ protected:
         fs::remove_all(dir);
     }
     void WriteRaw(const fs::path& p, const Bytes& b) {
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
     std::string Logged() {
         std::string all;
@@ -109,7 +111,14 @@ TEST_F(ProtectedFiles, DamagedTextFilesGiveAnErrorLineAndEmptyText) {
     } cases[] = {
         {"cut.dat", Bytes(whole.begin(), whole.end() - 5), "truncated"},
         {"short.dat", Bytes(whole.begin(), whole.begin() + 10), "shorter than its 16-byte header"},
-        {"garbled.dat", [&] { Bytes b = whole; b[20] ^= 0xFF; b[30] ^= 0x55; return b; }(), "does not decipher"},
+        {"garbled.dat",
+         [&] {
+             Bytes b = whole;
+             b[20] ^= 0xFF;
+             b[30] ^= 0x55;
+             return b;
+         }(),
+         "does not decipher"},
     };
     for (const auto& c : cases) {
         logs.clear();
@@ -158,7 +167,7 @@ TEST_F(ProtectedFiles, ArchiveHeaderIsAddedOnceAndStrippedOnLoad) {
 
 TEST_F(ProtectedFiles, BadProtectedArchivesAreRefusedWithAClearReason) {
     const Bytes zipLike = {'P', 'K', 3, 4, 1, 2, 3, 4, 5, 6};
-    WriteRaw(dir / "plain.u3d", zipLike);  // never protected
+    WriteRaw(dir / "plain.u3d", zipLike);         // never protected
     WriteRaw(dir / "hall.u3d", Bytes{'x', 'y'});  // shorter than its header
     // Protected under another name, then renamed.
     Bytes other = ArchiveHeaderFor("game.u3d", TALMOREX_EncryptionFile::Key());
@@ -168,7 +177,8 @@ TEST_F(ProtectedFiles, BadProtectedArchivesAreRefusedWithAClearReason) {
     const struct {
         const char* name;
         const char* reason;
-    } cases[] = {{"plain.u3d", "header does not match"}, {"hall.u3d", "shorter than its 8-byte header"},
+    } cases[] = {{"plain.u3d", "header does not match"},
+                 {"hall.u3d", "shorter than its 8-byte header"},
                  {"fish.u3d", "header does not match"}};
     for (const auto& c : cases) {
         try {

@@ -169,7 +169,8 @@ TEST_F(ResourceManagerTest, AsynchronousLoadsAnswerOnTheMainThread) {
     for (int i = 0; i < 5; ++i) engine::Player::Current().Step(0.016f);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(batch.size(), 3u);
-    RM::LoadAssetsAsync("hall_ui", {}, [&](const std::vector<RM::Asset>& all) { calls += 10 + static_cast<int>(all.size()); });
+    RM::LoadAssetsAsync("hall_ui", {},
+                        [&](const std::vector<RM::Asset>& all) { calls += 10 + static_cast<int>(all.size()); });
     EXPECT_EQ(calls, 11) << "an empty list answers at once";
 }
 
@@ -180,7 +181,8 @@ TEST_F(ResourceManagerTest, AsynchronousLoadsAnswerOnTheMainThread) {
 TEST_F(ResourceManagerTest, TemplatesInstantiateNamedLayeredAndParented) {
     std::string errors;
     engine::Debug::ResetForTests();
-    engine::Debug::AddThreadedHandler([&](const std::string& m, const std::string&, engine::LogType) { errors += m + "\n"; });
+    engine::Debug::AddThreadedHandler(
+        [&](const std::string& m, const std::string&, engine::LogType) { errors += m + "\n"; });
     RM::AddBundle("hall_ui.u3d",
                   Archive("hall_ui.u3d", {{"Templates/Panel.prefab.json",
                                            R"({"name":"PanelRoot","layer":0,"children":[{"name":"Title"}]})"},

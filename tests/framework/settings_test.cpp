@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/application.h"
 #include "framework/app_const.h"
 #include "framework/app_info.h"
-#include "engine/core/application.h"
 
 using namespace HallFramework;
 

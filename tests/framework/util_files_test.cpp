@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/application.h"
 #include "engine/core/debug.h"
 #include "engine/device/player_prefs.h"
-#include "engine/core/application.h"
 #include "framework/util.h"
 #include "temp_dir.h"
 
@@ -39,7 +39,9 @@ TEST(UtilFiles, ReadWriteAndFolders) {
     EXPECT_EQ(Get(file), "中文");  // no byte-order mark
     Put(tmp.path() / "bom.txt", "\xEF\xBB\xBFtext");
     EXPECT_EQ(Util::ReadFile(tmp.str("bom.txt")), "text");
-    Put(tmp.path() / "utf16.txt", std::string("\xFF\xFE\x60\x4F" "a\0", 6));
+    Put(tmp.path() / "utf16.txt", std::string("\xFF\xFE\x60\x4F"
+                                              "a\0",
+                                              6));
     EXPECT_EQ(Util::ReadFile(tmp.str("utf16.txt")), "你a");
 
     Util::WriteBytes(tmp.str("bin/x.bin"), Bytes{0, 1, 255});

@@ -74,8 +74,15 @@ TEST(UtilHttp, BodyGoesToTheCallbackOfTheOutcome) {
         std::string response, error;
         int calls = 0;
         Util::HttpWebRequest(
-            server.Url("/x?y=1"), [&](const std::string& b) { response = b; ++calls; },
-            [&](const std::string& b) { error = b; ++calls; });
+            server.Url("/x?y=1"),
+            [&](const std::string& b) {
+                response = b;
+                ++calls;
+            },
+            [&](const std::string& b) {
+                error = b;
+                ++calls;
+            });
         EXPECT_EQ(calls, 1) << c.status;
         EXPECT_EQ(c.ok ? response : error, c.body) << c.status;
         EXPECT_TRUE(server.lastRequest().starts_with("GET /x?y=1 HTTP/1.1")) << server.lastRequest();

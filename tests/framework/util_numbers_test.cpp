@@ -17,8 +17,14 @@ TEST(UtilNumbers, Conversions) {
         std::int64_t want;
     };
     const IntCase ints[] = {
-        {2.5, 2}, {3.5, 4}, {-2.5, -2}, {std::string(" 42 "), 42}, {std::string("-7"), -7},
-        {true, 1}, {UtilValue{}, 0}, {std::int64_t{12}, 12},
+        {2.5, 2},
+        {3.5, 4},
+        {-2.5, -2},
+        {std::string(" 42 "), 42},
+        {std::string("-7"), -7},
+        {true, 1},
+        {UtilValue{}, 0},
+        {std::int64_t{12}, 12},
     };
     for (const auto& c : ints) {
         EXPECT_EQ(Util::Int(c.in), c.want);
@@ -44,9 +50,16 @@ TEST(UtilNumbers, MergeChipAndTimeFormat) {
         std::string want;
     };
     const Case chips[] = {
-        {12345678, "12,345,678"}, {123456789, "123.46M"}, {-1234567, "-1,234,567"}, {-12345678, "-12.35M"},
-        {999, "999"}, {1000, "1,000"}, {123456789012LL, "123.46B"}, {123456789012345LL, "123.46T"},
-        {1234567890123456789LL, "99999.99T"}, {0, "0"},
+        {12345678, "12,345,678"},
+        {123456789, "123.46M"},
+        {-1234567, "-1,234,567"},
+        {-12345678, "-12.35M"},
+        {999, "999"},
+        {1000, "1,000"},
+        {123456789012LL, "123.46B"},
+        {123456789012345LL, "123.46T"},
+        {1234567890123456789LL, "99999.99T"},
+        {0, "0"},
     };
     for (const auto& c : chips) EXPECT_EQ(Util::MergeChip(c.value), c.want) << c.value;
 
@@ -71,8 +84,9 @@ TEST(UtilNumbers, RandomRangesAndClocks) {
     EXPECT_TRUE(sawMin);
     EXPECT_EQ(Util::Random(5, 5), 5);
 
-    auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::system_clock::now().time_since_epoch()).count();
+    auto now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     EXPECT_NEAR(static_cast<double>(Util::GetTime()), static_cast<double>(now), 1000);
     EXPECT_NEAR(static_cast<double>(Util::GetTimeStamp(true)), now / 1000.0, 2);
     EXPECT_NEAR(static_cast<double>(Util::GetTimeStamp(false)), static_cast<double>(now), 1000);
@@ -103,7 +117,7 @@ TEST(UtilNetwork, AddressesAndUrls) {
         bool ok;
     };
     const Case urls[] = {{"http://a.com/x", true}, {"HTTPS://a.com", true}, {"ftp://a.com", false},
-                         {"http://", false},       {"a.com", false},         {"http://a b.com", false}};
+                         {"http://", false},       {"a.com", false},        {"http://a b.com", false}};
     for (const auto& c : urls) EXPECT_EQ(Util::CheckHttpUrl(c.url), c.ok) << c.url;
 }
 

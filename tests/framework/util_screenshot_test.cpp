@@ -45,7 +45,8 @@ TEST(UtilScreenShot, WritesTheNextFrameAndThenCallsBack) {
 
 TEST(UtilScreenShot, WithoutDrawingItSaysSoAndDoesNotCallBack) {
     std::vector<std::string> errors;
-    auto id = engine::Debug::AddThreadedHandler([&](const std::string& m, const std::string&, engine::LogType) { errors.push_back(m); });
+    auto id = engine::Debug::AddThreadedHandler(
+        [&](const std::string& m, const std::string&, engine::LogType) { errors.push_back(m); });
     engine::RenderDevice::SetCurrent(nullptr);
     bool called = false;
     Util::CaptureScreenShot([&] { called = true; });

@@ -36,7 +36,9 @@ TEST(UtilText, EncodingsAndDigests) {
         {Util::AESEncrypt("hello world", "key"), "7iEoPKNPw0DGUjTgMO/M2A=="},
         {Util::AESEncrypt("你好", "0123456789abcdefXYZ"), "rRCjYXSYlWp7RZhcN/pCJQ=="},
         {Util::AESDecrypt("7iEoPKNPw0DGUjTgMO/M2A==", "key"), "hello world"},
-        {Util::FromUTF8Bytes(Bytes{'a', 0xFF, 'b'}), "a\xEF\xBF\xBD" "b"},
+        {Util::FromUTF8Bytes(Bytes{'a', 0xFF, 'b'}),
+         "a\xEF\xBF\xBD"
+         "b"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
     EXPECT_EQ(Util::StrEncode("中"), (Bytes{0xD6, 0xD0}));
@@ -85,7 +87,9 @@ std::string B64Param(EVP_PKEY* key, const char* name) {
 TEST(UtilText, RsaRoundTripsWithXmlKeys) {
     EVP_PKEY* key = EVP_RSA_gen(1024);
     ASSERT_NE(key, nullptr);
-    auto tag = [&](const char* t, const char* p) { return std::string("<") + t + ">" + B64Param(key, p) + "</" + t + ">"; };
+    auto tag = [&](const char* t, const char* p) {
+        return std::string("<") + t + ">" + B64Param(key, p) + "</" + t + ">";
+    };
     std::string pub = "<RSAKeyValue>" + tag("Modulus", OSSL_PKEY_PARAM_RSA_N) + tag("Exponent", OSSL_PKEY_PARAM_RSA_E) +
                       "</RSAKeyValue>";
     std::string priv = "<RSAKeyValue>" + tag("Modulus", OSSL_PKEY_PARAM_RSA_N) +

@@ -20,9 +20,9 @@ TEST_F(ValueRoutineTest, KeepsTheFirstValueOfTheExactTypeAndPassesWaitsOn) {
     auto inner = [&]() -> engine::Routine {
         co_await engine::WaitForSeconds{0.3f};  // still a wait for the engine
         co_yield std::string("not an int");
-        co_yield 7L;                            // long is not int
+        co_yield 7L;  // long is not int
         co_yield 42;
-        ++after;                                // never reached: the wrapper stops here
+        ++after;  // never reached: the wrapper stops here
         co_yield 43;
     };
     auto vr = RoutineHostEx::StartRoutine<int>(host, inner());

@@ -73,7 +73,10 @@ TEST(CollapseOrder, InitialCostRules) {
         // face, flat) the ordinary term.
         {"border curvature 1", lowBorder, {}, 0.5f * 0.001f, 0.5f * 0.001f},
         {"sphere on the centre", {}, {Sphere({0, 0, 0}, 1, 1.0f)}, 0.5f * (0.001f + 1.0f), 0.5f * 2.0f},
-        {"later sphere decides", {}, {Sphere({0, 0, 0}, 1, 1.0f), Sphere({0, 0, 0}, 1, 3.0f)}, 0.5f * (0.001f + 3.0f),
+        {"later sphere decides",
+         {},
+         {Sphere({0, 0, 0}, 1, 1.0f), Sphere({0, 0, 0}, 1, 3.0f)},
+         0.5f * (0.001f + 3.0f),
          0.5f * 2.0f},
         {"negative relevance", {}, {Sphere({0, 0, 0}, 1, -0.0005f)}, 0.5f * (0.001f - 0.0005f), 0.5f * 2.0f},
         // Scale 2: the ring vertex at (1, 0, 0) lies exactly 0.5 from the centre in sphere space.
@@ -110,7 +113,8 @@ TEST(CollapseOrder, CoincidentVerticesAreOneNodeAndCrossingASeamCostsItsNormalAn
     EXPECT_EQ(a->NodeOf(4), 1);
     EXPECT_EQ(std::vector<std::int32_t>(a->Members(2).begin(), a->Members(2).end()), (std::vector<std::int32_t>{2, 3}));
     // The diagonal is an edge of both faces: nodes 1 and 2 neighbour each other and node 5.
-    EXPECT_EQ(std::vector<std::int32_t>(a->Neighbors(2).begin(), a->Neighbors(2).end()), (std::vector<std::int32_t>{0, 1, 5}));
+    EXPECT_EQ(std::vector<std::int32_t>(a->Neighbors(2).begin(), a->Neighbors(2).end()),
+              (std::vector<std::int32_t>{0, 1, 5}));
     EXPECT_EQ(a->Faces(2).size(), 2);
     EXPECT_TRUE(a->Neighbors(3).empty());
     // Along the seam both sides move together: the plain cost (length 1, border curvature 2).

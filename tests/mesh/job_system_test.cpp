@@ -11,7 +11,9 @@ namespace {
 struct SquareJob {
     std::span<const int> in;
     std::span<int> out;
-    void Execute(int i) const { out[static_cast<std::size_t>(i)] = in[static_cast<std::size_t>(i)] * in[static_cast<std::size_t>(i)]; }
+    void Execute(int i) const {
+        out[static_cast<std::size_t>(i)] = in[static_cast<std::size_t>(i)] * in[static_cast<std::size_t>(i)];
+    }
 };
 
 TEST(JobSystem, ParallelForWritesEveryIndexWithAnyWorkerCount) {

@@ -27,7 +27,8 @@ std::shared_ptr<Mesh> EngineMesh(const MeshChannels& c) {
     mesh->SetUVs(uv);
     std::vector<engine::BoneWeight> w;
     for (const auto& b : c.boneWeights)
-        w.push_back({b.boneIndex[0], b.boneIndex[1], b.boneIndex[2], b.boneIndex[3], b.weight[0], b.weight[1], b.weight[2], b.weight[3]});
+        w.push_back({b.boneIndex[0], b.boneIndex[1], b.boneIndex[2], b.boneIndex[3], b.weight[0], b.weight[1],
+                     b.weight[2], b.weight[3]});
     mesh->SetBoneWeights(w);
     std::vector<engine::Matrix4x4> poses(c.bindPoses.size());
     mesh->SetBindposes(poses);
@@ -40,10 +41,9 @@ struct Captured {
     std::vector<std::string> lines;
     std::uint64_t id;
     Captured() {
-        id = engine::Debug::AddMainThreadHandler(
-            [this](const std::string& m, const std::string&, engine::LogType t) {
-                lines.push_back((t == engine::LogType::Error ? "E:" : "I:") + m);
-            });
+        id = engine::Debug::AddMainThreadHandler([this](const std::string& m, const std::string&, engine::LogType t) {
+            lines.push_back((t == engine::LogType::Error ? "E:" : "I:") + m);
+        });
     }
     ~Captured() { engine::Debug::RemoveHandler(id); }
 };
@@ -81,14 +81,14 @@ TEST_F(MeshSimplifyTest, TreeMembership) {
     auto* foreign = other->AddComponent<MeshSimplify>();
 
     EXPECT_FALSE(MeshSimplify::IsRootOrBelongsToTree(nullptr, r));
-    EXPECT_TRUE(MeshSimplify::IsRootOrBelongsToTree(r, r));   // the root itself
-    EXPECT_TRUE(MeshSimplify::IsRootOrBelongsToTree(a, r));   // no root of its own
+    EXPECT_TRUE(MeshSimplify::IsRootOrBelongsToTree(r, r));  // the root itself
+    EXPECT_TRUE(MeshSimplify::IsRootOrBelongsToTree(a, r));  // no root of its own
     a->MeshSimplifyRoot = r;
     EXPECT_TRUE(MeshSimplify::IsRootOrBelongsToTree(a, r));
     a->MeshSimplifyRoot = foreign;
     EXPECT_FALSE(MeshSimplify::IsRootOrBelongsToTree(a, r));  // another tree
     b->MeshSimplifyRoot = foreign;
-    EXPECT_TRUE(MeshSimplify::IsRootOrBelongsToTree(a, b));   // same root as the operation's root
+    EXPECT_TRUE(MeshSimplify::IsRootOrBelongsToTree(a, b));  // same root as the operation's root
     a->MeshSimplifyRoot = r;
     a->_excludedFromTree = true;
     EXPECT_FALSE(MeshSimplify::IsRootOrBelongsToTree(a, r));
@@ -278,7 +278,8 @@ protected:
     void TearDown() override { engine::Player::ResetForTests(); }
 };
 
-void RunAnalysis(Simplifier* s, GameObject* go, std::shared_ptr<Mesh> mesh, const std::vector<RelevanceSphere>& spheres) {
+void RunAnalysis(Simplifier* s, GameObject* go, std::shared_ptr<Mesh> mesh,
+                 const std::vector<RelevanceSphere>& spheres) {
     auto steps = s->ProgressiveMesh(go, std::move(mesh), spheres, go->name(), nullptr);
     EXPECT_TRUE(steps.MoveNext());
     EXPECT_FALSE(steps.MoveNext());
@@ -336,7 +337,8 @@ TEST_F(SimplifierComponent, RelevanceSpheresSeeWorldPositionsOfStaticAndSkinnedO
     auto* skinned = skinnedGo->AddComponent<SkinnedMeshRenderer>();
     skinned->set_sharedMesh(mesh);
     auto bone0 = GameObject::Create("b0"), bone1 = GameObject::Create("b1");
-    skinned->set_bones({engine::Ref<engine::Transform>(bone0->transform()), engine::Ref<engine::Transform>(bone1->transform())});
+    skinned->set_bones(
+        {engine::Ref<engine::Transform>(bone0->transform()), engine::Ref<engine::Transform>(bone1->transform())});
     EXPECT_NE(orderOf(skinnedGo.get(), {sphere}), none);
     bone0->transform()->set_position({50, 0, 0});
     bone1->transform()->set_position({50, 0, 0});

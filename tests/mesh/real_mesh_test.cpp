@@ -3,17 +3,17 @@
 // level must reach its budget, keep closed surfaces closed and leave no face without area.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
-#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <span>
 #include <tuple>
-#include <unistd.h>
 
 #include "mesh/collapse_analysis.h"
 #include "mesh/collapse_order.h"
@@ -51,7 +51,10 @@ void WriteStlPerFace(const std::filesystem::path& path, const MeshChannels& m) {
     for (std::size_t i = 0; i + 2 < list.size(); i += 3) {
         Float3 n = FaceNormalOf(m, i);
         out.write(reinterpret_cast<const char*>(&n), 12);
-        for (int k = 0; k < 3; ++k) out.write(reinterpret_cast<const char*>(&m.vertices[static_cast<std::size_t>(list[i + static_cast<std::size_t>(k)])]), 12);
+        for (int k = 0; k < 3; ++k)
+            out.write(reinterpret_cast<const char*>(
+                          &m.vertices[static_cast<std::size_t>(list[i + static_cast<std::size_t>(k)])]),
+                      12);
         std::uint16_t attributes = 0;
         out.write(reinterpret_cast<const char*>(&attributes), 2);
     }
@@ -63,7 +66,8 @@ void WritePlyPerCorner(const std::filesystem::path& path, const MeshChannels& m)
     const auto& list = m.subMeshes[0];
     const std::size_t faces = list.size() / 3;
     out << "ply\nformat ascii 1.0\nelement vertex " << faces * 3
-        << "\nproperty float x\nproperty float y\nproperty float z\nproperty float nx\nproperty float ny\nproperty float nz\n"
+        << "\nproperty float x\nproperty float y\nproperty float z\nproperty float nx\nproperty float ny\nproperty "
+           "float nz\n"
            "property float s\nproperty float t\nelement face "
         << faces << "\nproperty list uchar int vertex_indices\nend_header\n";
     out.precision(9);
@@ -110,7 +114,8 @@ struct LevelReport {
 };
 
 // Builds every level and checks budget, closure and area; returns the builder for more checks.
-SimplifiedMeshBuilder CheckLevels(const MeshChannels& mesh, std::initializer_list<double> levels = {0.5, 0.25, 0.1, 0.05}) {
+SimplifiedMeshBuilder CheckLevels(const MeshChannels& mesh,
+                                  std::initializer_list<double> levels = {0.5, 0.25, 0.1, 0.05}) {
     const std::vector<std::uint32_t> source = ConcatenatedIndices(mesh);
     const std::size_t largestGroup = LargestCoincidentGroup(mesh.vertices, source);
     const bool closed = OpenEdgesByPosition(mesh.vertices, source) == 0;
@@ -174,7 +179,8 @@ TEST(RealMeshes, SlabKeepsItsSharpCornersAtEveryLevel) {
         ASSERT_NE(view, nullptr);
         std::set<std::tuple<float, float, float>> corners;
         for (const Float3& p : view->vertices)
-            if (std::fabs(p.x) == 2.0f && std::fabs(p.y) == 0.5f && std::fabs(p.z) == 0.125f) corners.insert({p.x, p.y, p.z});
+            if (std::fabs(p.x) == 2.0f && std::fabs(p.y) == 0.5f && std::fabs(p.z) == 0.125f)
+                corners.insert({p.x, p.y, p.z});
         EXPECT_EQ(corners.size(), 8u) << "level " << level;
     }
 }
@@ -230,8 +236,8 @@ TEST(RealMeshes, RecomputingOnlyWhatChangedGivesTheFullRecomputeOrder) {
     struct Case {
         const char* name;
         MeshChannels mesh;
-    } cases[] = {{"sphere", UvSphere(64, 40)}, {"welded sphere", welded}, {"fan", fan},
-                 {"slab", Slab()},           {"split file", split},    {"grid", NoisyGrid(40)}};
+    } cases[] = {{"sphere", UvSphere(64, 40)}, {"welded sphere", welded}, {"fan", fan}, {"slab", Slab()},
+                 {"split file", split},        {"grid", NoisyGrid(40)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AnalysisInput in = AnalysisInputOf(c.mesh);
@@ -266,8 +272,9 @@ TEST(RealMeshes, CollapseOrderOfKnownMeshesIsPinned) {
     MeshChannels welded = UvSphere(64, 40);
     const std::vector<std::uint32_t> weldedIndices = WeldedByPosition(welded, ConcatenatedIndices(welded));
     welded.subMeshes[0].assign(weldedIndices.begin(), weldedIndices.end());
-    const std::vector<StructRelevanceSphere> spheres = {{Matrix4::TRS({0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}), -0.5f},
-                                                        {Matrix4::TRS({0.5f, 0, 0}, {0, 0, 0, 1}, {0.5f, 0.5f, 0.5f}), 2.0f}};
+    const std::vector<StructRelevanceSphere> spheres = {
+        {Matrix4::TRS({0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1}), -0.5f},
+        {Matrix4::TRS({0.5f, 0, 0}, {0, 0, 0, 1}, {0.5f, 0.5f, 0.5f}), 2.0f}};
     struct Case {
         const char* name;
         MeshChannels mesh;

@@ -145,7 +145,8 @@ TEST(SimplifiedMeshBuilder, FullyFoldedSubMeshStaysAsAnEmptyList) {
 TEST(SimplifiedMeshBuilder, DegenerateTrianglesBuildAtEveryCountWithoutHanging) {
     MeshChannels mesh = MakeProcedural("degenerate", 2500).mesh;
     SimplifiedMeshBuilder builder = BuilderFor(mesh);
-    for (std::int32_t t = 3; t <= static_cast<std::int32_t>(mesh.vertices.size()); t += 97) ASSERT_NE(builder.Build(t), nullptr);
+    for (std::int32_t t = 3; t <= static_cast<std::int32_t>(mesh.vertices.size()); t += 97)
+        ASSERT_NE(builder.Build(t), nullptr);
 }
 
 TEST(SimplifiedMeshBuilder, RefusesOrdersWhoseChainsDoNotEnd) {
@@ -172,7 +173,8 @@ std::size_t OpenEdgesByPosition(const MeshView& view) {
     for (auto list : view.subMeshes)
         for (std::size_t i = 0; i < list.size(); i += 3)
             for (int e = 0; e < 3; ++e) {
-                Key a = key(list[i + static_cast<std::size_t>(e)]), b = key(list[i + static_cast<std::size_t>((e + 1) % 3)]);
+                Key a = key(list[i + static_cast<std::size_t>(e)]),
+                    b = key(list[i + static_cast<std::size_t>((e + 1) % 3)]);
                 if (a == b) continue;
                 uses[a < b ? std::pair{a, b} : std::pair{b, a}]++;
             }

@@ -35,8 +35,7 @@ protected:
     template <class F>
     void Flood(F sendOne) {
         flood = std::thread([this, sendOne] {
-            while (!stopFlood && sendOne()) {
-            }
+            while (!stopFlood && sendOne()) {}
         });
     }
     // Before the peer goes: a flood blocked on a session that stopped reading ends once it is closed.
@@ -59,7 +58,8 @@ TEST_F(HostilePeer, TcpPushFloodKeepsTheReadBacklogUnderItsCapAndFramesRunning) 
     quarn::Bytes data(1000, 0x5a);
     Flood([&] { return peer.Push(data); });
     std::shared_ptr<quarn::Session> session;
-    ASSERT_TRUE(RunUntilHost([&] { return (session = IO::TALMOREX_Launcher::ClientOf("t")->CurrentSession()) != nullptr; }));
+    ASSERT_TRUE(
+        RunUntilHost([&] { return (session = IO::TALMOREX_Launcher::ClientOf("t")->CurrentSession()) != nullptr; }));
     std::size_t most = 0;
     int frames = 0;
     for (; frames < 300; ++frames) {
@@ -162,7 +162,8 @@ TEST_F(HostilePeer, AWebSocketPeerThatNeverReadsEndsTheSessionAtTheSendCap) {
             return Eval("count('w', 'OnError')") == "1";
         },
         30s));
-    EXPECT_EQ(Eval("last('w', 'OnError').text:sub(1, 15)"), "send queue full") << Eval("last('w', 'OnError').text") << " after " << most;
+    EXPECT_EQ(Eval("last('w', 'OnError').text:sub(1, 15)"), "send queue full")
+        << Eval("last('w', 'OnError').text") << " after " << most;
     EXPECT_LE(most, httpws::WebSocket::SendQueueMax);
     EXPECT_GT(frames, 1);
     peer.Raw().SetReading(true);

@@ -6,10 +6,10 @@
 
 #include "engine/web/cached_archive_download.h"
 #include "engine/web/tls_trust.h"
-#include "tools/hallpack/pack.h"
 #include "legacy_peer.h"
 #include "legacy_script_fixture.h"
 #include "nginx_server.h"
+#include "tools/hallpack/pack.h"
 
 namespace net_test {
 namespace {
@@ -144,10 +144,12 @@ TEST_F(HttpTransferTest, CertificatesAreChecked) {
     }
     // The engine's requests with the scripts' certificate check: the trusted chain passes, the
     // self-signed one does not.
-    Run("w = Engine.Networking.WebRequest.Get('" + server->TlsUrl("/small.txt") + "') w.certificateHandler = WebRequestCertificate.New() w:SendWebRequest()");
+    Run("w = Engine.Networking.WebRequest.Get('" + server->TlsUrl("/small.txt") +
+        "') w.certificateHandler = WebRequestCertificate.New() w:SendWebRequest()");
     ASSERT_TRUE(RunUntil("w.isDone"));
     EXPECT_EQ(Eval("w.error"), "nil");
-    Run("w = Engine.Networking.WebRequest.Get('" + server->SelfSignedUrl("/small.txt") + "') w.certificateHandler = WebRequestCertificate.New() w:SendWebRequest()");
+    Run("w = Engine.Networking.WebRequest.Get('" + server->SelfSignedUrl("/small.txt") +
+        "') w.certificateHandler = WebRequestCertificate.New() w:SendWebRequest()");
     ASSERT_TRUE(RunUntil("w.isDone"));
     EXPECT_NE(Eval("w.error"), "nil");
 }
@@ -156,12 +158,15 @@ TEST_F(HttpTransferTest, DownloadClassesReportProgressToScripts) {
     std::string save = server->folder() + "/tmp/script/big.bin";
     Run(R"(
         progress, total, doneWith = {}, nil, nil
-        r = DownloadFile.StartDownload(')" + server->Url("/big.bin") + "', '" + save + R"(')
-        again = DownloadFile.StartDownload(')" + server->Url("/big.bin") + "', '" + save + R"(')
+        r = DownloadFile.StartDownload(')" +
+        server->Url("/big.bin") + "', '" + save + R"(')
+        again = DownloadFile.StartDownload(')" +
+        server->Url("/big.bin") + "', '" + save + R"(')
         h = r.downloadHandler
         h:RegisteReceiveTotalLengthBack(function(n) total = n end)
         h:RegisteProgressBack(function(p) progress[#progress + 1] = p end)
-        bg = HallFramework.ThreadDownloadFile.New(')" + server->Url("/small.txt") + "', '" + server->folder() + R"(/tmp/script/small.txt',
+        bg = HallFramework.ThreadDownloadFile.New(')" +
+        server->Url("/small.txt") + "', '" + server->folder() + R"(/tmp/script/small.txt',
             MessageFunc.New(function(d) doneWith = d end), MessageFunc.New(function(p) lastPercent = p end))
     )");
     EXPECT_EQ(Eval("again"), "nil");
@@ -173,7 +178,8 @@ TEST_F(HttpTransferTest, DownloadClassesReportProgressToScripts) {
     EXPECT_EQ(Eval("h.FileNameTemp"), "big.bin.temp");
     EXPECT_EQ(Eval("doneWith == bg and doneWith.error == nil and lastPercent == 100 and bg.isComplete"), "true");
     Run("DownloadFile.Dispose('" + server->Url("/big.bin") + "')");
-    EXPECT_EQ(web_test::NginxServer::Md5File(save + ".temp"), web_test::NginxServer::Md5File(server->WwwFile("big.bin")));
+    EXPECT_EQ(web_test::NginxServer::Md5File(save + ".temp"),
+              web_test::NginxServer::Md5File(server->WwwFile("big.bin")));
 }
 
 TEST_F(HttpTransferTest, CachedArchiveDownloadsLoadOnceAndCheckTheirCrc) {
@@ -206,10 +212,12 @@ TEST_F(HttpTransferTest, CachedArchiveDownloadsLoadOnceAndCheckTheirCrc) {
 }
 
 TEST_F(HttpTransferTest, ScriptNamesAndTheByteBuffer) {
-    for (const char* gone : {"TALMOREX_SocketClient", "HallFramework.TALMOREX_ByteBuffer", "HallFramework.TALMOREX_ThreadDownloadFile"})
+    for (const char* gone :
+         {"TALMOREX_SocketClient", "HallFramework.TALMOREX_ByteBuffer", "HallFramework.TALMOREX_ThreadDownloadFile"})
         EXPECT_EQ(Eval(gone), "nil") << gone;
-    for (const char* kept : {"SocketClient", "HallFramework.ByteBuffer", "HallFramework.ThreadDownloadFile", "HttpTransfer",
-                             "HttpTransferForm", "WebRequestCertificate", "DownloadFile", "DownloadHandlerEx"})
+    for (const char* kept :
+         {"SocketClient", "HallFramework.ByteBuffer", "HallFramework.ThreadDownloadFile", "HttpTransfer",
+          "HttpTransferForm", "WebRequestCertificate", "DownloadFile", "DownloadHandlerEx"})
         EXPECT_EQ(Eval("type(" + std::string(kept) + ")"), "table") << kept;
     Run(R"(
         w = HallFramework.ByteBuffer.New()

@@ -13,7 +13,8 @@ using session_peer::Peer;
 class TcpLauncher : public ScriptSessions {
 protected:
     void StartSession(const std::string& tag = "t") {
-        Run("IO.Launcher.Start('" + tag + "', args('127.0.0.1:" + std::to_string(peer.Port()) + "'), recorder('" + tag + "'))");
+        Run("IO.Launcher.Start('" + tag + "', args('127.0.0.1:" + std::to_string(peer.Port()) + "'), recorder('" + tag +
+            "'))");
     }
     // The client may see its connection before the peer has finished accepting it.
     void Opened(int connections = 1) {
@@ -38,7 +39,8 @@ TEST_F(TcpLauncher, RequestsPushesSubscriptionsLagAndServerPushesReachTheScript)
     )");
     EXPECT_EQ(Eval("direct"), "0");  // TCP answers come through the pump, never inside the call
     ASSERT_TRUE(RunUntil("#answers == 1 and lag ~= nil"));
-    EXPECT_EQ(Eval("answers[1].err .. '|' .. answers[1].data .. '|' .. tostring(answers[1].main)"), std::string("0|hello\0world|true", 18));
+    EXPECT_EQ(Eval("answers[1].err .. '|' .. answers[1].data .. '|' .. tostring(answers[1].main)"),
+              std::string("0|hello\0world|true", 18));
     EXPECT_LT(EvalInt("lag"), 2147483647);
     EXPECT_GE(EvalInt("lag"), 0);
     auto push = peer.NextMessageOf(0, 2s);
@@ -143,7 +145,8 @@ TEST_F(TcpLauncher, RequestAndLagWithoutASessionAnswerAtTheNextTick) {
 TEST_F(TcpLauncher, DuplicateTagIsAScriptErrorAndKeepsTheFirstSession) {
     StartSession();
     ASSERT_TRUE(RunUntil("count('t', 'OnOpen') == 1"));
-    Run("ok, err = pcall(IO.Launcher.Start, 't', args('127.0.0.1:" + std::to_string(peer.Port()) + "'), recorder('dup'))");
+    Run("ok, err = pcall(IO.Launcher.Start, 't', args('127.0.0.1:" + std::to_string(peer.Port()) +
+        "'), recorder('dup'))");
     EXPECT_EQ(Eval("ok"), "false");
     EXPECT_NE(Eval("err").find("same key"), std::string::npos) << Eval("err");
     RunFor(300ms);

@@ -36,7 +36,9 @@ void ExerciseSession(ScriptSessions& s, const std::function<void(const std::stri
     EXPECT_EQ(s.Eval("answers[2]"), "0|push:from server");
     EXPECT_GE(s.EvalInt("lag"), 0);
     EXPECT_LT(s.EvalInt("lag"), 2147483647);
-    s.Run("pushes = {} for _, e in ipairs(events) do if e.name == 'OnPush' then pushes[#pushes + 1] = e.text .. '|' .. e.data end end");
+    s.Run(
+        "pushes = {} for _, e in ipairs(events) do if e.name == 'OnPush' then pushes[#pushes + 1] = e.text .. '|' .. "
+        "e.data end end");
     EXPECT_EQ(s.Eval("pushes[1]"), "0|from server");
     EXPECT_EQ(s.Eval("pushes[2]"), "0|sub:news");
     EXPECT_EQ(s.Eval("all_on_main()"), "true");
@@ -81,7 +83,8 @@ TEST_F(WsLauncher, ServerPushesOfAnySizeArriveWhole) {
     EXPECT_EQ(Eval("events[3].data"), big);
 
     // A large request goes out as one binary message of several frames; its answer comes back whole.
-    Run("big = string.rep('0123456789', 1000) IO.WebSocketLauncher.Request('w', big, function(err, data) echoed = (data == big) end)");
+    Run("big = string.rep('0123456789', 1000) IO.WebSocketLauncher.Request('w', big, function(err, data) echoed = "
+        "(data == big) end)");
     ASSERT_TRUE(RunUntil("echoed ~= nil"));
     EXPECT_EQ(Eval("echoed"), "true");
     auto received = peer.Raw().Received();
@@ -197,7 +200,8 @@ TEST_F(WsLauncher, SilentServerIsClosedByKeepAliveAndTheSessionComesBack) {
 }
 
 TEST_F(WsLauncher, RequestWhileOpeningFailsAtOnceWithCodeTwo) {
-    Run("IO.WebSocketLauncher.Start('w', args('" + peer.Url() + "'), recorder('w')) "
+    Run("IO.WebSocketLauncher.Start('w', args('" + peer.Url() +
+        "'), recorder('w')) "
         "IO.WebSocketLauncher.Request('w', 'early', function(err, data) early = err end)");
     EXPECT_EQ(Eval("early"), "2");
     ASSERT_TRUE(RunUntil("count('w', 'OnOpen') == 1"));
@@ -215,7 +219,8 @@ TEST_F(WsLauncher, ConnectFailureReportsOnErrorAndRetries) {
     StartSession("w", "ws://127.0.0.1:" + std::to_string(port) + "/");
     ASSERT_TRUE(RunUntil("count('w', 'OnError') >= 2"));
     EXPECT_NE(Eval("last('w', 'OnError').text"), "");
-    EXPECT_GE(LogCount("127.0.0.1:" + std::to_string(port) + "/is error,reason is " + Eval("last('w', 'OnError').text")), 1);
+    EXPECT_GE(
+        LogCount("127.0.0.1:" + std::to_string(port) + "/is error,reason is " + Eval("last('w', 'OnError').text")), 1);
     EXPECT_EQ(Eval("count('w', 'OnOpen')"), "0");
 }
 
@@ -279,7 +284,8 @@ TEST_F(WsLauncher, StopAllOfOneLauncherKeepsTheOtherLaunchersSessions) {
     EXPECT_EQ(IO::TALMOREX_WebSocketLauncher::Count(), 0u);
     ASSERT_TRUE(RunUntil("count('w', 'OnClose') == 1"));
     EXPECT_TRUE(IO::NetworkLoop::Running());
-    Run("IO.Launcher.Request('t', 'alive', function(err, data) alive = data end) IO.Launcher.Lag('t', function(ms) lag = ms end)");
+    Run("IO.Launcher.Request('t', 'alive', function(err, data) alive = data end) IO.Launcher.Lag('t', function(ms) lag "
+        "= ms end)");
     ASSERT_TRUE(RunUntil("alive == 'alive' and lag ~= nil"));
 
     // The last launcher with sessions ends the loop; a later start brings it back.

@@ -106,7 +106,8 @@ public:
 
     // A frame as a server sends it: [N][u8 i32 i32 u16 cmd][i32 ext]?[body].
     static Bytes Frame(std::uint16_t cmd, const Bytes& body, std::optional<std::int32_t> extended = std::nullopt) {
-        Bytes payload = {1, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(cmd), static_cast<std::uint8_t>(cmd >> 8)};
+        Bytes payload = {
+            1, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(cmd), static_cast<std::uint8_t>(cmd >> 8)};
         if (extended) Append32(payload, static_cast<std::uint32_t>(*extended));
         payload.insert(payload.end(), body.begin(), body.end());
         Bytes out;
@@ -149,8 +150,10 @@ private:
                 std::lock_guard lock(mutex_);
                 for (std::size_t i = 0; i < clients_.size(); ++i) {
                     if (clients_[i] != fds[k].fd) continue;
-                    if (n <= 0) ended_[i] = true;
-                    else received_[i].insert(received_[i].end(), buf, buf + n);
+                    if (n <= 0)
+                        ended_[i] = true;
+                    else
+                        received_[i].insert(received_[i].end(), buf, buf + n);
                 }
             }
         }

@@ -7,14 +7,17 @@ namespace {
 using ScriptApi = ScriptSessions;
 
 TEST_F(ScriptApi, PrefixFreeNamesOnlyAndNoConstructorsOnTheLaunchers) {
-    EXPECT_EQ(Eval("type(IO.Launcher) .. type(IO.WebSocketLauncher) .. type(IO.LauncherArgs) .. type(IO.WebSocketDispatcher) .. "
+    EXPECT_EQ(Eval("type(IO.Launcher) .. type(IO.WebSocketLauncher) .. type(IO.LauncherArgs) .. "
+                   "type(IO.WebSocketDispatcher) .. "
                    "type(IO.EngineLogger) .. type(IO.WebSocketDelegate) .. type(IO.UiLoop)"),
               "tabletabletabletabletabletabletable");
-    EXPECT_EQ(Eval("tostring(IO.TALMOREX_Launcher) .. tostring(IO.TALMOREX_WebSocketLauncher) .. tostring(IO.TALMOREX_LauncherArgs)"),
+    EXPECT_EQ(Eval("tostring(IO.TALMOREX_Launcher) .. tostring(IO.TALMOREX_WebSocketLauncher) .. "
+                   "tostring(IO.TALMOREX_LauncherArgs)"),
               "nilnilnil");
     EXPECT_EQ(Eval("tostring(IO.Launcher.New) .. tostring(IO.WebSocketLauncher.New)"), "nilnil");
     Run("a = IO.LauncherArgs.New()");
-    EXPECT_EQ(Eval("a.ConnectionStr .. ' ' .. a.ReconnectDelay .. ' ' .. a.KeepAliveInterval .. ' ' .. a.KeepAliveCountDeadLine .. ' ' .. "
+    EXPECT_EQ(Eval("a.ConnectionStr .. ' ' .. a.ReconnectDelay .. ' ' .. a.KeepAliveInterval .. ' ' .. "
+                   "a.KeepAliveCountDeadLine .. ' ' .. "
                    "tostring(a.AutoReconnectEnabled)"),
               "127.0.0.1:5001 1000 10000 5 true");
 }
@@ -36,7 +39,8 @@ TEST_F(ScriptApi, ScriptsUseThePumpTheLoggerAndTheirOwnDispatcher) {
     EXPECT_EQ(Eval("#ran .. #events"), "00");
     ASSERT_TRUE(RunUntil("#ran == 1 and count('own', 'OnClose') == 1"));
     EXPECT_EQ(Eval("IO.UiLoop.Active"), "true");
-    EXPECT_EQ(Eval("last('own', 'OnPush').text .. last('own', 'OnPush').data .. last('own', 'OnClose').text"), "0datawhy");
+    EXPECT_EQ(Eval("last('own', 'OnPush').text .. last('own', 'OnPush').data .. last('own', 'OnClose').text"),
+              "0datawhy");
     EXPECT_EQ(Eval("answered"), "nil");
     EXPECT_EQ(LogCount("script warning 7"), 1);
 }

@@ -68,7 +68,8 @@ TEST_F(SocketClientTest, SendWritesBothHeaderLayoutsExactly) {
     ASSERT_TRUE(peer.WaitFor([&] { return peer.Received().size() >= both.size() + 30; }));
     Bytes all = peer.Received();
     Bytes tail(all.begin() + static_cast<long>(both.size()), all.end());
-    EXPECT_EQ(tail, (Bytes{11, 0, 0, 0, 3, 0x45, 0x23, 0, 0, 0, 0, 0, 0, 2, 0, 11, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0}));
+    EXPECT_EQ(tail, (Bytes{11, 0, 0, 0, 3, 0x45, 0x23, 0, 0, 0, 0, 0, 0, 2, 0,
+                           11, 0, 0, 0, 3, 0,    0,    0, 0, 0, 0, 0, 0, 2, 0}));
 }
 
 TEST_F(SocketClientTest, ReceivedFramesBecomeMessagesInOrder) {
@@ -76,11 +77,11 @@ TEST_F(SocketClientTest, ReceivedFramesBecomeMessagesInOrder) {
     ConnectTo(peer);
     Bytes burst;
     auto add = [&](const Bytes& b) { burst.insert(burst.end(), b.begin(), b.end()); };
-    add(LegacyPeer::Frame(1039, {'x', 'y'}, 70000));   // extended: posted under 70000
-    add(LegacyPeer::Frame(10147, {'v'}));              // voice: dropped
-    add(LegacyPeer::Frame(5, {}));                     // 11-byte payload: empty data
-    add({4, 0, 0, 0, 1, 2, 3, 4});                     // 4-byte payload: ignored
-    add({0, 0, 0, 0});                                 // zero length: ignored
+    add(LegacyPeer::Frame(1039, {'x', 'y'}, 70000));  // extended: posted under 70000
+    add(LegacyPeer::Frame(10147, {'v'}));             // voice: dropped
+    add(LegacyPeer::Frame(5, {}));                    // 11-byte payload: empty data
+    add({4, 0, 0, 0, 1, 2, 3, 4});                    // 4-byte payload: ignored
+    add({0, 0, 0, 0});                                // zero length: ignored
     add(LegacyPeer::Frame(6, {'a', 'b', 'c'}));
     Bytes split = LegacyPeer::Frame(7, {'s', 'p', 'l', 'i', 't'});
     add(Bytes(split.begin(), split.begin() + 6));
@@ -171,7 +172,9 @@ TEST_F(SocketClientTest, AbsurdOrBrokenFramesEndTheConnection) {
         {"absurd", {0xFF, 0xFF, 0xFF, 0x7F}, "Legacy frame length 2147483647 is over the limit of 65536 bytes"},
         {"over the limit", {0x01, 0x00, 0x01, 0x00}, "Legacy frame length 65537 is over the limit"},
         {"negative", {0x00, 0x00, 0x00, 0x80}, "Legacy frame announces a negative length"},
-        {"short extended header", {12, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0x0F, 0x04, 9}, "too short for its extended command"},
+        {"short extended header",
+         {12, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0x0F, 0x04, 9},
+         "too short for its extended command"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

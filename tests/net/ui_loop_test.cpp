@@ -28,9 +28,10 @@ protected:
     void SetUp() override {
         engine::Player::ResetForTests();
         UiLoop::ResetForTests();
-        logId = engine::Debug::AddMainThreadHandler([this](const std::string& m, const std::string&, engine::LogType t) {
-            logs.push_back({m, t});
-        });
+        logId =
+            engine::Debug::AddMainThreadHandler([this](const std::string& m, const std::string&, engine::LogType t) {
+                logs.push_back({m, t});
+            });
         object = engine::GameObject::Create("UiLoop");
         pump = object->AddComponent<UiLoop>();
     }
@@ -60,7 +61,12 @@ TEST_F(Pump, RunsJobsEveryIntervalInAppendOrderOnTheMainThread) {
     EXPECT_EQ(UiLoop::Ins.get(), pump);
     std::vector<std::string> ran;
     std::atomic<bool> offMain{false};
-    std::thread a([&] { UiLoop::PerformOnIns([&] { ran.push_back("a"); offMain = offMain || !engine::MainThread::IsCurrent(); }); });
+    std::thread a([&] {
+        UiLoop::PerformOnIns([&] {
+            ran.push_back("a");
+            offMain = offMain || !engine::MainThread::IsCurrent();
+        });
+    });
     a.join();
     std::thread b([&] { UiLoop::PerformOnIns([&] { ran.push_back("b"); }); });
     b.join();

@@ -47,7 +47,9 @@ public:
 
     void Push(const std::string& data) { peer_.PushBinary(Frames(std::string(1, '\0') + data)); }
     // A request from the server (pattern 1), which the client must never answer.
-    void Request(std::uint16_t serial, const std::string& data) { peer_.PushBinary(Frames("\x01" + U16(serial) + data)); }
+    void Request(std::uint16_t serial, const std::string& data) {
+        peer_.PushBinary(Frames("\x01" + U16(serial) + data));
+    }
 
     std::vector<PeerMessage> Messages() const {
         std::lock_guard lock(mutex_);
@@ -66,7 +68,8 @@ private:
         std::string message;
         std::size_t at = 0;
         while (at + 3 <= payload.size()) {
-            std::size_t length = static_cast<std::uint8_t>(payload[at]) | (static_cast<std::uint8_t>(payload[at + 1]) << 8);
+            std::size_t length =
+                static_cast<std::uint8_t>(payload[at]) | (static_cast<std::uint8_t>(payload[at + 1]) << 8);
             message += payload.substr(at + 3, length - 1);
             at += 2 + length;
         }

@@ -36,30 +36,184 @@ struct ForwardCase {
 std::vector<ForwardCase> ForwardCases() {
     using S = std::string;
     return {
-        {"GetDeviceId", [] { return JavaValue(Client::GetDeviceId()); }, "genRoyalID", "()Ljava/lang/String;", {}, S("dev-1")},
+        {"GetDeviceId",
+         [] { return JavaValue(Client::GetDeviceId()); },
+         "genRoyalID",
+         "()Ljava/lang/String;",
+         {},
+         S("dev-1")},
         {"GetUUID", [] { return JavaValue(Client::GetUUID()); }, "genRoyalID", "()Ljava/lang/String;", {}, S("dev-1")},
-        {"ShowToast", [] { Client::ShowToast("你好"); return JavaValue(); }, "showToast", "(Ljava/lang/String;)V", {S("你好")}, {}},
-        {"ShowInAppReview", [] { Client::ShowInAppReview(); return JavaValue(); }, "showInAppReview", "()V", {}, {}},
-        {"GetDeviceLanguage", [] { return JavaValue(Client::GetDeviceLanguage()); }, "getDeviceLanguage", "()Ljava/lang/String;", {}, S("pt-BR")},
-        {"GetAbsolutePath", [] { return JavaValue(Client::GetAbsolutePath()); }, "getAbsolutePath", "()Ljava/lang/String;", {}, S("/data/x")},
-        {"OpenPhotoAlbum", [] { Client::OpenPhotoAlbum(); return JavaValue(); }, "getImageContent", "()V", {}, {}},
-        {"GotoAppStore", [] { Client::GotoAppStore("market://x"); return JavaValue(); }, "gotoGooglePlayStore", "(Ljava/lang/String;)V", {S("market://x")}, {}},
+        {"ShowToast",
+         [] {
+             Client::ShowToast("你好");
+             return JavaValue();
+         },
+         "showToast",
+         "(Ljava/lang/String;)V",
+         {S("你好")},
+         {}},
+        {"ShowInAppReview",
+         [] {
+             Client::ShowInAppReview();
+             return JavaValue();
+         },
+         "showInAppReview",
+         "()V",
+         {},
+         {}},
+        {"GetDeviceLanguage",
+         [] { return JavaValue(Client::GetDeviceLanguage()); },
+         "getDeviceLanguage",
+         "()Ljava/lang/String;",
+         {},
+         S("pt-BR")},
+        {"GetAbsolutePath",
+         [] { return JavaValue(Client::GetAbsolutePath()); },
+         "getAbsolutePath",
+         "()Ljava/lang/String;",
+         {},
+         S("/data/x")},
+        {"OpenPhotoAlbum",
+         [] {
+             Client::OpenPhotoAlbum();
+             return JavaValue();
+         },
+         "getImageContent",
+         "()V",
+         {},
+         {}},
+        {"GotoAppStore",
+         [] {
+             Client::GotoAppStore("market://x");
+             return JavaValue();
+         },
+         "gotoGooglePlayStore",
+         "(Ljava/lang/String;)V",
+         {S("market://x")},
+         {}},
         {"IsEmulator", [] { return JavaValue(Client::IsEmulator()); }, "checkIsEmulator", "()Z", {}, true},
-        {"InstallAPK", [] { Client::InstallAPK("/sdcard/a.apk"); return JavaValue(); }, "installAPK", "(Ljava/lang/String;)V", {S("/sdcard/a.apk")}, {}},
-        {"Vibrate", [] { Client::Vibrate(150); return JavaValue(); }, "vibrate", "(J)V", {std::int64_t{150}}, {}},
-        {"VibrateWithAmplitude", [] { Client::VibrateWithAmplitude(5000000000LL, 128); return JavaValue(); }, "vibrateWithAmplitude", "(JI)V", {std::int64_t{5000000000LL}, std::int32_t{128}}, {}},
-        {"VibratePattern", [] { Client::VibratePattern({100.9, 200, -3.7}, 1); return JavaValue(); }, "vibratePattern", "([JI)V", {JavaLongs{100, 200, -3}, std::int32_t{1}}, {}},
-        {"SystemVibrate", [] { Client::SystemVibrate(3); return JavaValue(); }, "systemVibrate", "(I)V", {std::int32_t{3}}, {}},
-        {"CancelVibrate", [] { Client::CancelVibrate(); return JavaValue(); }, "cancelVibrate", "()V", {}, {}},
-        {"SaveToPhotoAlbum", [] { return JavaValue(Client::SaveToPhotoAlbum(JavaBytes{0xFF, 0xD8, 0})); }, "saveImage2Album", "([B)Z", {JavaBytes{0xFF, 0xD8, 0}}, true},
-        {"SetActivityAlias", [] { Client::SetActivityAlias("Gold"); return JavaValue(); }, "setActivityAlias", "(Ljava/lang/String;)V", {S("Gold")}, {}},
-        {"SetActivityAliasImmediately", [] { return JavaValue(Client::SetActivityAliasImmediately("Gold")); }, "setActivityAliasImmediately", "(Ljava/lang/String;)Z", {S("Gold")}, true},
-        {"GetAdvertisingId", [] { return JavaValue(Client::GetAdvertisingId()); }, "getAdvertisingId", "()Ljava/lang/String;", {}, S("ad-id")},
-        {"GetAndroidSdkInt", [] { return JavaValue(Client::GetAndroidSdkInt()); }, "getAndroidSdkInt", "()I", {}, std::int32_t{34}},
-        {"Copy2Clipboard", [] { HallFramework::Util::CopyToClipboard("code 42"); return JavaValue(); }, "copy2Clipboard", "(Ljava/lang/String;)V", {S("code 42")}, {}},
-        {"GooglePlayUtil.RequestPay", [] { return JavaValue(hall::GooglePlayUtil::RequestPay("order-1", "gold.100")); }, "requestGooglePlayPay", "(Ljava/lang/String;Ljava/lang/String;)I", {S("order-1"), S("gold.100")}, std::int32_t{7}},
-        {"GooglePlayUtil.RequestQuery", [] { hall::GooglePlayUtil::RequestQuery("a,b"); return JavaValue(); }, "requestGooglePlayQuery", "(Ljava/lang/String;)V", {S("a,b")}, {}},
-        {"GooglePlayUtil.RequestConsume", [] { hall::GooglePlayUtil::RequestConsume("gold.100"); return JavaValue(); }, "requestGooglePlayConsume", "(Ljava/lang/String;)V", {S("gold.100")}, {}},
+        {"InstallAPK",
+         [] {
+             Client::InstallAPK("/sdcard/a.apk");
+             return JavaValue();
+         },
+         "installAPK",
+         "(Ljava/lang/String;)V",
+         {S("/sdcard/a.apk")},
+         {}},
+        {"Vibrate",
+         [] {
+             Client::Vibrate(150);
+             return JavaValue();
+         },
+         "vibrate",
+         "(J)V",
+         {std::int64_t{150}},
+         {}},
+        {"VibrateWithAmplitude",
+         [] {
+             Client::VibrateWithAmplitude(5000000000LL, 128);
+             return JavaValue();
+         },
+         "vibrateWithAmplitude",
+         "(JI)V",
+         {std::int64_t{5000000000LL}, std::int32_t{128}},
+         {}},
+        {"VibratePattern",
+         [] {
+             Client::VibratePattern({100.9, 200, -3.7}, 1);
+             return JavaValue();
+         },
+         "vibratePattern",
+         "([JI)V",
+         {JavaLongs{100, 200, -3}, std::int32_t{1}},
+         {}},
+        {"SystemVibrate",
+         [] {
+             Client::SystemVibrate(3);
+             return JavaValue();
+         },
+         "systemVibrate",
+         "(I)V",
+         {std::int32_t{3}},
+         {}},
+        {"CancelVibrate",
+         [] {
+             Client::CancelVibrate();
+             return JavaValue();
+         },
+         "cancelVibrate",
+         "()V",
+         {},
+         {}},
+        {"SaveToPhotoAlbum",
+         [] {
+             return JavaValue(Client::SaveToPhotoAlbum(JavaBytes{0xFF, 0xD8, 0}));
+         },
+         "saveImage2Album",
+         "([B)Z",
+         {JavaBytes{0xFF, 0xD8, 0}},
+         true},
+        {"SetActivityAlias",
+         [] {
+             Client::SetActivityAlias("Gold");
+             return JavaValue();
+         },
+         "setActivityAlias",
+         "(Ljava/lang/String;)V",
+         {S("Gold")},
+         {}},
+        {"SetActivityAliasImmediately",
+         [] { return JavaValue(Client::SetActivityAliasImmediately("Gold")); },
+         "setActivityAliasImmediately",
+         "(Ljava/lang/String;)Z",
+         {S("Gold")},
+         true},
+        {"GetAdvertisingId",
+         [] { return JavaValue(Client::GetAdvertisingId()); },
+         "getAdvertisingId",
+         "()Ljava/lang/String;",
+         {},
+         S("ad-id")},
+        {"GetAndroidSdkInt",
+         [] { return JavaValue(Client::GetAndroidSdkInt()); },
+         "getAndroidSdkInt",
+         "()I",
+         {},
+         std::int32_t{34}},
+        {"Copy2Clipboard",
+         [] {
+             HallFramework::Util::CopyToClipboard("code 42");
+             return JavaValue();
+         },
+         "copy2Clipboard",
+         "(Ljava/lang/String;)V",
+         {S("code 42")},
+         {}},
+        {"GooglePlayUtil.RequestPay",
+         [] { return JavaValue(hall::GooglePlayUtil::RequestPay("order-1", "gold.100")); },
+         "requestGooglePlayPay",
+         "(Ljava/lang/String;Ljava/lang/String;)I",
+         {S("order-1"), S("gold.100")},
+         std::int32_t{7}},
+        {"GooglePlayUtil.RequestQuery",
+         [] {
+             hall::GooglePlayUtil::RequestQuery("a,b");
+             return JavaValue();
+         },
+         "requestGooglePlayQuery",
+         "(Ljava/lang/String;)V",
+         {S("a,b")},
+         {}},
+        {"GooglePlayUtil.RequestConsume",
+         [] {
+             hall::GooglePlayUtil::RequestConsume("gold.100");
+             return JavaValue();
+         },
+         "requestGooglePlayConsume",
+         "(Ljava/lang/String;)V",
+         {S("gold.100")},
+         {}},
     };
 }
 
@@ -82,7 +236,8 @@ TEST_F(AndroidBridge, EveryOperationReachesTheActivityWithItsNameAndSignature) {
         reached.insert(std::string(c.method) + c.signature);
     }
     // Every method the activity declares is reached by some operation.
-    for (const auto& m : engine::ActivityMethods()) EXPECT_TRUE(reached.contains(std::string(m.name) + m.signature)) << m.name;
+    for (const auto& m : engine::ActivityMethods())
+        EXPECT_TRUE(reached.contains(std::string(m.name) + m.signature)) << m.name;
     EXPECT_EQ(CountLogs(LogType::Log, "[Log]OpenPhotoAlbum~!!!!!"), 1);
     EXPECT_EQ(CountLogs(LogType::Log, "GooglePlayUtil.RequestPay:order-1"), 1);
 }
@@ -126,7 +281,10 @@ TEST_F(AndroidBridge, BeforeInitVibrationsLogAndOtherCallsFail) {
     };
     std::vector<Case> cases = {
         {"Vibrate m_JavaActivity is null", [] { Client::Vibrate(10); }},
-        {"VibratePattern m_JavaActivity is null", [] { Client::VibratePattern({1, 2}, 0); }},
+        {"VibratePattern m_JavaActivity is null",
+         [] {
+             Client::VibratePattern({1, 2}, 0);
+         }},
         {"VibrateWithAmplitude m_JavaActivity is null", [] { Client::VibrateWithAmplitude(10, 5); }},
         {"SystemVibrate m_JavaActivity is null", [] { Client::SystemVibrate(1); }},
         {"CancelVibrate m_JavaActivity is null", [] { Client::CancelVibrate(); }},
@@ -185,7 +343,9 @@ struct HubRecorder {
         Hub::OnGooglePlayPayCallback = [this](const std::string& s) { Note("OnGooglePlayPayCallback", s); };
         Hub::OnGooglePlayConsumeCallback = [this](const std::string& s) { Note("OnGooglePlayConsumeCallback", s); };
         Hub::OnInAppReviewCallBack = [this](const std::string& s) { Note("OnInAppReviewCallBack", s); };
-        Hub::OnPickPhotoBytesBack = [this](const lua::Bytes& b) { Note("OnPickPhotoBytesBack", std::string(b.begin(), b.end())); };
+        Hub::OnPickPhotoBytesBack = [this](const lua::Bytes& b) {
+            Note("OnPickPhotoBytesBack", std::string(b.begin(), b.end()));
+        };
         Hub::OnKeyboardBecameVisible = [this](const std::string& s) { Note("OnKeyboardBecameVisible", s); };
         Hub::OnKeyboardBecameHidden = [this](const std::string& s) { Note("OnKeyboardBecameHidden", s); };
     }
@@ -199,7 +359,8 @@ struct MessageCase {
 };
 
 const std::vector<MessageCase> kMessages = {
-    {"OnAndroidPayRespone", "{\"code\":0,\"order\":\"订单-1\"}", "OnGooglePlayPayCallback", "{\"code\":0,\"order\":\"订单-1\"}"},
+    {"OnAndroidPayRespone", "{\"code\":0,\"order\":\"订单-1\"}", "OnGooglePlayPayCallback",
+     "{\"code\":0,\"order\":\"订单-1\"}"},
     {"OnAndroidConsumeRespone", "consumed gold.100", "OnGooglePlayConsumeCallback", "consumed gold.100"},
     {"OnGoogleInAppReviewResponse", "done", "OnInAppReviewCallBack", "done"},
     {"OnReturnImageBytes", "/9j/\nAA==", "OnPickPhotoBytesBack", std::string("\xFF\xD8\xFF\x00", 4)},

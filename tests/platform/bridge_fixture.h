@@ -18,10 +18,10 @@
 #include "engine/device/java_interop.h"
 #include "engine/device/native_message.h"
 #include "framework/host_seams.h"
-#include "scripting/notification_hubs.h"
 #include "platform/android_sdk_manager.h"
 #include "platform/client.h"
 #include "platform/pay_management.h"
+#include "scripting/notification_hubs.h"
 
 namespace platform_test {
 
@@ -44,8 +44,10 @@ protected:
         hall::PayManagement::ResetForTests();
         HallFramework::HostSeams::ResetForTests();
         hall::RegisterPlatformTypes();
-        logId = engine::Debug::AddMainThreadHandler(
-            [this](const std::string& m, const std::string&, engine::LogType t) { logs.push_back({t, m}); });
+        logId =
+            engine::Debug::AddMainThreadHandler([this](const std::string& m, const std::string&, engine::LogType t) {
+                logs.push_back({t, m});
+            });
         activity = std::make_shared<engine::FakeActivity>();
         activity->AnswerEveryDeclaredMethod();
         engine::SetCurrentActivity(activity);

@@ -8,9 +8,9 @@
 #include "engine/device/clipboard.h"
 #include "engine/device/fake_activity.h"
 #include "framework/host_seams.h"
-#include "scripting/notification_hubs.h"
 #include "framework/util.h"
 #include "platform/android_sdk_manager.h"
+#include "scripting/notification_hubs.h"
 
 using hall::AndroidSDKManager;
 using hall::Client;

@@ -34,8 +34,12 @@ INSTANTIATE_TEST_SUITE_P(AllLevels, JpegKernelLevels,
 TEST_P(JpegKernelLevels, ColourConversionMatchesTheReferenceBitForBit) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> inRange(-0.2f, 1.2f);
-    const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity(), -0.0f, 1e30f, 0.5f};
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              -0.0f,
+                              1e30f,
+                              0.5f};
     std::vector<engine::Color> px(16 * 8);
     for (int trial = 0; trial < 200; ++trial) {
         for (auto& p : px) {

@@ -82,7 +82,8 @@ std::vector<std::uint8_t> Encode(const std::vector<std::uint8_t>& rgbTopDown, in
     }
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rgbTopDown.data()) + static_cast<std::size_t>(cinfo.next_scanline) * width * 3;
+        JSAMPROW row =
+            const_cast<JSAMPROW>(rgbTopDown.data()) + static_cast<std::size_t>(cinfo.next_scanline) * width * 3;
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);

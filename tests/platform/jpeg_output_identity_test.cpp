@@ -20,8 +20,8 @@ std::vector<engine::Color> Picture(int width, int height) {
             seed = seed * 1664525u + 1013904223u;
             const float noise = static_cast<float>((seed >> 9) & 0xFF) / 255.0f;
             const bool edge = ((x / 5) + (y / 7)) % 3 == 0;
-            engine::Color c{static_cast<float>(x) / static_cast<float>(width), static_cast<float>(y) / static_cast<float>(height),
-                            edge ? 1.0f : 0.1f, 1.0f};
+            engine::Color c{static_cast<float>(x) / static_cast<float>(width),
+                            static_cast<float>(y) / static_cast<float>(height), edge ? 1.0f : 0.1f, 1.0f};
             if (x % 11 == 3) c.g = noise;
             if (y % 13 == 5) c.b = noise * 1.5f - 0.25f;  // outside 0..1 on purpose
             px[static_cast<std::size_t>(y) * width + x] = c;

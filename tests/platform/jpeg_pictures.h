@@ -37,9 +37,7 @@ inline std::vector<engine::Color> Flat(int width, int height, engine::Color c = 
     return std::vector<engine::Color>(static_cast<std::size_t>(width) * height, c);
 }
 
-inline std::uint8_t To8(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
+inline std::uint8_t To8(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 // 8-bit RGB, top row first: what a decoder gives back for a perfect encoding.
 inline std::vector<std::uint8_t> ToRgbTopDown(const std::vector<engine::Color>& px, int width, int height) {

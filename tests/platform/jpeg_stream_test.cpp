@@ -76,8 +76,8 @@ TEST(JpegStream, MarkersComeInOrderWithTheFixedHeaders) {
     EXPECT_TRUE(p.endsWithEoi);
 
     ASSERT_EQ(p.segments.size(), 6u);
-    EXPECT_EQ(p.segments[1].payload, (Bytes{0x4A, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01,
-                                            0x00, 0x00}));
+    EXPECT_EQ(p.segments[1].payload,
+              (Bytes{0x4A, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00}));
     EXPECT_EQ(p.segments[2].payload.size(), 130u);  // length word 132
     // precision 8, height 33, width 17, components (1, 11, 0), (2, 11, 1), (3, 11, 1)
     EXPECT_EQ(p.segments[3].payload,
@@ -164,11 +164,21 @@ TEST(JpegStream, ValueCategoriesAndAdditionalBits) {
         int value, category;
         const char* bits;
     };
-    const Case cases[] = {{0, 0, ""},      {1, 1, "1"},     {-1, 1, "0"},      {2, 2, "10"},
-                          {-2, 2, "01"},   {3, 2, "11"},    {-3, 2, "00"},     {4, 3, "100"},
-                          {-7, 3, "000"},  {-4, 3, "011"},  {1023, 10, "1111111111"},
-                          {2047, 11, "11111111111"}, {-2048, 12, "011111111111"},
-                          {32767, 15, "111111111111111"}, {-32767, 15, "000000000000000"}};
+    const Case cases[] = {{0, 0, ""},
+                          {1, 1, "1"},
+                          {-1, 1, "0"},
+                          {2, 2, "10"},
+                          {-2, 2, "01"},
+                          {3, 2, "11"},
+                          {-3, 2, "00"},
+                          {4, 3, "100"},
+                          {-7, 3, "000"},
+                          {-4, 3, "011"},
+                          {1023, 10, "1111111111"},
+                          {2047, 11, "11111111111"},
+                          {-2048, 12, "011111111111"},
+                          {32767, 15, "111111111111111"},
+                          {-32767, 15, "000000000000000"}};
     for (const Case& c : cases) {
         EXPECT_EQ(e.category[32767 + c.value], c.category) << c.value;
         EXPECT_EQ(Bits(e.bitcode[32767 + c.value]), c.bits) << c.value;
@@ -184,8 +194,8 @@ TEST(JpegStream, SolidGreyGivesZeroDifferencesImmediateEndOfBlockAndTheFill) {
         Bytes entropy;
     };
     const Case cases[] = {
-        {8, {0x28, 0x03}},                                          // 14 bits, 2 fill bits
-        {16, {0x28, 0x00, 0xA0, 0x0F}},                             // 28 bits, 4 fill bits
+        {8, {0x28, 0x03}},                                             // 14 bits, 2 fill bits
+        {16, {0x28, 0x00, 0xA0, 0x0F}},                                // 28 bits, 4 fill bits
         {32, {0x28, 0x00, 0xA0, 0x02, 0x80, 0x0A, 0x00, 0xFF, 0x00}},  // 56 bits: a whole fill byte, stuffed
     };
     for (const Case& c : cases) {

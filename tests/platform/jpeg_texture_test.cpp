@@ -42,7 +42,7 @@ TEST(Texture2DPixels, AccessorsClampAndRefuseWrongSizes) {
     const std::vector<Color32> px = {{10, 20, 30, 40}, {50, 60, 70, 80}, {1, 2, 3, 4}, {5, 6, 7, 8}};
     ASSERT_TRUE(tex.SetPixels32(px));
     EXPECT_EQ(tex.GetPixels32()[0], Color32(10, 20, 30, 255));  // RGB24 keeps no alpha
-    EXPECT_EQ(tex.GetPixel(-5, 9), tex.GetPixel(0, 1));          // clamp wrap mode
+    EXPECT_EQ(tex.GetPixel(-5, 9), tex.GetPixel(0, 1));         // clamp wrap mode
     EXPECT_FALSE(tex.SetPixels(std::vector<Color>(3)));
     EXPECT_EQ(tex.GetPixels32()[3], Color32(5, 6, 7, 255));
     ASSERT_TRUE(tex.SetPixels(std::vector<Color>(4, Color(2.0f, -1.0f, 0.5f, 1.0f))));

@@ -27,11 +27,12 @@ protected:
         state->Start();
         lua::ModuleBuilder(*state, "")
             .func("IsMainThread", [] { return engine::MainThread::IsCurrent(); })
-            .func("LastCall", [this] {
-                if (activity->calls().empty()) return std::string("none");
-                const auto& c = activity->calls().back();
-                return c.method + c.signature;
-            })
+            .func("LastCall",
+                  [this] {
+                      if (activity->calls().empty()) return std::string("none");
+                      const auto& c = activity->calls().back();
+                      return c.method + c.signature;
+                  })
             .func("CallCount", [this] { return static_cast<int>(activity->calls().size()); });
     }
     void TearDown() override {
@@ -151,8 +152,9 @@ TEST_F(PlatformScripts, ScriptHandlersReceiveAnswersOnTheMainThread) {
 
 TEST_F(PlatformScripts, PurchaseRoundTripFromScripts) {
     MakeBridge();
-    activity->AnswerThenSend("requestGooglePlayPay", "(Ljava/lang/String;Ljava/lang/String;)I", std::int32_t{0},
-                             {"OnAndroidPayRespone", std::string("{\"order\":\"o-1\",\"note\":\"金币\"}"), 0.003, true});
+    activity->AnswerThenSend(
+        "requestGooglePlayPay", "(Ljava/lang/String;Ljava/lang/String;)I", std::int32_t{0},
+        {"OnAndroidPayRespone", std::string("{\"order\":\"o-1\",\"note\":\"金币\"}"), 0.003, true});
     activity->AnswerThenSend("requestGooglePlayConsume", "(Ljava/lang/String;)V", {},
                              {"OnAndroidConsumeRespone", std::string("consumed gold"), 0.003, true});
     Run(R"(

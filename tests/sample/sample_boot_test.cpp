@@ -36,8 +36,8 @@ protected:
     // final sync waits on a busy file system.
     std::string Boot(int frames = 150, const std::string& extraArgs = "") {
         const std::string cmd = std::string(HALL_EXECUTABLE) + " --package " + (root / "package").string() +
-                                " --data " + (root / "data").string() + " --frames " + std::to_string(frames) +
-                                " " + extraArgs + " >" + (root / "console.txt").string() + " 2>&1";
+                                " --data " + (root / "data").string() + " --frames " + std::to_string(frames) + " " +
+                                extraArgs + " >" + (root / "console.txt").string() + " 2>&1";
         const int status = std::system(cmd.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFileText(root / "console.txt");
         return ReadFileText(root / "data/outLog.txt");
@@ -65,10 +65,10 @@ TEST_F(SampleBoot, ReleasesOnceLoadsTheHallAndReleasesAgainForANewBuild) {
     // The scripts' entry module ran from the hall's script archive, built the lobby from the
     // template archive with a button per packed game; its click loaded the game module, whose
     // own scripts then ran.
-    for (const char* line : {"Sample hall: Main.GameInit", "Sample hall: Welcome to the sample hall",
-                             "Sample hall: lobby built with 5 children", "Sample hall: button for Fish",
-                             "Sample hall: paused", "Sample hall: opening Fish",
-                             "Sample hall: Fish module ok", "Sample game Fish: started, panel built"}) {
+    for (const char* line :
+         {"Sample hall: Main.GameInit", "Sample hall: Welcome to the sample hall",
+          "Sample hall: lobby built with 5 children", "Sample hall: button for Fish", "Sample hall: paused",
+          "Sample hall: opening Fish", "Sample hall: Fish module ok", "Sample game Fish: started, panel built"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     }
 
@@ -104,11 +104,11 @@ TEST_F(SampleBoot, TheFishPanelsBackButtonReturnsToTheLobbyAndTheModuleLoadsOnce
 
 TEST_F(SampleBoot, TheHallAsksTheDesktopActivityAndBuysThroughIt) {
     const std::string log = Boot();
-    for (const char* line : {"Sample hall: device desktop-", "[DesktopActivity] vibrate(40) recorded",
-                             "GooglePlayUtil.RequestPay:sample-order-1", "Sample hall: purchase requested, code 0",
-                             "Sample hall: purchase answered for gold.100, token received",
-                             "GooglePlayUtil.RequestConsume:gold.100",
-                             "Sample hall: consume answered {\"code\":0,\"sku\":\"gold.100\"}"}) {
+    for (const char* line :
+         {"Sample hall: device desktop-", "[DesktopActivity] vibrate(40) recorded",
+          "GooglePlayUtil.RequestPay:sample-order-1", "Sample hall: purchase requested, code 0",
+          "Sample hall: purchase answered for gold.100, token received", "GooglePlayUtil.RequestConsume:gold.100",
+          "Sample hall: consume answered {\"code\":0,\"sku\":\"gold.100\"}"}) {
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     }
     EXPECT_EQ(log.find("desktop-token"), std::string::npos) << "the purchase token is never logged\n" << log;
@@ -136,7 +136,8 @@ TEST_F(SampleBoot, ABadReReleaseLeavesThePreviousReleaseBooting) {
     ASSERT_EQ(ReadFileText(Data("buildtime.txt")), kBuildTime);
     // A damaged package under a new build's marker.
     const std::string whole = ReadFileText(root / "package/hall_lua.u3d");
-    HallFramework::WriteFileAtomically(root / "package/hall_lua.u3d", std::string_view(whole).substr(0, whole.size() / 2));
+    HallFramework::WriteFileAtomically(root / "package/hall_lua.u3d",
+                                       std::string_view(whole).substr(0, whole.size() / 2));
     HallFramework::WriteFileAtomically(Data("buildtime.txt"), std::string_view("2025-01-01 00:00:00"));
     const std::string log = Boot();
     EXPECT_NE(log.find("hall_lua.u3d does not match its manifest"), std::string::npos) << log;

@@ -117,7 +117,7 @@ TEST_F(Loader, MissingModuleAndChunkThatDoesNotCompile) {
     EXPECT_TRUE(loaded.empty());
     e = ErrorOf("require('broken')");
     EXPECT_NE(e.find("broken:1:"), std::string::npos) << e;  // the compiler's message reaches require
-    ASSERT_EQ(loaded.size(), 1u);                             // and the loaded call still happened
+    ASSERT_EQ(loaded.size(), 1u);                            // and the loaded call still happened
     EXPECT_EQ(loaded[0].first, "broken");
 }
 

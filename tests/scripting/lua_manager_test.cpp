@@ -12,10 +12,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/player.h"
 #include "framework/app_const.h"
-#include "framework/util.h"
 #include "framework/host_options.h"
 #include "framework/host_seams.h"
 #include "framework/main_host.h"
+#include "framework/util.h"
 #include "scripting/delegate_types.h"
 #include "scripting/lua_binder.h"
 #include "scripting/lua_loader.h"
@@ -51,20 +51,21 @@ protected:
         hall::LuaBinder::ResetForTests();
         hall::TALMOREX_LuaLoader::ResetForTests();
         HallFramework::HostSeams::ResetForTests();
-        dir = fs::temp_directory_path() /
-              ("lua_manager_" + std::to_string(::getpid()) + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("lua_manager_" + std::to_string(::getpid()) +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir / "lua");
         TALMOREX_AppConst::LuaBundleMode = false;
         TALMOREX_AppConst::ClientLuaRoot = (dir / "lua").string();
         TALMOREX_AppConst::FrameworkRoot = dir.string();
         engine::Application::set_dataPath(dir.string());
-        logId = engine::Debug::AddMainThreadHandler([this](const std::string& m, const std::string&, engine::LogType) { logs.push_back(m); });
+        logId = engine::Debug::AddMainThreadHandler(
+            [this](const std::string& m, const std::string&, engine::LogType) { logs.push_back(m); });
         hall::LuaBinder::Add(hall::BindStep::GlobalClasses, [](lua::State& s) {
             lua::ClassBuilder<TestHub>(s, "TALMOREX_NotificationToLua")
                 .staticLib()
-                .staticProp("OnPause", [] { return TestHub::OnPause; }, [](hall::delegates::NotificationToLua::DelegateOnPause d) {
-                    TestHub::OnPause = std::move(d);
-                });
+                .staticProp(
+                    "OnPause", [] { return TestHub::OnPause; },
+                    [](hall::delegates::NotificationToLua::DelegateOnPause d) { TestHub::OnPause = std::move(d); });
         });
         mainObject = engine::GameObject::Create("Main");
         mainHost = mainObject->AddComponent<MainHost>();
@@ -109,8 +110,6 @@ protected:
     MainHost* mainHost = nullptr;
 };
 
-
-
 TEST_F(ScriptHost, UnpackedStartRunsTheEntryModuleAndAttachesTheLooper) {
     WriteHall();
     LuaManager* m = MakeManager();
@@ -120,7 +119,8 @@ TEST_F(ScriptHost, UnpackedStartRunsTheEntryModuleAndAttachesTheLooper) {
     m->InitStart(*mainHost);
     EXPECT_TRUE(LuaManager::isStartOk);
     EXPECT_TRUE(HallFramework::HostSeams::scriptsStarted());
-    EXPECT_EQ(Eval(m, "result = tostring(inited) .. ' ' .. started .. ' ' .. table.concat(loaded, ',')"), "true lobby ui.Lobby");
+    EXPECT_EQ(Eval(m, "result = tostring(inited) .. ' ' .. started .. ' ' .. table.concat(loaded, ',')"),
+              "true lobby ui.Lobby");
     ASSERT_NE(mainObject->GetComponent<lua::LuaLooper>(), nullptr);
     engine::Player::Current().Step(0.1f);
     engine::Player::Current().Step(0.1f);
@@ -158,7 +158,9 @@ TEST_F(ScriptHost, AnEntryChunkErrorRaisesOutOfInitStart) {
 TEST_F(ScriptHost, CallsByDottedName) {
     WriteHall();
     LuaManager* m = MakeManager();
-    m->lua->DoString("Game = { Rules = { Score = function(a, b) return a * b, 'pts' end, Fail = function() error('rule broke') end }, n = 1 }");
+    m->lua->DoString(
+        "Game = { Rules = { Score = function(a, b) return a * b, 'pts' end, Fail = function() error('rule broke') end "
+        "}, n = 1 }");
     auto r = m->CallFunction("Game.Rules.Score", {std::any(6), std::any(7.0f)});
     ASSERT_TRUE(r);
     ASSERT_EQ(r->size(), 2u);
@@ -220,8 +222,10 @@ TEST_F(ScriptHost, GameModuleFolders) {
 
 TEST_F(ScriptHost, NativeModulesAndRegistryAreThereBeforeTheStart) {
     LuaManager* m = MakeManager();
-    EXPECT_EQ(Eval(m, "result = require('cjson').encode({ a = 1 }) .. type(lpeg) .. type(bit) .. type(Engine.GameObject.New)"),
-              "{\"a\":1}tabletablefunction");
+    EXPECT_EQ(
+        Eval(m,
+             "result = require('cjson').encode({ a = 1 }) .. type(lpeg) .. type(bit) .. type(Engine.GameObject.New)"),
+        "{\"a\":1}tabletablefunction");
     // Prefixed names only, until the alias script runs at the start.
     EXPECT_EQ(Eval(m, "result = type(TALMOREX_NotificationToLua) .. type(NotificationToLua)"), "tablenil");
 }
@@ -234,20 +238,24 @@ TEST_F(ScriptHost, FrameworkToolboxForScripts) {
         local bytes = HallFramework.Util.ToUTF8Bytes('hé')
         result = HallFramework.Util.Md5('abc') .. ' ' .. a .. b .. ' ' .. #bytes .. ' ' ..
                  tostring(HallFramework.Util.IsNullOrEmpty(nil)) .. ' ' .. HallFramework.Util.String(12)
-    )"), "900150983cd24fb0d6963f7d28e17f72 42ok 3 true 12");
+    )"),
+              "900150983cd24fb0d6963f7d28e17f72 42ok 3 true 12");
 }
 
 TEST_F(ScriptHost, AliasScriptGivesPrefixFreeNames) {
     WriteHall();
     LuaManager* m = MakeManager();
     m->InitStart(*mainHost);
-    EXPECT_EQ(Eval(m, "result = type(NotificationToLua) .. ' ' .. tostring(TALMOREX_NotificationToLua) .. ' ' .. "
-                      "type(NotificationToLua.DelegateOnPause) .. ' ' .. type(HallFramework.AppConst) .. ' ' .. "
-                      "tostring(HallFramework.TALMOREX_AppConst) .. ' ' .. type(RichTextDelegateUtil.StringDelegate) .. ' ' .. "
-                      "type(Sindrel.Simplifier.ProgressDelegate) .. ' ' .. tostring(AppInfo.MixPrefix)"),
-              "table nil function table nil function function TALMOREX_");
+    EXPECT_EQ(
+        Eval(m,
+             "result = type(NotificationToLua) .. ' ' .. tostring(TALMOREX_NotificationToLua) .. ' ' .. "
+             "type(NotificationToLua.DelegateOnPause) .. ' ' .. type(HallFramework.AppConst) .. ' ' .. "
+             "tostring(HallFramework.TALMOREX_AppConst) .. ' ' .. type(RichTextDelegateUtil.StringDelegate) .. ' ' .. "
+             "type(Sindrel.Simplifier.ProgressDelegate) .. ' ' .. tostring(AppInfo.MixPrefix)"),
+        "table nil function table nil function function TALMOREX_");
     // The hub's field and its delegate constructor live on the same (renamed) table.
-    m->lua->DoString("paused = 0 NotificationToLua.OnPause = NotificationToLua.DelegateOnPause(function() paused = paused + 1 end)");
+    m->lua->DoString(
+        "paused = 0 NotificationToLua.OnPause = NotificationToLua.DelegateOnPause(function() paused = paused + 1 end)");
     TestHub::OnPause();
     EXPECT_EQ(Eval(m, "result = tostring(paused)"), "1");
     EXPECT_EQ(Eval(m, "HallFramework.AppConst.GamePath = 'x' result = HallFramework.AppConst.GamePath"), "x");

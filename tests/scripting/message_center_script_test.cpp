@@ -41,7 +41,8 @@ TEST(LoaderScripts, MessageCentreLoaderAndRegistryAnswerScripts) {
     HallFramework::TALMOREX_MessageCenter::ResetForTests();
     const fs::path dir = fs::temp_directory_path() / ("mc_script_" + std::to_string(::getpid()));
     fs::create_directories(dir / "lua");
-    std::ofstream(dir / "lua" / "Main.lua") << "local M = {} function M.GameInit() end function M.GameStart() end return M";
+    std::ofstream(dir / "lua" / "Main.lua")
+        << "local M = {} function M.GameInit() end function M.GameStart() end return M";
     TALMOREX_AppConst::LuaBundleMode = false;
     TALMOREX_AppConst::ClientLuaRoot = (dir / "lua").string();
     TALMOREX_AppConst::FrameworkRoot = dir.string();

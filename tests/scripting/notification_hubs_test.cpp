@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "binding/state.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/player.h"
 #include "engine/core/screen.h"
 #include "framework/host_seams.h"
-#include "framework/message_center.h"
 #include "framework/loader_seams.h"
-#include "scripting/support_screen_rotate.h"
+#include "framework/message_center.h"
 #include "scripting/loader_bindings.h"
-#include "binding/state.h"
+#include "scripting/support_screen_rotate.h"
 
 using namespace hall;
 using engine::Screen;

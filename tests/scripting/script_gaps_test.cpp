@@ -137,7 +137,8 @@ TEST_F(ScriptGaps, UtilEngineObjectFileAndLogMembers) {
 
     EXPECT_EQ(Run(R"(
         local u = HallFramework.Util
-        local names = u.GetAllFileNameWithExtension(")" + dir.string() + R"(", "*.txt")
+        local names = u.GetAllFileNameWithExtension(")" +
+                  dir.string() + R"(", "*.txt")
         result = table.concat({tostring(u.UObjectDestroyed(nil)), tostring(u.UObjectDestroyed(gone)),
                                tostring(u.UObjectDestroyed(parent)), names[1], tostring(#names),
                                tostring(u.GetAllFileNameWithExtension("/no/such/folder", "*"))}, ",")

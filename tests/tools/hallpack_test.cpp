@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <fstream>
 #include <set>
-#include <sys/wait.h>
 #include <tuple>
 
 #include "framework/formats/file_io.h"
@@ -31,8 +31,9 @@ SetOptions Options(const fs::path& source, const fs::path& output) {
 class HallpackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("hallpack_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root =
+            fs::temp_directory_path() / ("hallpack_" + std::to_string(::getpid()) + "_" +
+                                         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         Write("src/hall_ui/Templates/Panel.prefab.json", "{\"name\":\"Panel\"}");
         Write("src/hall_ui/readme.txt", "hello");
@@ -169,16 +170,16 @@ TEST_F(HallpackTest, CommandLineHelpWarningsAndEmptySources) {
         EXPECT_EQ(code, 0);
         EXPECT_EQ(text.rfind("hallpack ", 0), 0u) << text;
     }
-    for (const char* usage : {"", "frob a b", "set only-one", "set a b --bogus", "set a b --module", "archive a b --protect",
-                              "set a b --key-file k"}) {
+    for (const char* usage : {"", "frob a b", "set only-one", "set a b --bogus", "set a b --module",
+                              "archive a b --protect", "set a b --key-file k"}) {
         auto [code, text, errors] = run(usage);
         EXPECT_EQ(code, 2) << usage << ": " << errors;
         EXPECT_EQ(errors.rfind("hallpack: ", 0), 0u) << usage << ": " << errors;
     }
     {
         // --opt=value and --opt value alike, options before or after the operands.
-        auto [code, text, errors] = run("set --ext=.zip " + (root / "src").string() + " " + (root / "eq").string() +
-                                        " --module Fish");
+        auto [code, text, errors] =
+            run("set --ext=.zip " + (root / "src").string() + " " + (root / "eq").string() + " --module Fish");
         EXPECT_EQ(code, 0) << errors;
         EXPECT_TRUE(fs::exists(root / "eq/hall_ui.zip"));
         EXPECT_TRUE(fs::exists(root / "eq/FishAssets.ini"));

@@ -56,8 +56,9 @@ TEST_F(EmojiTextTest, LinksBecomeBlueTextWithTheirQuadRanges) {
 }
 
 TEST_F(EmojiTextTest, TableLinesThatDoNotFitAreSkipped) {
-    auto t = EmojiText::ReadEmojiTable("a\t[sm]\tx\t0.5\t0.25\t0.125\n\nbad\t[no]\tx\t1\nb\t[bad]\tx\tq\t0\t0\n"
-                                       "c\t[sm]\tx\t0\t0\t1\nd\t[ok]\tx\t0.25\t0\t0.25\r\n");
+    auto t = EmojiText::ReadEmojiTable(
+        "a\t[sm]\tx\t0.5\t0.25\t0.125\n\nbad\t[no]\tx\t1\nb\t[bad]\tx\tq\t0\t0\n"
+        "c\t[sm]\tx\t0\t0\t1\nd\t[ok]\tx\t0.25\t0\t0.25\r\n");
     ASSERT_EQ(t.size(), 2u);
     EXPECT_EQ(t.at(u"[sm]").x, 0.5f);
     EXPECT_EQ(t.at(u"[sm]").size, 0.125f);  // the first line of a code wins
@@ -168,14 +169,14 @@ TEST_F(InputFilterTest, EveryRowOfTheDefaultPatterns) {
     };
     const Row rows[] = {
         {"a", false},
-        {"\xF0\x9F\x98\x80", true},   // U+1F600, a surrogate pair
-        {"\xF0\x9F\x8E\xB2", true},   // U+1F3B2
-        {"\xE2\x9C\x82", true},       // U+2702, first dingbat
-        {"\xE2\x9C\x94", true},       // U+2714
-        {"\xE2\x9E\xB0", true},       // U+27B0, last dingbat
-        {"\xE2\x9C\x81", false},      // U+2701
-        {"\xE2\x9E\xB1", false},      // U+27B1
-        {"\xE4\xB8\xAD", false},      // U+4E2D
+        {"\xF0\x9F\x98\x80", true},  // U+1F600, a surrogate pair
+        {"\xF0\x9F\x8E\xB2", true},  // U+1F3B2
+        {"\xE2\x9C\x82", true},      // U+2702, first dingbat
+        {"\xE2\x9C\x94", true},      // U+2714
+        {"\xE2\x9E\xB0", true},      // U+27B0, last dingbat
+        {"\xE2\x9C\x81", false},     // U+2701
+        {"\xE2\x9E\xB1", false},     // U+27B1
+        {"\xE4\xB8\xAD", false},     // U+4E2D
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.typed);
@@ -186,7 +187,9 @@ TEST_F(InputFilterTest, EveryRowOfTheDefaultPatterns) {
     }
     filter->replaceChar = u'#';
     field->set_text("");
-    Type("a\xF0\x9F\x98\x80" "b\xE2\x9C\x94");
+    Type(
+        "a\xF0\x9F\x98\x80"
+        "b\xE2\x9C\x94");
     EXPECT_EQ(field->text(), "a##b#") << "each half of a pair is refused";
 }
 

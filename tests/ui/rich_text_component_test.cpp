@@ -158,7 +158,9 @@ TEST_F(RichTextTest, CharacterLimitCountsTagsAndKeepsPairsWhole) {
     text->set_text(s);
     EXPECT_EQ(text->parsedText().size(), 1001u);
     text->set_maxChars(3);
-    text->set_text("ab\xF0\x9F\x98\x80" "c");
+    text->set_text(
+        "ab\xF0\x9F\x98\x80"
+        "c");
     EXPECT_EQ(text->parsedText(), u"ab\n") << "the emoji would be cut in two";
     text->set_maxChars(2);
     text->set_text("<b>x");
@@ -287,7 +289,8 @@ TEST_F(RichTextTest, LinkClickThroughTheEventSystemReachesTheScript) {
         clicked = {}
         local rich = Engine.GameObject.Find("Rich"):GetComponent("RichText")
         rich.onLinkClick = RichTextDelegateUtil.StringDelegate(function(arg) clicked[#clicked + 1] = arg end)
-    )", "=test");
+    )",
+                    "=test");
     auto clicks = [&] {
         state->DoString("__n = table.concat(clicked, ',')", "=n");
         lua_getglobal(state->L(), "__n");

@@ -90,11 +90,14 @@ TEST_F(RichTextGoldenTest, SizesColoursPicturesEmojiAndAWrappedParagraph) {
     AddPictures();
     Canvas* canvas = NewCanvas(Color(0.93f, 0.93f, 0.9f, 1), 520, 420);
     Transform* c = canvas->transform();
-    Rich(c, 10, 370, 500, 40, "Plain <size=34>big</size> <size=14>small</size> <b>bold</b> <i>italic</i> <b><i>both</i></b>");
+    Rich(c, 10, 370, 500, 40,
+         "Plain <size=34>big</size> <size=14>small</size> <b>bold</b> <i>italic</i> <b><i>both</i></b>");
     Rich(c, 10, 325, 500, 40,
          "<color=d02020ff>red</color> <color=2050e0ff>blue</color> <color=ff0000ff0000ffff>gradient</color> "
          "<u>under<color=20a040ff>line</color></u> <d>struck</d>");
-    Rich(c, 10, 270, 500, 55, "Star <res=pics:ico/star.png> and <res=pics:ico/star.png size=1.5> with emoji \xF0\x9F\x98\x80\xF0\x9F\x8E\xB2!");
+    Rich(c, 10, 270, 500, 55,
+         "Star <res=pics:ico/star.png> and <res=pics:ico/star.png size=1.5> with emoji "
+         "\xF0\x9F\x98\x80\xF0\x9F\x8E\xB2!");
     auto* outlined = Rich(c, 10, 235, 500, 40, "<color=ffffffff>Outlined text</color> <url=x>a link</url>");
     outlined->set_isNeedOutLine(true);
     outlined->set_outLineColor(Color(0.1f, 0.1f, 0.3f, 1));
@@ -131,7 +134,8 @@ TEST_F(RichTextGoldenTest, TextMeshEffects) {
     warp->_warpLength = 220;
     auto* banded = text(90, "Three-key gradient");
     auto* tg = banded->gameObject()->AddComponent<hall::TextGradient>();
-    tg->gradientColor.set_colorKeys({{Color(1, 0.9f, 0.2f, 1), 0}, {Color(1, 0.3f, 0.1f, 1), 0.5f}, {Color(0.6f, 0.1f, 0.6f, 1), 1}});
+    tg->gradientColor.set_colorKeys(
+        {{Color(1, 0.9f, 0.2f, 1), 0}, {Color(1, 0.3f, 0.1f, 1), 0.5f}, {Color(0.6f, 0.1f, 0.6f, 1), 1}});
     auto* whole = text(20, "Whole-text Gradient");
     auto* g = whole->gameObject()->AddComponent<hall::Gradient>();
     g->topColor = Color32(120, 220, 255, 255);

@@ -23,7 +23,7 @@ struct Laid {
 
     Laid() {
         settings.rectSize = {200, 400};
-        settings.pivot = {0, 1};  // upper left at the origin
+        settings.pivot = {0, 1};          // upper left at the origin
         settings.horizontalOverflow = 1;  // the wrap tests wrap
     }
     Laid& Run(std::u16string_view markup) {
@@ -102,7 +102,9 @@ TEST(RichTextLayout, ColourChangeSplitsUnderlineWithoutGap) {
     l.Run(u"<u>a<color=ff0000ff>b</color></u>");
     auto wires = l.Of(RichTextCharType::UnderWire);
     ASSERT_EQ(wires.size(), 3u);
-    auto span = [](const hall::RichTextCharData* q) { return std::pair(q->vertices[0].position.x, q->vertices[1].position.x); };
+    auto span = [](const hall::RichTextCharData* q) {
+        return std::pair(q->vertices[0].position.x, q->vertices[1].position.x);
+    };
     EXPECT_EQ(span(wires[0]), std::pair(0.f, 10.f));
     EXPECT_EQ(span(wires[1]), std::pair(10.f, 28.f));
     EXPECT_EQ(span(wires[2]), std::pair(28.f, 28.f));
@@ -182,10 +184,12 @@ TEST(RichTextLayout, DeclinedTagsAreDrawnAsText) {
         std::size_t quads;
     };
     const Case cases[] = {
-        {u"</u>", 4}, {u"</url>", 6}, {u"</d>", 4},            // closers without an opener
-        {u"</color></b></i></size>", 0},                       // always consumed
-        {u"<size=99999999999>x", 19},                          // does not fit 32 bits
-        {u"<res=hall:none>", 15},                              // no such picture
+        {u"</u>", 4},
+        {u"</url>", 6},
+        {u"</d>", 4},                     // closers without an opener
+        {u"</color></b></i></size>", 0},  // always consumed
+        {u"<size=99999999999>x", 19},     // does not fit 32 bits
+        {u"<res=hall:none>", 15},         // no such picture
     };
     for (const Case& c : cases) {
         Laid l;
@@ -257,7 +261,7 @@ TEST(RichTextLayout, AlignmentPlacesLinesInTheRect) {
         float x, top;
     };
     // Rect 200 x 100 around a centred pivot; one line of "ab" is 28 wide and 40 high.
-    const Case cases[] = {{0, -100, 50}, {1, 86 - 100, 50}, {2, 172 - 100, 50},
+    const Case cases[] = {{0, -100, 50},     {1, 86 - 100, 50},   {2, 172 - 100, 50},
                           {4, 86 - 100, 20}, {8, 172 - 100, -10}, {9, 0, 0}};
     for (const Case& c : cases) {
         Laid l;

@@ -221,7 +221,9 @@ TEST_F(EffectsTest, NonBreakingSpacesReplaceBlanksOnce) {
     int changes = 0;
     text->RegisterDirtyVerticesCallback(engine::Delegate<void()>([&] { ++changes; }));
     text->set_text("a b");
-    EXPECT_EQ(text->text(), "a\xC2\xA0" "b");
+    EXPECT_EQ(text->text(),
+              "a\xC2\xA0"
+              "b");
     EXPECT_EQ(changes, 2);  // the blank text, then the rewritten one
     text->set_text("ab");
     EXPECT_EQ(changes, 3);

@@ -89,9 +89,9 @@ TEST_F(TweenChainTest, LoopTypesOnSequencesAndSingleTweens) {
         single = TweenChain.LocalMoveTo(obj("Mover"), Vector3.New(1, 0, 0), 1):Loop(3, 1)
         seq = TweenChain.Sequence():Ease(1):Append(TweenChain.ScaleTo(obj("Panel"), Vector3.New(3, 3, 3), 1)):Loop(3, 1)
     )");
-    Frames(6);  // 1.5 s: the second run
-    EXPECT_NEAR(mover->transform()->localPosition().x, 0.5f, 1e-3f);   // yoyo: on its way back
-    EXPECT_NEAR(panel->transform()->localScale().x, 2, 1e-3f);         // restarted: halfway up again
+    Frames(6);                                                        // 1.5 s: the second run
+    EXPECT_NEAR(mover->transform()->localPosition().x, 0.5f, 1e-3f);  // yoyo: on its way back
+    EXPECT_NEAR(panel->transform()->localScale().x, 2, 1e-3f);        // restarted: halfway up again
 }
 
 TEST_F(TweenChainTest, AppendThenInsertRunsSideBySideAndSequenceOpsOnASingleTweenDoNothing) {
@@ -210,7 +210,8 @@ TEST_F(TweenChainTest, BadInput) {
     EXPECT_FLOAT_EQ(mover->transform()->localPosition().x, 1);
     // An unknown ease is reported and leaves the ease alone.
     std::string warning;
-    auto id = engine::Debug::AddMainThreadHandler([&](const std::string& m, const std::string&, engine::LogType) { warning = m; });
+    auto id = engine::Debug::AddMainThreadHandler(
+        [&](const std::string& m, const std::string&, engine::LogType) { warning = m; });
     Run("e = TweenChain.ScaleTo(obj('Mover'), Vector3.New(2, 2, 2), 1):Ease(99)");
     engine::Debug::DispatchPending();
     engine::Debug::RemoveHandler(id);

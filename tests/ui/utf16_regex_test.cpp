@@ -45,14 +45,14 @@ TEST(Utf16Regex, BadPatternIsLoggedAndMatchesNothing) {
     EXPECT_EQ(bad.RemoveAll(u"abc"), u"abc");
 }
 
-TEST(Utf16Regex, RemoveAll) {
-    EXPECT_EQ(Utf16Regex(u"<color=(.+?)>").RemoveAll(u"a<color=red>b<color=x>c"), u"abc");
-}
+TEST(Utf16Regex, RemoveAll) { EXPECT_EQ(Utf16Regex(u"<color=(.+?)>").RemoveAll(u"a<color=red>b<color=x>c"), u"abc"); }
 
 TEST(Utf16Text, ConversionAndCutKeepPairsWhole) {
     EXPECT_EQ(hall::ToUtf16("a\xF0\x9F\x98\x80"), u"a\U0001F600");
     // Invalid UTF-8 becomes U+FFFD; a lone surrogate back to UTF-8 too.
-    EXPECT_EQ(hall::ToUtf16("a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(hall::ToUtf16("a\xFF"
+                            "b"),
+              u"a\uFFFDb");
     EXPECT_EQ(hall::ToUtf8(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
     std::u16string s = u"ab\U0001F600c";
     EXPECT_EQ(hall::CutUtf16(s, 3), u"ab");

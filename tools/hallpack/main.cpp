@@ -61,14 +61,10 @@ void PrintArchive(const hallpack::PackedArchive& archive) {
 enum OptionId { kModule = 256, kProtect, kKeyFile, kExt, kGroup, kVersion, kHelpOption };
 
 const option kOptions[] = {
-    {"module", required_argument, nullptr, kModule},
-    {"protect", no_argument, nullptr, kProtect},
-    {"key-file", required_argument, nullptr, kKeyFile},
-    {"ext", required_argument, nullptr, kExt},
-    {"group", required_argument, nullptr, kGroup},
-    {"version", no_argument, nullptr, kVersion},
-    {"help", no_argument, nullptr, kHelpOption},
-    {nullptr, 0, nullptr, 0},
+    {"module", required_argument, nullptr, kModule},    {"protect", no_argument, nullptr, kProtect},
+    {"key-file", required_argument, nullptr, kKeyFile}, {"ext", required_argument, nullptr, kExt},
+    {"group", required_argument, nullptr, kGroup},      {"version", no_argument, nullptr, kVersion},
+    {"help", no_argument, nullptr, kHelpOption},        {nullptr, 0, nullptr, 0},
 };
 
 int Run(int argc, char** argv) {
@@ -81,10 +77,22 @@ int Run(int argc, char** argv) {
         if (id == -1) break;
         const std::string v = optarg ? optarg : "";
         switch (id) {
-            case kModule: set.module = v; setOnly = true; break;
-            case kProtect: set.protect = true; setOnly = true; break;
-            case kKeyFile: keyFile = v; keyFileGiven = true; break;
-            case kExt: set.extName = v; setOnly = true; break;
+            case kModule:
+                set.module = v;
+                setOnly = true;
+                break;
+            case kProtect:
+                set.protect = true;
+                setOnly = true;
+                break;
+            case kKeyFile:
+                keyFile = v;
+                keyFileGiven = true;
+                break;
+            case kExt:
+                set.extName = v;
+                setOnly = true;
+                break;
             case kGroup: {
                 const auto eq = v.find('=');
                 if (eq == std::string::npos) throw UsageError("--group wants FOLDER=base|extend, not " + v);

@@ -48,8 +48,8 @@ std::string ZipErrorText(zip_t* archive) { return zip_strerror(archive); }
 }  // namespace
 
 EntryNaming NamingFor(const std::string& archiveFolderName) {
-    const bool isScripts = archiveFolderName.size() >= 3 &&
-                           archiveFolderName.compare(archiveFolderName.size() - 3, 3, "lua") == 0;
+    const bool isScripts =
+        archiveFolderName.size() >= 3 && archiveFolderName.compare(archiveFolderName.size() - 3, 3, "lua") == 0;
     if (!isScripts) return {};
     std::string lower = archiveFolderName;
     for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -154,7 +154,8 @@ std::vector<PackedArchive> PackSet(const SetOptions& options) {
         if (options.protect) ProtectArchive(options.output / fileName, options.headerKey);
         archive.bytes = static_cast<std::size_t>(fs::file_size(options.output / fileName));
         const auto group = options.groups.find(folder.filename().string());
-        lines.push_back({fileName, BuildData(options.output / fileName), group == options.groups.end() ? "" : group->second});
+        lines.push_back(
+            {fileName, BuildData(options.output / fileName), group == options.groups.end() ? "" : group->second});
         packed.push_back(archive);
     }
     const std::string manifestName = options.module + options.manifestBase + ".ini";

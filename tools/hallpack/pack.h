@@ -20,8 +20,8 @@ struct SetOptions {
     std::string module;            // empty: the hall's set ("Assets.ini"); else "<module>Assets.ini"
     std::string extName = ".u3d";
     std::string manifestBase = "Assets";
-    bool protect = false;          // adds "[Encryption]" and the header on every archive
-    std::string headerKey;         // the build's header key
+    bool protect = false;                       // adds "[Encryption]" and the header on every archive
+    std::string headerKey;                      // the build's header key
     std::map<std::string, std::string> groups;  // archive folder -> "base" or "extend"
 };
 
@@ -51,8 +51,8 @@ EntryNaming NamingFor(const std::string& archiveFolderName);
 // Returns false when it was already protected.
 bool ProtectArchive(const std::filesystem::path& archive, const std::string& headerKey);
 
-// Packs a whole set (a source folder without sub-folders is an error) and writes its manifest last, so a failed pack leaves no manifest that
-// names missing archives.
+// Packs a whole set (a source folder without sub-folders is an error) and writes its manifest last, so a failed pack
+// leaves no manifest that names missing archives.
 std::vector<PackedArchive> PackSet(const SetOptions& options);
 
 }  // namespace hallpack

@@ -1,8 +1,8 @@
 #include "tools/session_peer/peer.h"
 
+#include <poll.h>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
-#include <poll.h>
 
 #include <future>
 
@@ -117,23 +117,23 @@ void Peer::SetReading(bool on) {
 }
 
 void Peer::Read(const std::shared_ptr<Connection>& connection) {
-    connection->socket.async_read_some(
-        asio::buffer(connection->readBuffer), [this, connection](const boost::system::error_code& error, std::size_t n) {
-            if (error) {
-                {
-                    std::lock_guard lock(mutex_);
-                    connection->ended = true;
-                }
-                changed_.notify_all();
-                return;
-            }
-            OnBytes(connection, connection->readBuffer.data(), n);
-            if (connection->ended) return;
-            if (reading_)
-                Read(connection);
-            else
-                parked_.push_back(connection);
-        });
+    connection->socket.async_read_some(asio::buffer(connection->readBuffer),
+                                       [this, connection](const boost::system::error_code& error, std::size_t n) {
+                                           if (error) {
+                                               {
+                                                   std::lock_guard lock(mutex_);
+                                                   connection->ended = true;
+                                               }
+                                               changed_.notify_all();
+                                               return;
+                                           }
+                                           OnBytes(connection, connection->readBuffer.data(), n);
+                                           if (connection->ended) return;
+                                           if (reading_)
+                                               Read(connection);
+                                           else
+                                               parked_.push_back(connection);
+                                       });
 }
 
 void Peer::OnBytes(const std::shared_ptr<Connection>& connection, const std::uint8_t* data, std::size_t size) {
@@ -155,7 +155,8 @@ void Peer::OnBytes(const std::shared_ptr<Connection>& connection, const std::uin
         }
         if (pending.size() - at < 2 + length) break;
         std::uint8_t remaining = pending[at + 2];
-        connection->collected.insert(connection->collected.end(), pending.begin() + at + 3, pending.begin() + at + 2 + length);
+        connection->collected.insert(connection->collected.end(), pending.begin() + at + 3,
+                                     pending.begin() + at + 2 + length);
         at += 2 + length;
         if (remaining == 1) {
             Bytes message = std::move(connection->collected);
@@ -188,7 +189,8 @@ void Peer::OnMessage(const std::shared_ptr<Connection>& connection, Bytes messag
     }
 }
 
-bool Peer::WriteOn(const std::shared_ptr<Connection>& connection, const Bytes& bytes, const std::vector<std::size_t>& chunks) {
+bool Peer::WriteOn(const std::shared_ptr<Connection>& connection, const Bytes& bytes,
+                   const std::vector<std::size_t>& chunks) {
     boost::system::error_code error;
     std::size_t at = 0;
     for (std::size_t chunk : chunks) {

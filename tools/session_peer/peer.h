@@ -87,7 +87,8 @@ private:
     void Read(const std::shared_ptr<Connection>& connection);
     void OnBytes(const std::shared_ptr<Connection>& connection, const std::uint8_t* data, std::size_t size);
     void OnMessage(const std::shared_ptr<Connection>& connection, Bytes message);
-    bool WriteOn(const std::shared_ptr<Connection>& connection, const Bytes& bytes, const std::vector<std::size_t>& chunks);
+    bool WriteOn(const std::shared_ptr<Connection>& connection, const Bytes& bytes,
+                 const std::vector<std::size_t>& chunks);
     std::shared_ptr<Connection> Newest();
     bool ListenQueueHasConnection();
     template <typename F>
@@ -108,7 +109,7 @@ private:
     bool answerRequests_ = true;
     RequestHandler requestHandler_;
     int protocolErrors_ = 0;
-    bool reading_ = true;  // io thread
+    bool reading_ = true;                              // io thread
     std::vector<std::shared_ptr<Connection>> parked_;  // io thread: not reading
 };
 

@@ -44,7 +44,8 @@ std::vector<std::string> Split(const std::string& s) {
 
 NamedMesh LoadMeshArgument(const std::string& argument) {
     auto colon = argument.find(':');
-    if (colon != std::string::npos && argument.find('/') == std::string::npos && argument.find('.') == std::string::npos)
+    if (colon != std::string::npos && argument.find('/') == std::string::npos &&
+        argument.find('.') == std::string::npos)
         return MakeProcedural(argument.substr(0, colon), std::stoi(argument.substr(colon + 1)));
     std::string name = argument.substr(argument.find_last_of('/') + 1);
     return {name, LoadMeshFile(argument)};
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--samples") {
             samples = std::stoi(value());
         } else {
-            std::fprintf(stderr, "usage: %s [--mesh KIND:VERTICES|FILE]... [--levels F,...] [--threads N,...] [--samples N]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--mesh KIND:VERTICES|FILE]... [--levels F,...] [--threads N,...] [--samples N]\n",
                          argv[0]);
             return 2;
         }
@@ -139,9 +141,9 @@ int main(int argc, char** argv) {
                     // Metrics and checks do not depend on the thread count: compute them once.
                     if (threads == threadCounts.front()) {
                         if (!ours.indices.empty()) ourMetrics[l] = CompareSurfaces(reference, ours, samples);
-                        ourOutcomes[l] = {OpenEdgesByPosition(ours.positions, ours.indices),
-                                          ReachedVertexBudget(static_cast<std::size_t>(target), view->vertices.size(),
-                                                              largestGroup)};
+                        ourOutcomes[l] = {
+                            OpenEdgesByPosition(ours.positions, ours.indices),
+                            ReachedVertexBudget(static_cast<std::size_t>(target), view->vertices.size(), largestGroup)};
                         if (!ourOutcomes[l].reached)
                             failures.push_back(level + ": ours kept " + std::to_string(view->vertices.size()) + " of " +
                                                std::to_string(target) + " vertices");
@@ -149,8 +151,8 @@ int main(int argc, char** argv) {
                     Row(named.name, "ours", shownThreads, static_cast<std::size_t>(target), view->vertices.size(),
                         matchedTriangles[l], analysisMs, buildMs, ourMetrics[l], ourOutcomes[l]);
                 }
-                summary.push_back("# " + named.name + " ours threads=" + std::to_string(shownThreads) +
-                                  " analysis+" + std::to_string(levels.size()) + " builds ms=" + std::to_string(total));
+                summary.push_back("# " + named.name + " ours threads=" + std::to_string(shownThreads) + " analysis+" +
+                                  std::to_string(levels.size()) + " builds ms=" + std::to_string(total));
             }
 
             double meshoptTotal = 0, worstRatio = 0;
@@ -173,9 +175,10 @@ int main(int argc, char** argv) {
                     notes.push_back(level + ": meshopt stopped at " + std::to_string(out.size() / 3) + " of " +
                                     std::to_string(matchedTriangles[l]) + " triangles");
                 // Below 1e-6 of the diagonal both are exact up to rounding; a ratio says nothing.
-                if (outcome.reached && metrics.hausdorff > 1e-6) worstRatio = std::max(worstRatio, ourMetrics[l].hausdorff / metrics.hausdorff);
-                Row(named.name, "meshopt", 1, matchedTriangles[l] * 3, CountReferencedVertices(out, n), out.size() / 3, 0,
-                    ms, metrics, outcome);
+                if (outcome.reached && metrics.hausdorff > 1e-6)
+                    worstRatio = std::max(worstRatio, ourMetrics[l].hausdorff / metrics.hausdorff);
+                Row(named.name, "meshopt", 1, matchedTriangles[l] * 3, CountReferencedVertices(out, n), out.size() / 3,
+                    0, ms, metrics, outcome);
             }
             summary.push_back("# " + named.name + " meshopt " + std::to_string(levels.size()) +
                               " calls ms=" + std::to_string(meshoptTotal) +

@@ -17,7 +17,8 @@ Key KeyOf(const Sindrel::Float3& p) {
 }
 
 // One id per distinct position among the used vertices.
-std::vector<std::uint32_t> PositionIds(std::span<const Sindrel::Float3> positions, std::span<const std::uint32_t> indices) {
+std::vector<std::uint32_t> PositionIds(std::span<const Sindrel::Float3> positions,
+                                       std::span<const std::uint32_t> indices) {
     std::map<Key, std::uint32_t> ids;
     std::vector<std::uint32_t> out(positions.size(), 0);
     for (std::uint32_t i : indices) {

@@ -9,8 +9,8 @@
 namespace simplify_compare {
 
 Sindrel::MeshChannels LoadMeshFile(const std::string& path) {
-    const aiScene* scene =
-        aiImportFile(path.c_str(), aiProcess_Triangulate | aiProcess_GenSmoothNormals | aiProcess_JoinIdenticalVertices);
+    const aiScene* scene = aiImportFile(
+        path.c_str(), aiProcess_Triangulate | aiProcess_GenSmoothNormals | aiProcess_JoinIdenticalVertices);
     if (!scene) throw std::runtime_error("cannot load " + path + ": " + aiGetErrorString());
     Sindrel::MeshChannels m;
     for (unsigned mi = 0; mi < scene->mNumMeshes; ++mi) {

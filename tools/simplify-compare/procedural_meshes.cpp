@@ -37,7 +37,8 @@ void ComputeNormals(MeshChannels& m) {
     m.normals.assign(m.vertices.size(), {});
     for (const auto& list : m.subMeshes)
         for (std::size_t i = 0; i + 2 < list.size(); i += 3) {
-            Float3 a = m.vertices[static_cast<std::size_t>(list[i])], b = m.vertices[static_cast<std::size_t>(list[i + 1])],
+            Float3 a = m.vertices[static_cast<std::size_t>(list[i])],
+                   b = m.vertices[static_cast<std::size_t>(list[i + 1])],
                    c = m.vertices[static_cast<std::size_t>(list[i + 2])];
             Float3 f = Sindrel::Cross(b - a, c - b);
             for (int k = 0; k < 3; ++k) {
@@ -57,7 +58,8 @@ MeshChannels NoisyGrid(int cells, float noise) {
     MeshChannels m;
     for (int y = 0; y <= cells; ++y)
         for (int x = 0; x <= cells; ++x) {
-            float u = static_cast<float>(x) / static_cast<float>(cells), v = static_cast<float>(y) / static_cast<float>(cells);
+            float u = static_cast<float>(x) / static_cast<float>(cells),
+                  v = static_cast<float>(y) / static_cast<float>(cells);
             float h = 0.15f * std::sin(u * 6.0f) * std::cos(v * 5.0f) + noise * 0.1f * Hash(x, y);
             m.vertices.push_back({u, h, v});
             m.uv.push_back({u, v});
@@ -72,11 +74,13 @@ MeshChannels UvSphere(int segments, int rings) {
     MeshChannels m;
     for (int r = 0; r <= rings; ++r)
         for (int s = 0; s <= segments; ++s) {
-            float u = static_cast<float>(s) / static_cast<float>(segments), v = static_cast<float>(r) / static_cast<float>(rings);
+            float u = static_cast<float>(s) / static_cast<float>(segments),
+                  v = static_cast<float>(r) / static_cast<float>(rings);
             float theta = u * 2 * kPi, phi = v * kPi;
             // The seam column s == segments repeats s == 0 exactly.
             float st = s == segments ? 0.0f : std::sin(theta), ct = s == segments ? 1.0f : std::cos(theta);
-            float sp = (r == 0 || r == rings) ? 0.0f : std::sin(phi), cp = r == 0 ? 1.0f : (r == rings ? -1.0f : std::cos(phi));
+            float sp = (r == 0 || r == rings) ? 0.0f : std::sin(phi),
+                  cp = r == 0 ? 1.0f : (r == rings ? -1.0f : std::cos(phi));
             Float3 p{sp * ct, cp, sp * st};
             m.vertices.push_back(p);
             m.normals.push_back(p);
@@ -92,15 +96,16 @@ MeshChannels SplitNormalCube(int n) {
     m.subMeshes.emplace_back();
     // Each face: origin, two axes, normal.
     const Float3 faces[6][4] = {
-        {{-1, -1, 1}, {2, 0, 0}, {0, 2, 0}, {0, 0, 1}},   {{1, -1, -1}, {-2, 0, 0}, {0, 2, 0}, {0, 0, -1}},
-        {{1, -1, 1}, {0, 0, -2}, {0, 2, 0}, {1, 0, 0}},   {{-1, -1, -1}, {0, 0, 2}, {0, 2, 0}, {-1, 0, 0}},
-        {{-1, 1, 1}, {2, 0, 0}, {0, 0, -2}, {0, 1, 0}},   {{-1, -1, -1}, {2, 0, 0}, {0, 0, 2}, {0, -1, 0}},
+        {{-1, -1, 1}, {2, 0, 0}, {0, 2, 0}, {0, 0, 1}}, {{1, -1, -1}, {-2, 0, 0}, {0, 2, 0}, {0, 0, -1}},
+        {{1, -1, 1}, {0, 0, -2}, {0, 2, 0}, {1, 0, 0}}, {{-1, -1, -1}, {0, 0, 2}, {0, 2, 0}, {-1, 0, 0}},
+        {{-1, 1, 1}, {2, 0, 0}, {0, 0, -2}, {0, 1, 0}}, {{-1, -1, -1}, {2, 0, 0}, {0, 0, 2}, {0, -1, 0}},
     };
     for (const auto& f : faces) {
         int base = static_cast<int>(m.vertices.size());
         for (int y = 0; y <= n; ++y)
             for (int x = 0; x <= n; ++x) {
-                float u = static_cast<float>(x) / static_cast<float>(n), v = static_cast<float>(y) / static_cast<float>(n);
+                float u = static_cast<float>(x) / static_cast<float>(n),
+                      v = static_cast<float>(y) / static_cast<float>(n);
                 // Integer lattice first, so that faces meeting at an edge give bit-identical points.
                 auto coord = [&](float o, float a, float b) {
                     float lattice = o * static_cast<float>(n) + a * static_cast<float>(x) + b * static_cast<float>(y);
@@ -136,7 +141,8 @@ MeshChannels Torus(int segments, int sides) {
     MeshChannels m;
     for (int i = 0; i <= segments; ++i)
         for (int j = 0; j <= sides; ++j) {
-            float u = static_cast<float>(i) / static_cast<float>(segments), v = static_cast<float>(j) / static_cast<float>(sides);
+            float u = static_cast<float>(i) / static_cast<float>(segments),
+                  v = static_cast<float>(j) / static_cast<float>(sides);
             float a = i == segments ? 0.0f : u * 2 * kPi, b = j == sides ? 0.0f : v * 2 * kPi;
             float cx = std::cos(a), sx = std::sin(a), cb = std::cos(b), sb = std::sin(b);
             m.vertices.push_back({(1.0f + 0.35f * cb) * cx, 0.35f * sb, (1.0f + 0.35f * cb) * sx});

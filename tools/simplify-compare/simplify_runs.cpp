@@ -20,7 +20,8 @@ std::vector<std::uint32_t> ConcatenatedIndices(const Sindrel::MeshChannels& mesh
     std::vector<std::uint32_t> out;
     for (const auto& list : mesh.subMeshes)
         for (std::size_t i = 0; i + 2 < list.size(); i += 3)
-            for (int k = 0; k < 3; ++k) out.push_back(static_cast<std::uint32_t>(list[i + static_cast<std::size_t>(k)]));
+            for (int k = 0; k < 3; ++k)
+                out.push_back(static_cast<std::uint32_t>(list[i + static_cast<std::size_t>(k)]));
     return out;
 }
 
@@ -31,7 +32,8 @@ std::vector<std::uint32_t> ConcatenatedIndices(const Sindrel::MeshView& view) {
     return out;
 }
 
-std::vector<std::uint32_t> WeldedByPosition(const Sindrel::MeshChannels& mesh, const std::vector<std::uint32_t>& indices) {
+std::vector<std::uint32_t> WeldedByPosition(const Sindrel::MeshChannels& mesh,
+                                            const std::vector<std::uint32_t>& indices) {
     std::vector<std::uint32_t> out(indices.size());
     if (indices.empty()) return out;
     meshopt_generateShadowIndexBuffer(out.data(), indices.data(), indices.size(), &mesh.vertices[0].x,
@@ -43,9 +45,9 @@ std::vector<std::uint32_t> MeshoptSimplify(const Sindrel::MeshChannels& mesh, co
                                            std::size_t targetTriangles) {
     std::vector<std::uint32_t> out(indices.size());
     float error = 0;
-    std::size_t count = meshopt_simplify(out.data(), indices.data(), indices.size(), &mesh.vertices[0].x,
-                                         mesh.vertices.size(), sizeof(Sindrel::Float3), targetTriangles * 3, 1e9f, 0,
-                                         &error);
+    std::size_t count =
+        meshopt_simplify(out.data(), indices.data(), indices.size(), &mesh.vertices[0].x, mesh.vertices.size(),
+                         sizeof(Sindrel::Float3), targetTriangles * 3, 1e9f, 0, &error);
     out.resize(count);
     return out;
 }

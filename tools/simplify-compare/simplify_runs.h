@@ -18,7 +18,8 @@ std::vector<std::uint32_t> ConcatenatedIndices(const Sindrel::MeshView& view);
 
 // The indices with every vertex replaced by the first vertex at its position. meshoptimizer
 // judges seams by index, so split vertices must be merged for it to see a closed surface.
-std::vector<std::uint32_t> WeldedByPosition(const Sindrel::MeshChannels& mesh, const std::vector<std::uint32_t>& indices);
+std::vector<std::uint32_t> WeldedByPosition(const Sindrel::MeshChannels& mesh,
+                                            const std::vector<std::uint32_t>& indices);
 
 // meshopt_simplify to `targetTriangles` with an error bound that never stops it first. Pass
 // welded indices (above) for a fair reference.

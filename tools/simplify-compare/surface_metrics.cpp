@@ -68,7 +68,8 @@ public:
             auto cmax = CellOf({std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), std::max({a.z, b.z, c.z})});
             for (int z = cmin[2]; z <= cmax[2]; ++z)
                 for (int y = cmin[1]; y <= cmax[1]; ++y)
-                    for (int x = cmin[0]; x <= cmax[0]; ++x) entries.push_back({Key(x, y, z), static_cast<std::uint32_t>(f)});
+                    for (int x = cmin[0]; x <= cmax[0]; ++x)
+                        entries.push_back({Key(x, y, z), static_cast<std::uint32_t>(f)});
         }
         std::sort(entries.begin(), entries.end());
         for (const auto& e : entries) {
@@ -111,7 +112,9 @@ public:
         return best;
     }
 
-    V3 Corner(std::size_t f, int k) const { return ToV3(soup_.positions[soup_.indices[f * 3 + static_cast<std::size_t>(k)]]); }
+    V3 Corner(std::size_t f, int k) const {
+        return ToV3(soup_.positions[soup_.indices[f * 3 + static_cast<std::size_t>(k)]]);
+    }
 
 private:
     std::array<int, 3> CellOf(V3 p) const {
@@ -120,9 +123,7 @@ private:
         };
         return {axis(p.x, lo_.x, dims_[0]), axis(p.y, lo_.y, dims_[1]), axis(p.z, lo_.z, dims_[2])};
     }
-    std::int64_t Key(int x, int y, int z) const {
-        return (static_cast<std::int64_t>(z) * dims_[1] + y) * dims_[0] + x;
-    }
+    std::int64_t Key(int x, int y, int z) const { return (static_cast<std::int64_t>(z) * dims_[1] + y) * dims_[0] + x; }
 
     const TriangleSoup& soup_;
     V3 lo_;
@@ -137,7 +138,9 @@ std::vector<V3> SamplePoints(const TriangleSoup& soup, int samples, std::uint64_
     const std::size_t faces = soup.indices.size() / 3;
     std::vector<double> cumulative(faces);
     double total = 0;
-    auto corner = [&](std::size_t f, int k) { return ToV3(soup.positions[soup.indices[f * 3 + static_cast<std::size_t>(k)]]); };
+    auto corner = [&](std::size_t f, int k) {
+        return ToV3(soup.positions[soup.indices[f * 3 + static_cast<std::size_t>(k)]]);
+    };
     for (std::size_t f = 0; f < faces; ++f) {
         total += 0.5 * Len(Cross(corner(f, 1) - corner(f, 0), corner(f, 2) - corner(f, 0)));
         cumulative[f] = total;
@@ -148,7 +151,8 @@ std::vector<V3> SamplePoints(const TriangleSoup& soup, int samples, std::uint64_
     auto unit = [&] { return static_cast<double>(rng() >> 11) * (1.0 / 9007199254740992.0); };
     for (int i = 0; i < samples; ++i) {
         double pick = unit() * total;
-        std::size_t f = static_cast<std::size_t>(std::lower_bound(cumulative.begin(), cumulative.end(), pick) - cumulative.begin());
+        std::size_t f =
+            static_cast<std::size_t>(std::lower_bound(cumulative.begin(), cumulative.end(), pick) - cumulative.begin());
         f = std::min(f, faces - 1);
         double r1 = std::sqrt(unit()), r2 = unit();
         V3 a = corner(f, 0), b = corner(f, 1), c = corner(f, 2);

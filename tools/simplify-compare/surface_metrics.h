@@ -14,8 +14,8 @@ struct TriangleSoup {
 };
 
 struct SurfaceMetrics {
-    double hausdorff = 0;  // two-sided, over the bounding-box diagonal of the reference
-    double rms = 0;        // two-sided RMS, same normalisation
+    double hausdorff = 0;       // two-sided, over the bounding-box diagonal of the reference
+    double rms = 0;             // two-sided RMS, same normalisation
     std::int64_t flipped = 0;   // faces whose normal opposes the nearest reference face's
     std::int64_t zeroArea = 0;  // faces of zero area
 };

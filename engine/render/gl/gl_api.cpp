@@ -3,11 +3,11 @@
 namespace engine::gl {
 
 bool LoadApi(Api& api, ProcLookup lookup, std::string& missing) {
-#define HALL_GL_LOAD(type, name)                                            \
-    api.name = reinterpret_cast<type>(lookup("gl" #name));                  \
-    if (!api.name) {                                                        \
-        missing = "gl" #name;                                               \
-        return false;                                                       \
+#define HALL_GL_LOAD(type, name)                           \
+    api.name = reinterpret_cast<type>(lookup("gl" #name)); \
+    if (!api.name) {                                       \
+        missing = "gl" #name;                              \
+        return false;                                      \
     }
     HALL_GL_FUNCTIONS(HALL_GL_LOAD)
 #undef HALL_GL_LOAD

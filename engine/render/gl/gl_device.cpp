@@ -43,7 +43,8 @@ bool GlDevice::Init(gl::ProcLookup lookup, std::string& error) {
         error = "the GL context lacks " + missing;
         return false;
     }
-    if (auto* renderer = reinterpret_cast<const char*>(gl_.GetString(GL_RENDERER))) name_ = std::string("OpenGL ") + renderer;
+    if (auto* renderer = reinterpret_cast<const char*>(gl_.GetString(GL_RENDERER)))
+        name_ = std::string("OpenGL ") + renderer;
     gl_.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     if (maxTextureSize_ <= 0) maxTextureSize_ = 2048;
 
@@ -343,8 +344,10 @@ GLuint GlDevice::TextureId(const Texture* texture) {
 void GlDevice::ApplyMaterial(Program& p, const Material* material, const Texture* mainTexture) {
     gl_.UseProgram(p.id);
     if (p.viewProj >= 0) gl_.UniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj_);
-    if (p.lightDir >= 0) gl_.Uniform3f(p.lightDir, view_.lightDirection.x, view_.lightDirection.y, view_.lightDirection.z);
-    if (p.lightColor >= 0) gl_.Uniform4f(p.lightColor, view_.lightColor.r, view_.lightColor.g, view_.lightColor.b, view_.lightColor.a);
+    if (p.lightDir >= 0)
+        gl_.Uniform3f(p.lightDir, view_.lightDirection.x, view_.lightDirection.y, view_.lightDirection.z);
+    if (p.lightColor >= 0)
+        gl_.Uniform4f(p.lightColor, view_.lightColor.r, view_.lightColor.g, view_.lightColor.b, view_.lightColor.a);
     if (p.ambient >= 0) gl_.Uniform4f(p.ambient, view_.ambient.r, view_.ambient.g, view_.ambient.b, view_.ambient.a);
     // Defaults first, so a parameter a material lacks reads white / the white texture.
     if (GLint c = Uniform(p, "_Color"); c >= 0) gl_.Uniform4f(c, 1, 1, 1, 1);
@@ -429,9 +432,11 @@ void GlDevice::ApplyStencil(const DrawCommand& cmd) {
 void GlDevice::SetVertexLayoutUI() {
     const auto stride = static_cast<GLsizei>(sizeof(DrawVertex));
     gl_.EnableVertexAttribArray(kPosition);
-    gl_.VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, position)));
+    gl_.VertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offsetof(DrawVertex, position)));
     gl_.EnableVertexAttribArray(kColor);
-    gl_.VertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+    gl_.VertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                            reinterpret_cast<void*>(offsetof(DrawVertex, color)));
     gl_.EnableVertexAttribArray(kUV0);
     gl_.VertexAttribPointer(kUV0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, uv0)));
     gl_.EnableVertexAttribArray(kUV1);
@@ -480,10 +485,12 @@ void GlDevice::DrawUI(const UIDrawList& list) {
             gl_.BindTexture(GL_TEXTURE_2D, TextureId(cmd.texture ? cmd.texture.get() : material->mainTexture().get()));
         }
         if (first || cmd.stencilOp != last.stencilOp || cmd.stencilRef != last.stencilRef) ApplyStencil(cmd);
-        if (first || cmd.scissorEnabled != last.scissorEnabled || (cmd.scissorEnabled && !(cmd.scissor == last.scissor))) {
+        if (first || cmd.scissorEnabled != last.scissorEnabled ||
+            (cmd.scissorEnabled && !(cmd.scissor == last.scissor))) {
             if (cmd.scissorEnabled) {
                 gl_.Enable(GL_SCISSOR_TEST);
-                gl_.Scissor(cmd.scissor.x, cmd.scissor.y, std::max(cmd.scissor.width, 0), std::max(cmd.scissor.height, 0));
+                gl_.Scissor(cmd.scissor.x, cmd.scissor.y, std::max(cmd.scissor.width, 0),
+                            std::max(cmd.scissor.height, 0));
             } else {
                 gl_.Disable(GL_SCISSOR_TEST);
             }
@@ -537,11 +544,13 @@ void GlDevice::DrawMesh(const MeshDraw& draw) {
         gpu.subMeshes.clear();
         for (int s = 0; s < mesh->subMeshCount(); ++s) {
             const auto& tris = mesh->GetTriangles(s);
-            gpu.subMeshes.emplace_back(static_cast<std::uint32_t>(indexScratch_.size()), static_cast<std::uint32_t>(tris.size()));
+            gpu.subMeshes.emplace_back(static_cast<std::uint32_t>(indexScratch_.size()),
+                                       static_cast<std::uint32_t>(tris.size()));
             for (int idx : tris) indexScratch_.push_back(static_cast<std::uint32_t>(idx));
         }
         gl_.BindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(meshScratch_.size() * sizeof(float)), meshScratch_.data(), GL_STATIC_DRAW);
+        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(meshScratch_.size() * sizeof(float)),
+                       meshScratch_.data(), GL_STATIC_DRAW);
         gl_.BindVertexArray(vao_);
         gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
         gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(std::uint32_t)),
@@ -552,7 +561,7 @@ void GlDevice::DrawMesh(const MeshDraw& draw) {
     if (count == 0) return;
 
     const Material* material = draw.material;
-    const Shader* shader = draw.shader                             ? draw.shader
+    const Shader* shader = draw.shader                      ? draw.shader
                            : material && material->shader() ? material->shader().get()
                                                             : unlitShader_.get();
     Program& p = ProgramFor(shader);

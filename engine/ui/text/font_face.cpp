@@ -60,9 +60,10 @@ std::shared_ptr<FontFace> FontFace::Load(std::shared_ptr<const std::vector<std::
     }
     // The blob keeps the bytes alive for as long as FreeType and HarfBuzz read them.
     auto* holder = new std::shared_ptr<const std::vector<std::uint8_t>>(std::move(bytes));
-    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>((*holder)->data()),
-                                     static_cast<unsigned>((*holder)->size()), HB_MEMORY_MODE_READONLY, holder,
-                                     [](void* p) { delete static_cast<std::shared_ptr<const std::vector<std::uint8_t>>*>(p); });
+    hb_blob_t* blob =
+        hb_blob_create(reinterpret_cast<const char*>((*holder)->data()), static_cast<unsigned>((*holder)->size()),
+                       HB_MEMORY_MODE_READONLY, holder,
+                       [](void* p) { delete static_cast<std::shared_ptr<const std::vector<std::uint8_t>>*>(p); });
     return FromBlob(blob, faceIndex, error);
 }
 
@@ -143,8 +144,8 @@ void FontFace::Shape(std::span<const char32_t> chars, int pixelSize, bool synthe
     out.clear();
     if (chars.empty()) return;
     hb_buffer_clear_contents(hbBuffer_);
-    hb_buffer_add_utf32(hbBuffer_, reinterpret_cast<const std::uint32_t*>(chars.data()),
-                        static_cast<int>(chars.size()), 0, static_cast<int>(chars.size()));
+    hb_buffer_add_utf32(hbBuffer_, reinterpret_cast<const std::uint32_t*>(chars.data()), static_cast<int>(chars.size()),
+                        0, static_cast<int>(chars.size()));
     hb_buffer_set_direction(hbBuffer_, HB_DIRECTION_LTR);
     hb_buffer_set_cluster_level(hbBuffer_, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
     hb_buffer_guess_segment_properties(hbBuffer_);

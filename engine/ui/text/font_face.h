@@ -25,7 +25,7 @@ struct GlyphBitmap {
 
 struct ShapedGlyph {
     std::uint32_t glyph = 0;
-    std::uint32_t cluster = 0;  // index of the first character it draws in the shaped run
+    std::uint32_t cluster = 0;                     // index of the first character it draws in the shaped run
     float xAdvance = 0, xOffset = 0, yOffset = 0;  // pixels
 };
 

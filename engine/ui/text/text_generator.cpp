@@ -97,7 +97,8 @@ public:
                 continue;
             }
             int j = i + 1;
-            while (j < n && !IsNewline(chars_[j].value) && faces_[j] == faces_[i] && shaped_[j].px == shaped_[i].px) ++j;
+            while (j < n && !IsNewline(chars_[j].value) && faces_[j] == faces_[i] && shaped_[j].px == shaped_[i].px)
+                ++j;
             run.clear();
             for (int k = i; k < j; ++k) run.push_back(chars_[k].value);
             ShapeRun(i, run);
@@ -434,8 +435,10 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
     // Units no character covers (tags, cut lines) take the position of what follows them.
     UICharInfo next{endCursor, 0};
     for (std::size_t u = characters_.size(); u-- > 0;) {
-        if (known[u]) next = {characters_[u].cursorPos, 0};
-        else characters_[u] = next;
+        if (known[u])
+            next = {characters_[u].cursorPos, 0};
+        else
+            characters_[u] = next;
     }
 
     valid_ = true;

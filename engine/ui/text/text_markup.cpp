@@ -18,14 +18,14 @@ struct NamedColor {
 };
 
 constexpr std::array<NamedColor, 23> kNamedColors{{
-    {"aqua", {0, 255, 255, 255}},     {"black", {0, 0, 0, 255}},         {"blue", {0, 0, 255, 255}},
-    {"brown", {165, 42, 42, 255}},    {"cyan", {0, 255, 255, 255}},      {"darkblue", {0, 0, 160, 255}},
-    {"fuchsia", {255, 0, 255, 255}},  {"green", {0, 128, 0, 255}},       {"grey", {128, 128, 128, 255}},
-    {"gray", {128, 128, 128, 255}},   {"lightblue", {173, 216, 230, 255}}, {"lime", {0, 255, 0, 255}},
-    {"magenta", {255, 0, 255, 255}},  {"maroon", {128, 0, 0, 255}},      {"navy", {0, 0, 128, 255}},
-    {"olive", {128, 128, 0, 255}},    {"orange", {255, 165, 0, 255}},    {"purple", {128, 0, 128, 255}},
-    {"red", {255, 0, 0, 255}},        {"silver", {192, 192, 192, 255}},  {"teal", {0, 128, 128, 255}},
-    {"white", {255, 255, 255, 255}},  {"yellow", {255, 255, 0, 255}},
+    {"aqua", {0, 255, 255, 255}},    {"black", {0, 0, 0, 255}},           {"blue", {0, 0, 255, 255}},
+    {"brown", {165, 42, 42, 255}},   {"cyan", {0, 255, 255, 255}},        {"darkblue", {0, 0, 160, 255}},
+    {"fuchsia", {255, 0, 255, 255}}, {"green", {0, 128, 0, 255}},         {"grey", {128, 128, 128, 255}},
+    {"gray", {128, 128, 128, 255}},  {"lightblue", {173, 216, 230, 255}}, {"lime", {0, 255, 0, 255}},
+    {"magenta", {255, 0, 255, 255}}, {"maroon", {128, 0, 0, 255}},        {"navy", {0, 0, 128, 255}},
+    {"olive", {128, 128, 0, 255}},   {"orange", {255, 165, 0, 255}},      {"purple", {128, 0, 128, 255}},
+    {"red", {255, 0, 0, 255}},       {"silver", {192, 192, 192, 255}},    {"teal", {0, 128, 128, 255}},
+    {"white", {255, 255, 255, 255}}, {"yellow", {255, 255, 0, 255}},
 }};
 
 int HexDigit(char c) {
@@ -122,8 +122,14 @@ void ParseMarkup(std::span<const CodePoint> text, bool richText, std::vector<Sty
                         case TagKind::Size: sizes.push_back(tag->size); break;
                         case TagKind::Color: colors.push_back(tag->color); break;
                         // A closing tag with nothing open is text, as typed.
-                        case TagKind::BoldEnd: consumed = bold > 0; bold -= consumed; break;
-                        case TagKind::ItalicEnd: consumed = italic > 0; italic -= consumed; break;
+                        case TagKind::BoldEnd:
+                            consumed = bold > 0;
+                            bold -= consumed;
+                            break;
+                        case TagKind::ItalicEnd:
+                            consumed = italic > 0;
+                            italic -= consumed;
+                            break;
                         case TagKind::SizeEnd:
                             consumed = !sizes.empty();
                             if (consumed) sizes.pop_back();

@@ -16,8 +16,8 @@ struct StyledChar {
     char32_t value = 0;
     std::int32_t utf16Index = 0;  // where the character starts in the text as set
     FontStyle style = FontStyle::Normal;
-    int size = 0;                 // 0: the base size of the layout
-    bool hasColor = false;        // false: the layout's colour
+    int size = 0;           // 0: the base size of the layout
+    bool hasColor = false;  // false: the layout's colour
     Color32 color;
 };
 

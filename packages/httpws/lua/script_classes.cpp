@@ -23,37 +23,50 @@ void RegisterRequest(lua::State& state, const std::string& m) {
     using R = HTTPRequest;
     lua::ClassBuilder<R>(state, m + ".HTTPRequest")
         .staticFunc("New", [](const std::string& url) { return R::Create(url); })
-        .staticFunc("New", [](const std::string& url, script::OnRequestFinishedDelegate cb) {
-            return R::Create(url, HTTPMethods::Get, Finished(std::move(cb)));
-        })
+        .staticFunc("New",
+                    [](const std::string& url, script::OnRequestFinishedDelegate cb) {
+                        return R::Create(url, HTTPMethods::Get, Finished(std::move(cb)));
+                    })
         .staticFunc("New", [](const std::string& url, HTTPMethods method) { return R::Create(url, method); })
-        .staticFunc("New", [](const std::string& url, HTTPMethods method, script::OnRequestFinishedDelegate cb) {
-            return R::Create(url, method, Finished(std::move(cb)));
-        })
+        .staticFunc("New",
+                    [](const std::string& url, HTTPMethods method, script::OnRequestFinishedDelegate cb) {
+                        return R::Create(url, method, Finished(std::move(cb)));
+                    })
         .func("AddField", [](R& r, const std::string& n, const std::string& v) { r.AddField(n, v); })
-        .func("AddField", [](R& r, const std::string& n, const std::string& v, const std::string& e) { r.AddField(n, v, e); })
+        .func("AddField",
+              [](R& r, const std::string& n, const std::string& v, const std::string& e) { r.AddField(n, v, e); })
         .func("AddBinaryData", [](R& r, const std::string& n, const lua::Bytes& b) { r.AddBinaryData(n, b); })
-        .func("AddBinaryData", [](R& r, const std::string& n, const lua::Bytes& b, const std::string& f) { r.AddBinaryData(n, b, f); })
-        .func("AddBinaryData", [](R& r, const std::string& n, const lua::Bytes& b, const std::string& f, const std::string& t) {
-            r.AddBinaryData(n, b, f, t);
-        })
+        .func("AddBinaryData",
+              [](R& r, const std::string& n, const lua::Bytes& b, const std::string& f) { r.AddBinaryData(n, b, f); })
+        .func("AddBinaryData", [](R& r, const std::string& n, const lua::Bytes& b, const std::string& f,
+                                  const std::string& t) { r.AddBinaryData(n, b, f, t); })
         .func("AddHeader", &R::AddHeader)
         .func("SetHeader", &R::SetHeader)
         .func("RemoveHeader", &R::RemoveHeader)
         .func("HasHeader", &R::HasHeader)
-        .func("EnumerateHeaders", [](R& r, script::OnHeaderEnumerationDelegate d) {
-            if (d) r.EnumerateHeaders([&d](const std::string& h, const std::vector<std::string>& v) { d(h, v); });
-        })
+        .func("EnumerateHeaders",
+              [](R& r, script::OnHeaderEnumerationDelegate d) {
+                  if (d) r.EnumerateHeaders([&d](const std::string& h, const std::vector<std::string>& v) { d(h, v); });
+              })
         .func("Send", [](R& r) { return r.Send(); })
         .func("Abort", &R::Abort)
         .func("Dispose", &R::Dispose)
         .prop("Uri", [](R& r) { return r.CurrentUri.text; })
-        .prop("MethodType", [](R& r) { return r.MethodType; }, [](R& r, HTTPMethods v) { r.MethodType = v; })
-        .prop("RawData", [](R& r) { return r.RawData().value_or(lua::Bytes{}); }, [](R& r, const lua::Bytes& b) { r.SetRawData(b); })
-        .prop("ConnectTimeout", [](R& r) { return Seconds(r.ConnectTimeout); }, [](R& r, double s) { r.ConnectTimeout = Millis(s); })
-        .prop("Timeout", [](R& r) { return Seconds(r.Timeout); }, [](R& r, double s) { r.Timeout = Millis(s); })
-        .prop("IsRedirectAllowed", [](R& r) { return r.IsRedirectAllowed; }, [](R& r, bool v) { r.IsRedirectAllowed = v; })
-        .prop("MaxRedirects", [](R& r) { return r.MaxRedirects; }, [](R& r, int v) { r.MaxRedirects = v; })
+        .prop(
+            "MethodType", [](R& r) { return r.MethodType; }, [](R& r, HTTPMethods v) { r.MethodType = v; })
+        .prop(
+            "RawData", [](R& r) { return r.RawData().value_or(lua::Bytes{}); },
+            [](R& r, const lua::Bytes& b) { r.SetRawData(b); })
+        .prop(
+            "ConnectTimeout", [](R& r) { return Seconds(r.ConnectTimeout); },
+            [](R& r, double s) { r.ConnectTimeout = Millis(s); })
+        .prop(
+            "Timeout", [](R& r) { return Seconds(r.Timeout); }, [](R& r, double s) { r.Timeout = Millis(s); })
+        .prop(
+            "IsRedirectAllowed", [](R& r) { return r.IsRedirectAllowed; },
+            [](R& r, bool v) { r.IsRedirectAllowed = v; })
+        .prop(
+            "MaxRedirects", [](R& r) { return r.MaxRedirects; }, [](R& r, int v) { r.MaxRedirects = v; })
         .prop("RedirectCount", [](R& r) { return r.RedirectCount; })
         .prop("State", [](R& r) { return static_cast<int>(r.State()); })
         .prop("IsDone", [](R& r) { return r.IsDone(); })
@@ -64,18 +77,23 @@ void RegisterRequest(lua::State& state, const std::string& m) {
         .prop("Uploaded", [](R& r) { return static_cast<double>(r.Uploaded()); })
         .prop("UploadLength", [](R& r) { return static_cast<double>(r.UploadLength()); })
         .setOnly("Callback", [](R& r, script::OnRequestFinishedDelegate d) { r.Callback = Finished(std::move(d)); })
-        .setOnly("OnUploadProgress", [](R& r, script::OnUploadProgressDelegate d) {
-            r.OnUploadProgress = d ? OnUploadProgressDelegate([d](R& q, std::int64_t n, std::int64_t t) { d(Self(q), n, t); })
-                                   : nullptr;
-        })
-        .setOnly("OnDownloadProgress", [](R& r, script::OnDownloadProgressDelegate d) {
-            r.OnDownloadProgress = d ? OnDownloadProgressDelegate([d](R& q, std::int64_t n, std::int64_t t) { d(Self(q), n, t); })
-                                     : nullptr;
-        })
+        .setOnly("OnUploadProgress",
+                 [](R& r, script::OnUploadProgressDelegate d) {
+                     r.OnUploadProgress =
+                         d ? OnUploadProgressDelegate([d](R& q, std::int64_t n, std::int64_t t) { d(Self(q), n, t); })
+                           : nullptr;
+                 })
+        .setOnly("OnDownloadProgress",
+                 [](R& r, script::OnDownloadProgressDelegate d) {
+                     r.OnDownloadProgress =
+                         d ? OnDownloadProgressDelegate([d](R& q, std::int64_t n, std::int64_t t) { d(Self(q), n, t); })
+                           : nullptr;
+                 })
         .setOnly("OnBeforeRedirection", [](R& r, script::OnBeforeRedirectionDelegate d) {
-            r.OnBeforeRedirection =
-                d ? OnBeforeRedirectionDelegate([d](R& q, HTTPResponse&, const Uri& to) { return d(Self(q), q.SharedResponse(), to.text); })
-                  : nullptr;
+            r.OnBeforeRedirection = d ? OnBeforeRedirectionDelegate([d](R& q, HTTPResponse&, const Uri& to) {
+                return d(Self(q), q.SharedResponse(), to.text);
+            })
+                                      : nullptr;
         });
 }
 
@@ -99,10 +117,12 @@ void RegisterScriptClasses(lua::State& state) {
         .staticFunc("Setup", &HTTPManager::Setup)
         .staticFunc("SendRequest", [](std::shared_ptr<HTTPRequest> r) { return HTTPManager::SendRequest(r); })
         .staticFunc("RunningTransfers", [] { return static_cast<double>(HTTPManager::RunningTransfers()); })
-        .staticProp("ConnectTimeout", [] { return Seconds(HTTPManager::ConnectTimeout()); },
-                    [](double s) { HTTPManager::SetConnectTimeout(Millis(s)); })
-        .staticProp("RequestTimeout", [] { return Seconds(HTTPManager::RequestTimeout()); },
-                    [](double s) { HTTPManager::SetRequestTimeout(Millis(s)); });
+        .staticProp(
+            "ConnectTimeout", [] { return Seconds(HTTPManager::ConnectTimeout()); },
+            [](double s) { HTTPManager::SetConnectTimeout(Millis(s)); })
+        .staticProp(
+            "RequestTimeout", [] { return Seconds(HTTPManager::RequestTimeout()); },
+            [](double s) { HTTPManager::SetRequestTimeout(Millis(s)); });
     RegisterRequest(state, m);
     RegisterResponse(state, m);
     lua::EnumBuilder<HTTPMethods>(state, m + ".HTTPMethods")

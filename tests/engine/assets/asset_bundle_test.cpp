@@ -29,8 +29,18 @@ std::string Wav() {
     std::string b = "RIFF";
     auto u32 = [&](std::uint32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](std::uint16_t v) { b.append(reinterpret_cast<const char*>(&v), 2); };
-    u32(36 + 8); b += "WAVEfmt "; u32(16); u16(1); u16(1); u32(8000); u32(16000); u16(2); u16(16);
-    b += "data"; u32(8); b.append(8, '\0');
+    u32(36 + 8);
+    b += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(16000);
+    u16(2);
+    u16(16);
+    b += "data";
+    u32(8);
+    b.append(8, '\0');
     return b;
 }
 
@@ -117,8 +127,8 @@ TEST_F(AssetBundleTest, BadArchivesAnswerNullWithAnErrorLine) {
     EXPECT_FALSE(AssetBundle::LoadFromFile(dir / "cut.u3d"));
     EXPECT_FALSE(AssetBundle::LoadFromFile(dir / "text.u3d"));
     EXPECT_FALSE(AssetBundle::LoadFromMemory(truncated, "cut-in-memory.u3d"));
-    for (const char* expected : {"missing.u3d: no such file", "cut.u3d: ", "text.u3d: not a zip archive",
-                                 "cut-in-memory.u3d: "}) {
+    for (const char* expected :
+         {"missing.u3d: no such file", "cut.u3d: ", "text.u3d: not a zip archive", "cut-in-memory.u3d: "}) {
         EXPECT_NE(errors.find(std::string("AssetBundle load failed: archive ")), std::string::npos);
         EXPECT_NE(errors.find(expected), std::string::npos) << expected << "\n" << errors;
     }

@@ -37,15 +37,25 @@ TEST(AssetNames, ReducedNamesAndKinds) {
 namespace {
 std::vector<std::uint8_t> Wav(int channels, int rate, int bits, int frames) {
     std::vector<std::uint8_t> b;
-    auto put = [&](const void* p, std::size_t n) { b.insert(b.end(), (const std::uint8_t*)p, (const std::uint8_t*)p + n); };
+    auto put = [&](const void* p, std::size_t n) {
+        b.insert(b.end(), (const std::uint8_t*)p, (const std::uint8_t*)p + n);
+    };
     auto u32 = [&](std::uint32_t v) { put(&v, 4); };
     auto u16 = [&](std::uint16_t v) { put(&v, 2); };
     const std::uint32_t dataSize = static_cast<std::uint32_t>(frames * channels * bits / 8);
-    put("RIFF", 4); u32(36 + dataSize); put("WAVE", 4);
-    put("fmt ", 4); u32(16); u16(1); u16(static_cast<std::uint16_t>(channels)); u32(static_cast<std::uint32_t>(rate));
-    u32(static_cast<std::uint32_t>(rate * channels * bits / 8)); u16(static_cast<std::uint16_t>(channels * bits / 8));
+    put("RIFF", 4);
+    u32(36 + dataSize);
+    put("WAVE", 4);
+    put("fmt ", 4);
+    u32(16);
+    u16(1);
+    u16(static_cast<std::uint16_t>(channels));
+    u32(static_cast<std::uint32_t>(rate));
+    u32(static_cast<std::uint32_t>(rate * channels * bits / 8));
+    u16(static_cast<std::uint16_t>(channels * bits / 8));
     u16(static_cast<std::uint16_t>(bits));
-    put("data", 4); u32(dataSize);
+    put("data", 4);
+    u32(dataSize);
     b.resize(b.size() + dataSize, 0);
     return b;
 }

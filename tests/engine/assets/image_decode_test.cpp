@@ -66,7 +66,8 @@ TEST(ImageDecode, OnlyPngAndJpegSignaturesAndSizesWithinTheBudgetAreDecoded) {
         {{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0}, "neither PNG nor JPEG"},
         {{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, "neither PNG nor JPEG"},
     };
-    for (const auto& c : cases) EXPECT_NE(DecodeError(c.bytes).find(c.expected), std::string::npos) << DecodeError(c.bytes);
+    for (const auto& c : cases)
+        EXPECT_NE(DecodeError(c.bytes).find(c.expected), std::string::npos) << DecodeError(c.bytes);
 
     AssetLimits::maxPictureWidth = 1;
     AssetLimits::maxPictureHeight = 1;

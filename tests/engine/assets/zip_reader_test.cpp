@@ -138,10 +138,10 @@ TEST(ZipReader, ClaimedSizesAreCheckedBeforeAnythingIsAllocated) {
 TEST(ZipReader, EntryCapsFollowTheKindAndAreSettings) {
     AssetLimits::maxTextEntryBytes = 1000;
     AssetLimits::maxEntryBytes = 3000;
-    auto reader = ZipReader::OpenMemory(
-        testzip::Make({{"main.lua", std::string(1001, 'a')}, {"ok.txt", std::string(1000, 'b')},
-                       {"pic.png", std::string(2000, 'c')}}),
-        "caps.u3d");
+    auto reader = ZipReader::OpenMemory(testzip::Make({{"main.lua", std::string(1001, 'a')},
+                                                       {"ok.txt", std::string(1000, 'b')},
+                                                       {"pic.png", std::string(2000, 'c')}}),
+                                        "caps.u3d");
     EXPECT_NE(ReadError(*reader, "main.lua").find("claims 1001 bytes, over the 1000-byte limit"), std::string::npos);
     EXPECT_EQ(reader->Read("ok.txt").size(), 1000u);
     EXPECT_EQ(reader->Read("pic.png").size(), 2000u) << "pictures have the larger cap";

@@ -8,17 +8,29 @@ using namespace engine;
 
 namespace {
 int g_calls = 0;
-int Twice(int x) { ++g_calls; return 2 * x; }
+int Twice(int x) {
+    ++g_calls;
+    return 2 * x;
+}
 struct Counter {
     int n = 0;
-    int Add(int x) { n += x; return n; }
+    int Add(int x) {
+        n += x;
+        return n;
+    }
 };
 }  // namespace
 
 TEST(Delegate, MulticastInvokesInOrderAndReturnsLastResult) {
     std::string order;
-    Delegate<int(int)> d = [&](int x) { order += "a"; return x + 1; };
-    d += [&](int x) { order += "b"; return x + 2; };
+    Delegate<int(int)> d = [&](int x) {
+        order += "a";
+        return x + 1;
+    };
+    d += [&](int x) {
+        order += "b";
+        return x + 2;
+    };
     EXPECT_EQ(d(10), 12);
     EXPECT_EQ(order, "ab");
     Delegate<int(int)> empty;
@@ -71,7 +83,10 @@ TEST(Delegate, FunctionPointersMethodsAndLambdas) {
 TEST(Delegate, HandlersMayChangeTheDelegateWhileItRuns) {
     Delegate<void()> d;
     int n = 0;
-    Delegate<void()> self = [&] { ++n; d = nullptr; };
+    Delegate<void()> self = [&] {
+        ++n;
+        d = nullptr;
+    };
     d += self;
     d += [&] { ++n; };
     d();

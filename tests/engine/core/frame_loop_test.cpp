@@ -124,7 +124,7 @@ TEST(FrameLoop, PhaseHooksRunInFrameOrderAndByOrderWithinAPhase) {
     Take();
     p.Step(0.02f);
     EXPECT_EQ(Take(), (Strings{"events", "physics", "r.Start", "r.Update", "animation", "tweens1", "tweens5",
-                             "r.LateUpdate", "late-tweens", "layout", "graphics", "render"}));
+                               "r.LateUpdate", "late-tweens", "layout", "graphics", "render"}));
     p.RemoveHook(id);
     seen.clear();
     p.Step(0.001f);

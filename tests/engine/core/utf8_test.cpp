@@ -33,7 +33,10 @@ TEST(Utf8, IllFormedSequencesBecomeOneReplacementPerMaximalSubpart) {
     const std::vector<Case> cases = {
         {"ascii", "abc", U"abc"},
         {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", U"\u00E9\u20AC\U0001F600"},
-        {"truncated three-byte sequence", "a\xE2\x82" "b", {U'a', R, U'b'}},
+        {"truncated three-byte sequence",
+         "a\xE2\x82"
+         "b",
+         {U'a', R, U'b'}},
         {"lone continuation bytes", "\x80\xBF", {R, R}},
         {"C0 and C1 never start a sequence", "\xC0\xAF\xC1\x81", {R, R, R, R}},
         {"overlong three-byte form", "\xE0\x80\xAF", {R, R, R}},
@@ -48,7 +51,10 @@ TEST(Utf8, IllFormedSequencesBecomeOneReplacementPerMaximalSubpart) {
 }
 
 TEST(Utf8, SanitizeAndAppendRoundTrip) {
-    EXPECT_EQ(engine::utf8::Sanitize("a\xE2\x82" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(engine::utf8::Sanitize("a\xE2\x82"
+                                     "b"),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(engine::utf8::Sanitize("\xF0\x9F\x98\x80 ok"), "\xF0\x9F\x98\x80 ok");
     std::string out;
     engine::utf8::Append(out, 0xD800);  // a surrogate cannot be encoded

@@ -60,8 +60,8 @@ inline void RegisterTypes() {
 
 struct Warnings {
     std::vector<std::string> lines;
-    std::uint64_t id = engine::Debug::AddMainThreadHandler(
-        [this](const std::string& m, const std::string&, engine::LogType t) {
+    std::uint64_t id =
+        engine::Debug::AddMainThreadHandler([this](const std::string& m, const std::string&, engine::LogType t) {
             if (t == engine::LogType::Warning) lines.push_back(m);
         });
     ~Warnings() { engine::Debug::RemoveHandler(id); }

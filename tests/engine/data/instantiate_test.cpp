@@ -109,7 +109,8 @@ TEST(Instantiate, TemplateBuildsFreshObjectsEachTimeAndReportsErrors) {
     EXPECT_EQ(first->GetComponent<Mover>()->speedSeenInAwake, 2);
 
     EXPECT_THROW(ParsedTemplate::Parse("[1, 2]", "list.prefab.json"), SceneFormatError);
-    auto bad = ParsedTemplate::Parse(R"({"name": "X", "components": [{"type": "Test.Mover", "speed": []}]})", "x.prefab.json");
+    auto bad =
+        ParsedTemplate::Parse(R"({"name": "X", "components": [{"type": "Test.Mover", "speed": []}]})", "x.prefab.json");
     try {
         Instantiate(bad, parent->transform());
         ADD_FAILURE();

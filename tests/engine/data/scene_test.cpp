@@ -54,7 +54,7 @@ TEST_F(SceneLoading, BuildsObjectsComponentsFieldsAndReferences) {
     EXPECT_EQ(m->target.get(), second);
     EXPECT_FALSE(second->activeSelf());
     EXPECT_EQ(second->GetComponent<Mover>()->speedSeenInAwake, -1);  // inactive: no Awake yet
-    EXPECT_EQ(m->anchor.get(), root->transform()->GetChild(0));  // object reference to a Transform field
+    EXPECT_EQ(m->anchor.get(), root->transform()->GetChild(0));      // object reference to a Transform field
     EXPECT_EQ(m->buddy.get(), roots[1]->GetComponent<Mover>());
     EXPECT_FALSE(m->buddy->enabled());
     EXPECT_EQ(m->sprite.get(), resolver.logo.get());
@@ -122,9 +122,7 @@ TEST_F(SceneLoading, FilesLoadAndUnreadableOnesFailClearly) {
     RegisterTypes();
     auto dir = std::filesystem::path(testing::TempDir()) / "scene_files";
     std::filesystem::create_directories(dir);
-    {
-        std::ofstream(dir / "one.scene.json") << R"({"roots": [{"name": "Only"}]})";
-    }
+    { std::ofstream(dir / "one.scene.json") << R"({"roots": [{"name": "Only"}]})"; }
     auto roots = LoadScene(dir / "one.scene.json");
     ASSERT_EQ(roots.size(), 1u);
     EXPECT_EQ(roots[0]->name(), "Only");

@@ -18,8 +18,7 @@ TEST(JavaSignature, DerivedFromTheCppTypes) {
     const Case cases[] = {
         {java_detail::Signature<void>(), "()V"},
         {java_detail::Signature<std::string>(), "()Ljava/lang/String;"},
-        {java_detail::Signature<std::int32_t, const char*, std::string>(),
-         "(Ljava/lang/String;Ljava/lang/String;)I"},
+        {java_detail::Signature<std::int32_t, const char*, std::string>(), "(Ljava/lang/String;Ljava/lang/String;)I"},
         {java_detail::Signature<void, std::int64_t, std::int32_t>(), "(JI)V"},
         {java_detail::Signature<void, JavaLongs, std::int32_t>(), "([JI)V"},
         {java_detail::Signature<bool, JavaBytes>(), "([B)Z"},

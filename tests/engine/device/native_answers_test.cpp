@@ -32,8 +32,10 @@ struct Receiver : Behaviour {
     std::vector<std::pair<std::string, bool>> got;  // (text, on main thread)
     bool sawNull = false;
     void Answer(const Variant& v) {
-        if (v.isNull()) sawNull = true;
-        else got.emplace_back(v.AsString(), MainThread::IsCurrent());
+        if (v.isNull())
+            sawNull = true;
+        else
+            got.emplace_back(v.AsString(), MainThread::IsCurrent());
     }
 };
 
@@ -112,11 +114,23 @@ TEST_F(NativeAnswers, TimerRunsJobsInDueOrderAndDropsPendingOnesWhenDestroyed) {
     std::mutex m;
     {
         NativeTimer timer;
-        timer.After(0.02, [&] { std::lock_guard l(m); order.push_back(2); });
-        timer.After(0.0, [&] { std::lock_guard l(m); order.push_back(1); });
+        timer.After(0.02, [&] {
+            std::lock_guard l(m);
+            order.push_back(2);
+        });
+        timer.After(0.0, [&] {
+            std::lock_guard l(m);
+            order.push_back(1);
+        });
         timer.After(0.0, [] { throw std::runtime_error("job failed"); });
-        timer.After(60, [&] { std::lock_guard l(m); order.push_back(3); });
-        ASSERT_TRUE(PumpUntil([&] { std::lock_guard l(m); return order.size() == 2; }));
+        timer.After(60, [&] {
+            std::lock_guard l(m);
+            order.push_back(3);
+        });
+        ASSERT_TRUE(PumpUntil([&] {
+            std::lock_guard l(m);
+            return order.size() == 2;
+        }));
         EXPECT_EQ(timer.Pending(), 1u);
     }
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
@@ -176,8 +190,14 @@ TEST_F(NativeAnswers, DesktopActivityAnswersEveryDeclaredMethod) {
             switch (params[i]) {
                 case 'J': args.emplace_back(std::int64_t{40}); break;
                 case 'I': args.emplace_back(std::int32_t{2}); break;
-                case 'L': args.emplace_back(std::string("text")); i = params.find(';', i); break;
-                case '[': args.emplace_back(params[++i] == 'J' ? JavaValue(JavaLongs{10, 20}) : JavaValue(JavaBytes{0xFF, 0xD8, 0xFF, 1})); break;
+                case 'L':
+                    args.emplace_back(std::string("text"));
+                    i = params.find(';', i);
+                    break;
+                case '[':
+                    args.emplace_back(params[++i] == 'J' ? JavaValue(JavaLongs{10, 20})
+                                                         : JavaValue(JavaBytes{0xFF, 0xD8, 0xFF, 1}));
+                    break;
             }
         }
         JavaValue result;
@@ -225,8 +245,8 @@ TEST_F(NativeAnswers, DesktopInstallNeverRunsTheFile) {
     }
     fs::permissions(script, fs::perms::owner_all);
     DesktopActivity desktop;
-    for (const std::string& name : {script.string(), script.string() + "; touch " + marker.string(),
-                                    "$(touch " + marker.string() + ")"})
+    for (const std::string& name :
+         {script.string(), script.string() + "; touch " + marker.string(), "$(touch " + marker.string() + ")"})
         desktop.Invoke("installAPK", "(Ljava/lang/String;)V", {name});
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(fs::exists(marker));

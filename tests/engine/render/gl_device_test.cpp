@@ -49,8 +49,8 @@ protected:
         return false;
     }
     static bool Near(Color32 a, Color32 b, int tolerance = 1) {
-        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
-               std::abs(a.a - b.a) <= tolerance;
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+               std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
     }
     std::uint64_t logs_ = 0;
     std::mutex mutex_;
@@ -87,7 +87,8 @@ TEST_F(GlDeviceTest, MissingOrBrokenShadersAreLoggedAndDrawnMagenta) {
     SetCanvasSource([l](int, int, std::vector<CanvasBatch>& out) { out.push_back({l, nullptr}); });
     auto image = r.Step(1);
     EXPECT_TRUE(Logged("Shader \"Test/Broken\" does not compile; drawing it magenta"));
-    EXPECT_TRUE(Near(image.at(32, 32), {255, 0, 255, 255})) << int(image.at(32, 32).r) << "," << int(image.at(32, 32).g);
+    EXPECT_TRUE(Near(image.at(32, 32), {255, 0, 255, 255}))
+        << int(image.at(32, 32).r) << "," << int(image.at(32, 32).g);
 }
 
 TEST_F(GlDeviceTest, TextureOverTheDeviceLimitIsLoggedAndDrawnWhite) {
@@ -182,14 +183,15 @@ TEST_F(GlDeviceTest, SamplingAFreshRenderTextureLeavesTheFrameAsTarget) {
 class InvertEffect final : public ImageEffect {
 public:
     void OnRenderImage(RenderTexture* source, RenderTexture* destination) override {
-        static auto shader = Shader::Register({"Test/Invert",
-                                               "in vec3 a_Position; in vec2 a_UV0; out vec2 v_UV;\n"
-                                               "void main() { v_UV = a_UV0; gl_Position = vec4(a_Position, 1.0); }",
-                                               "in vec2 v_UV; uniform sampler2D _MainTex; uniform vec4 _MainTex_TexelSize; uniform float _Amount;\n"
-                                               "out vec4 o_Color;\n"
-                                               "void main() { vec4 c = texture(_MainTex, v_UV);"
-                                               " float sized = abs(_MainTex_TexelSize.x * _MainTex_TexelSize.z - 1.0) < 0.01 ? 1.0 : 0.0;"
-                                               " o_Color = vec4(mix(c.rgb, 1.0 - c.rgb, _Amount * sized), 1.0); }"});
+        static auto shader = Shader::Register(
+            {"Test/Invert",
+             "in vec3 a_Position; in vec2 a_UV0; out vec2 v_UV;\n"
+             "void main() { v_UV = a_UV0; gl_Position = vec4(a_Position, 1.0); }",
+             "in vec2 v_UV; uniform sampler2D _MainTex; uniform vec4 _MainTex_TexelSize; uniform float _Amount;\n"
+             "out vec4 o_Color;\n"
+             "void main() { vec4 c = texture(_MainTex, v_UV);"
+             " float sized = abs(_MainTex_TexelSize.x * _MainTex_TexelSize.z - 1.0) < 0.01 ? 1.0 : 0.0;"
+             " o_Color = vec4(mix(c.rgb, 1.0 - c.rgb, _Amount * sized), 1.0); }"});
         auto material = Material::Create(shader);
         material->SetFloat("_Amount", 1.0f);
         Graphics::Blit(source, destination, material.get());
@@ -255,7 +257,8 @@ TEST(Determinism, SamePixelsAcrossProcessesAndRasteriserThreadCounts) {
     std::vector<std::vector<char>> pictures;
     for (const char* threads : {"1", "8", "8"}) {
         const std::string out = dir + "/lp" + threads + "-" + std::to_string(pictures.size()) + ".rgba";
-        const std::string command = std::string("LP_NUM_THREADS=") + threads + " '" + RENDER_PROBE_PATH + "' '" + out + "'";
+        const std::string command =
+            std::string("LP_NUM_THREADS=") + threads + " '" + RENDER_PROBE_PATH + "' '" + out + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         pictures.push_back(ReadAll(out));
         ASSERT_EQ(pictures.back().size(), 320u * 240u * 4u);

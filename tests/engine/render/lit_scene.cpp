@@ -91,8 +91,13 @@ std::unique_ptr<LitScene> BuildLitScene(int width, int height) {
     auto litTextured = Material::Create(Shader::Find(Shader::kSimpleLit));
     litTextured->set_mainTexture(scene->checker);
     auto cube = MakeCube(1.6f);
-    struct Placement { Vector3 pos; Vector3 euler; std::shared_ptr<Material> material; };
-    for (const auto& p : {Placement{{-0.4f, 0, 0}, {0, 35, 0}, lit}, Placement{{0.5f, 0.2f, 0.3f}, {20, -25, 10}, litTextured}}) {
+    struct Placement {
+        Vector3 pos;
+        Vector3 euler;
+        std::shared_ptr<Material> material;
+    };
+    for (const auto& p :
+         {Placement{{-0.4f, 0, 0}, {0, 35, 0}, lit}, Placement{{0.5f, 0.2f, 0.3f}, {20, -25, 10}, litTextured}}) {
         auto go = GameObject::Create("Cube");
         go->transform()->set_position(p.pos);
         go->transform()->set_rotation(Quaternion::Euler(p.euler.x, p.euler.y, p.euler.z));

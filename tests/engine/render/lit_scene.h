@@ -28,7 +28,7 @@ std::unique_ptr<LitScene> BuildLitScene(int width, int height);
 
 // Appends a quad (pixels, y up) to a draw list as its own command.
 void AddQuad(engine::UIDrawList& list, float x, float y, float w, float h, engine::Color32 color,
-             std::shared_ptr<const engine::Texture2D> texture = nullptr,
-             engine::StencilOp op = engine::StencilOp::None, std::uint8_t ref = 0);
+             std::shared_ptr<const engine::Texture2D> texture = nullptr, engine::StencilOp op = engine::StencilOp::None,
+             std::uint8_t ref = 0);
 
 }  // namespace render_test

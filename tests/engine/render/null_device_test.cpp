@@ -142,7 +142,8 @@ TEST_F(FrameOrderTest, ReplacementShadersDrawWhatTheirTagSelects) {
     auto transparent = addRenderer(Shader::kUnlitTransparent);
     auto cam = GameObject::Create("Cam");
     auto* camera = cam->AddComponent<Camera>();
-    auto replacement = Shader::Register({"Test/Replacement", "", "", BlendMode::Opaque, true, true, 2000, {{"RenderType", "Opaque"}}});
+    auto replacement =
+        Shader::Register({"Test/Replacement", "", "", BlendMode::Opaque, true, true, 2000, {{"RenderType", "Opaque"}}});
     FrameRenderer::Ensure();
     auto drawn = [&] {
         Player::Current().Step(1 / 60.0f);

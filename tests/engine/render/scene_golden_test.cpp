@@ -24,7 +24,8 @@ namespace {
 
 std::vector<std::shared_ptr<GameObject>> g_keep;
 
-GameObject* Rect(Transform* parent, const char* name, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin, Vector2 offsetMax) {
+GameObject* Rect(Transform* parent, const char* name, Vector2 anchorMin, Vector2 anchorMax, Vector2 offsetMin,
+                 Vector2 offsetMax) {
     auto go = GameObject::Create(name);
     go->AddComponent<ui::RectTransform>();
     go->transform()->SetParent(parent, false);
@@ -63,7 +64,9 @@ TEST(SceneGolden, LitMeshesACameraCanvasTheyCutThroughAndAnOverlay) {
     auto mesh = render_test::MakeCube(1);
     // Behind the canvas plane (4 units out) and in front of it.
     Cube(mesh, {0, 0.3f, 1}, {30, 40, 0}, {0.2f, 0.6f, 0.9f, 1})->transform()->set_localScale({2.5f, 2.5f, 2.5f});
-    Cube(mesh, {1.2f, -0.9f, -3}, {10, 20, 30}, {0.95f, 0.55f, 0.1f, 1})->transform()->set_localScale({0.8f, 0.8f, 0.8f});
+    Cube(mesh, {1.2f, -0.9f, -3}, {10, 20, 30}, {0.95f, 0.55f, 0.1f, 1})
+        ->transform()
+        ->set_localScale({0.8f, 0.8f, 0.8f});
 
     auto world = GameObject::Create("CameraCanvas");
     auto* canvas = world->AddComponent<ui::Canvas>();

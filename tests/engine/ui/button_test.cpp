@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "alloc_counter.h"
 #include "engine/core/screen.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/canvas.h"
@@ -12,7 +13,6 @@
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/maskable_graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "alloc_counter.h"
 #include "event_test_support.h"
 
 using namespace ui_test;
@@ -189,7 +189,7 @@ TEST_F(ButtonTest, TheTintFadesOverTheFadeDuration) {
     colors.fadeDuration = 0.1f;
     ok->set_colors(colors);
     MoveTo(50, 25);  // the fade starts in this frame's event phase
-    Frame(0.05f);  // 0.07 s of the 0.1 s fade, unscaled
+    Frame(0.05f);    // 0.07 s of the 0.1 s fade, unscaled
     EXPECT_NEAR(Tint(ok).r, 0.3f, 0.02f);
     Frame(0.1f);
     EXPECT_EQ(Tint(ok), colors.highlightedColor);

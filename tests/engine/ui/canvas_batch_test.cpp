@@ -3,6 +3,7 @@
 // reach the vertices, canvases sort, and an unchanged frame rebuilds nothing.
 #include "engine/ui/canvas_batcher.h"
 
+#include <cmath>
 #include "engine/assets/asset_types.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -12,7 +13,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/mesh_effect.h"
-#include <cmath>
 
 #include "alloc_counter.h"
 #include "engine/ui/canvas_update_registry.h"
@@ -79,9 +79,8 @@ TEST_F(CanvasBatchTest, ScalerAtThreeScreenSizes) {
         float scale;
     };
     const Case cases[] = {
-        {1280, 720, 0, 1},      {640, 360, 0.5f, 0.5f},  {2560, 1440, 1, 2},
-        {1280, 1440, 0, 1},     {1280, 1440, 1, 2},      {1280, 1440, 0.5f, 1.41421356f},
-        {1920, 1080, 0.25f, 1.5f},
+        {1280, 720, 0, 1},  {640, 360, 0.5f, 0.5f},          {2560, 1440, 1, 2},        {1280, 1440, 0, 1},
+        {1280, 1440, 1, 2}, {1280, 1440, 0.5f, 1.41421356f}, {1920, 1080, 0.25f, 1.5f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " match " + std::to_string(c.match));
@@ -163,7 +162,7 @@ TEST_F(CanvasBatchTest, PixelPerfectCanvasesSnapRectsToScreenPixels) {
     const auto& v = OnlyList().vertices;
     EXPECT_NEAR(v[0].position.x, 21, 1e-4f);
     EXPECT_NEAR(v[0].position.y, 9, 1e-4f);
-    EXPECT_NEAR(v[2].position.x, 61, 1e-4f);  // 20.6 + 40.4 = 61.0
+    EXPECT_NEAR(v[2].position.x, 61, 1e-4f);          // 20.6 + 40.4 = 61.0
     Vector2 snapped = img->PixelAdjustPoint({0, 0});  // the corner at (20.6, 9.2) moves to (21, 9)
     EXPECT_NEAR(snapped.x, 0.2f, 1e-4f);
     EXPECT_NEAR(snapped.y, -0.1f, 1e-4f);
@@ -220,12 +219,11 @@ TEST_F(CanvasBatchTest, NestedMasksPushTestAndPopStencilLevels) {
         bool colorWrite;
     };
     const Expect expected[] = {
-        {StencilOp::Push, 1, true},   // outer mask, shown
-        {StencilOp::Push, 2, false},  // inner mask, hidden
-        {StencilOp::Test, 2, true},   // deep
-        {StencilOp::None, 0, true},   // not maskable
-        {StencilOp::Pop, 2, false},   {StencilOp::Pop, 1, false},
-        {StencilOp::None, 0, true},   // after the masks
+        {StencilOp::Push, 1, true},                                                           // outer mask, shown
+        {StencilOp::Push, 2, false},                                                          // inner mask, hidden
+        {StencilOp::Test, 2, true},                                                           // deep
+        {StencilOp::None, 0, true},                                                           // not maskable
+        {StencilOp::Pop, 2, false},  {StencilOp::Pop, 1, false}, {StencilOp::None, 0, true},  // after the masks
     };
     ASSERT_EQ(list.commands.size(), std::size(expected));
     for (std::size_t i = 0; i < list.commands.size(); ++i) {
@@ -325,8 +323,7 @@ TEST_F(CanvasBatchTest, CanvasesSortByOrderAndOverrideSortingSplitsABatch) {
 TEST_F(CanvasBatchTest, AnUnchangedFrameRebuildsNothing) {
     ui::Canvas* canvas = MakeCanvas();
     std::vector<CountingImage*> imgs;
-    for (int i = 0; i < 5; ++i)
-        imgs.push_back(Img(canvas->transform(), "I" + std::to_string(i), 10.0f * i, 0, 10, 10));
+    for (int i = 0; i < 5; ++i) imgs.push_back(Img(canvas->transform(), "I" + std::to_string(i), 10.0f * i, 0, 10, 10));
     imgs[2]->gameObject()->AddComponent<ui::Shadow>();
     Frame();
     Collect();

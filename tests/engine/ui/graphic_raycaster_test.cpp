@@ -72,7 +72,6 @@ protected:
     std::vector<std::shared_ptr<GameObject>> keep;
 };
 
-
 TEST_F(GraphicRaycasterTest, WhatIsDrawnLaterIsHitFirst) {
     GameObject* canvas = NewCanvas("Canvas");
     NewBox("Back", canvas, {0, 0, 200, 200});

@@ -41,9 +41,11 @@ float Area(const ui::VertexHelper& vh) {
 
 bool Covers(const ui::VertexHelper& vh, Vector2 p) {
     for (const auto& t : Triangles(vh)) {
-        auto side = [](Vector2 a, Vector2 b, Vector2 q) { return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x); };
+        auto side = [](Vector2 a, Vector2 b, Vector2 q) {
+            return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
+        };
         float d0 = side(t[0], t[1], p), d1 = side(t[1], t[2], p), d2 = side(t[2], t[0], p);
-        bool neg = d0 < 0 || d1 < 0 || d2 < 0, pos = d0 > 0 || d1 > 0 || d2 > 0;
+        bool neg = d0 < 0 || d1 < 0 || d2<0, pos = d0> 0 || d1 > 0 || d2 > 0;
         if (!(neg && pos) && (d0 != 0 || d1 != 0 || d2 != 0)) return true;
     }
     return false;
@@ -119,7 +121,7 @@ struct FillCase {
     int origin;
     bool clockwise;
     float amount;
-    float area;  // fraction of the rect
+    float area;               // fraction of the rect
     Vector2 inside, outside;  // in the -50..50 rect
 };
 

@@ -39,8 +39,10 @@ protected:
         text = label->AddComponent<ui::Text>();
         text->set_fontSize(20);
         field->set_textComponent(text);
-        field->onValueChanged += engine::Delegate<void(const std::string&)>([this](const std::string& v) { changes.push_back(v); });
-        field->onEndEdit += engine::Delegate<void(const std::string&)>([this](const std::string& v) { ends.push_back(v); });
+        field->onValueChanged +=
+            engine::Delegate<void(const std::string&)>([this](const std::string& v) { changes.push_back(v); });
+        field->onEndEdit +=
+            engine::Delegate<void(const std::string&)>([this](const std::string& v) { ends.push_back(v); });
         Frame();
         system->SetSelectedGameObject(go);
     }
@@ -113,7 +115,9 @@ TEST_F(InputFieldTest, SelectionReplacesAndClipboardCopiesAndPastes) {
 
 TEST_F(InputFieldTest, CharacterLimitKeepsPairsWholeInUtf16Units) {
     field->set_characterLimit(4);
-    Type("ab\xF0\x9F\x98\x80" "cd");
+    Type(
+        "ab\xF0\x9F\x98\x80"
+        "cd");
     EXPECT_EQ(field->text(), "ab\xF0\x9F\x98\x80");
     Key(KeyCode::LeftArrow);
     EXPECT_EQ(field->caretPosition(), 2) << "one step over the pair";
@@ -189,8 +193,12 @@ TEST_F(InputFieldTest, CompositionShowsAtTheCaretUntilCommitted) {
     EXPECT_TRUE(changes.size() == 2u);
     Input::InjectComposition("");
     Type("\xE4\xBD\xA0");  // committed: 你
-    EXPECT_EQ(field->text(), "a\xE4\xBD\xA0" "b");
-    EXPECT_EQ(text->text(), "a\xE4\xBD\xA0" "b");
+    EXPECT_EQ(field->text(),
+              "a\xE4\xBD\xA0"
+              "b");
+    EXPECT_EQ(text->text(),
+              "a\xE4\xBD\xA0"
+              "b");
 }
 
 // A press puts the caret at the nearest character boundary; dragging selects from there.
@@ -205,7 +213,8 @@ TEST_F(InputFieldTest, PressPlacesTheCaretAndDragSelects) {
     // the canvas's pixels are the screen's).
     auto at = [&](int k) {
         const float ppu = text->pixelsPerUnit();
-        const engine::Vector3 w = Rt(text)->TransformPoint({chars[static_cast<std::size_t>(k)].cursorPos.x / ppu, 0, 0});
+        const engine::Vector3 w =
+            Rt(text)->TransformPoint({chars[static_cast<std::size_t>(k)].cursorPos.x / ppu, 0, 0});
         return Vector2(w.x + 1, w.y);
     };
     auto press = [&](Vector2 p, bool down) {

@@ -83,14 +83,16 @@ TEST_F(InputModuleTest, TheDragThresholdSeparatesAClickFromADrag) {
     MoveTo(70, 50);
     MoveTo(90, 50);
     Release(90, 50);
-    EXPECT_EQ(Take(), (Strings{"A:Down", "A:InitDrag", "A:BeginDrag", "A:Drag", "A:Drag", "A:Up",
-                               "A:Click(dragging)", "A:Drop", "A:EndDrag"}));
+    EXPECT_EQ(Take(), (Strings{"A:Down", "A:InitDrag", "A:BeginDrag", "A:Drag", "A:Drag", "A:Up", "A:Click(dragging)",
+                               "A:Drop", "A:EndDrag"}));
 }
 
 TEST_F(InputModuleTest, APressedObjectThatDoesNotDragHearsItsReleaseWhenADragStarts) {
     GameObject* list = Target("List", {0, 0, 400, 400});
     // The item handles press and click only; its parent list drags.
-    class PressOnly : public engine::Behaviour, public ui::IPointerDownHandler, public ui::IPointerUpHandler,
+    class PressOnly : public engine::Behaviour,
+                      public ui::IPointerDownHandler,
+                      public ui::IPointerUpHandler,
                       public ui::IPointerClickHandler {
     public:
         void OnPointerDown(ui::PointerEventData&) override { Log().push_back("Item:Down"); }
@@ -151,7 +153,9 @@ TEST_F(InputModuleTest, TwoQuickPressesCountTwoClicks) {
 }
 
 // Destroys its own object when the named event reaches it.
-class SelfDestroyer : public engine::Behaviour, public ui::IPointerDownHandler, public ui::IPointerClickHandler,
+class SelfDestroyer : public engine::Behaviour,
+                      public ui::IPointerDownHandler,
+                      public ui::IPointerClickHandler,
                       public ui::IPointerEnterHandler {
 public:
     std::string on;
@@ -164,8 +168,10 @@ private:
     void Maybe(const char* what) {
         Log().push_back(gameObject()->name() + ":" + what);
         if (on != what) return;
-        if (immediate) engine::Object::DestroyImmediate(gameObject());
-        else engine::Object::Destroy(gameObject());
+        if (immediate)
+            engine::Object::DestroyImmediate(gameObject());
+        else
+            engine::Object::Destroy(gameObject());
     }
 };
 
@@ -211,8 +217,10 @@ public:
     bool destroy = false;
     void OnPointerClick(ui::PointerEventData&) override {
         Log().push_back("Killer:Click");
-        if (destroy) engine::Object::DestroyImmediate(system);
-        else system->GetComponent<ui::EventSystem>()->set_enabled(false);
+        if (destroy)
+            engine::Object::DestroyImmediate(system);
+        else
+            system->GetComponent<ui::EventSystem>()->set_enabled(false);
     }
 };
 
@@ -269,8 +277,8 @@ TEST_F(InputModuleTest, ATouchDragsPastTheThreshold) {
     t.phase = TouchPhase::Ended;
     Input::InjectTouch(t);
     Frame();
-    EXPECT_EQ(Take(), (Strings{"A:Enter", "A:Down", "A:InitDrag", "A:BeginDrag", "A:Drag", "A:Up",
-                               "A:Click(dragging)", "A:Drop", "A:EndDrag", "A:Exit"}));
+    EXPECT_EQ(Take(), (Strings{"A:Enter", "A:Down", "A:InitDrag", "A:BeginDrag", "A:Drag", "A:Up", "A:Click(dragging)",
+                               "A:Drop", "A:EndDrag", "A:Exit"}));
 }
 
 TEST_F(InputModuleTest, TheWheelScrollsTheObjectUnderThePointer) {

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "ui_core_support.h"
 #include "engine/ui/ui_behaviour.h"
+#include "ui_core_support.h"
 
 namespace ui_test {
 namespace {

@@ -39,15 +39,16 @@ std::shared_ptr<Texture2D> Pattern(const std::string& name) {
             bool check = ((x / 8) + (y / 8)) % 2 == 0;
             auto v = static_cast<std::uint8_t>(x * 8);
             auto w = static_cast<std::uint8_t>(y * 8);
-            px[static_cast<std::size_t>(y * 32 + x)] = check ? Color32(v, w, 200, 255) : Color32(v / 2, w / 2, 120, 255);
+            px[static_cast<std::size_t>(y * 32 + x)] =
+                check ? Color32(v, w, 200, 255) : Color32(v / 2, w / 2, 120, 255);
         }
     t->SetPixels32(px);
     return t;
 }
 
 std::shared_ptr<Sprite> WholeSprite(const std::shared_ptr<Texture2D>& t, Vector4 border = {}) {
-    return Sprite::Create(t, {0, 0, static_cast<float>(t->width()), static_cast<float>(t->height())}, {0.5f, 0.5f},
-                          100, border);
+    return Sprite::Create(t, {0, 0, static_cast<float>(t->width()), static_cast<float>(t->height())}, {0.5f, 0.5f}, 100,
+                          border);
 }
 
 using ui_test::Place;
@@ -82,8 +83,10 @@ TEST_F(UIGoldenTest, FilledImagesAtSeveralAmountsAndOrigins) {
         Image::FillMethod method;
         int origins;
     };
-    const Row rows[] = {{Image::FillMethod::Horizontal, 2}, {Image::FillMethod::Vertical, 2},
-                        {Image::FillMethod::Radial90, 4},   {Image::FillMethod::Radial180, 4},
+    const Row rows[] = {{Image::FillMethod::Horizontal, 2},
+                        {Image::FillMethod::Vertical, 2},
+                        {Image::FillMethod::Radial90, 4},
+                        {Image::FillMethod::Radial180, 4},
                         {Image::FillMethod::Radial360, 4}};
     const float amounts[] = {0.2f, 0.45f, 0.7f, 0.95f};
     // Each row: every origin at two amounts, clockwise then counter-clockwise for the radials.
@@ -165,7 +168,8 @@ void ScalerScene(std::vector<std::shared_ptr<GameObject>>& keep) {
     stretch("TopLeft", {0, 1}, {0, 1}, {0, 1}, {80, 40}, {10, -10}, Color(0.9f, 0.3f, 0.3f, 1));
     stretch("TopRight", {1, 1}, {1, 1}, {1, 1}, {80, 40}, {-10, -10}, Color(0.3f, 0.9f, 0.3f, 1));
     stretch("BottomBar", {0, 0}, {1, 0}, {0.5f, 0}, {-20, 30}, {0, 10}, Color(0.3f, 0.4f, 0.9f, 1));
-    auto* panel = stretch("Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 120}, {0, 10}, Color(0.8f, 0.8f, 0.5f, 1));
+    auto* panel =
+        stretch("Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 120}, {0, 10}, Color(0.8f, 0.8f, 0.5f, 1));
     auto go = GameObject::Create("Framed");
     auto* rt = go->AddComponent<RectTransform>();
     rt->SetParent(panel, false);

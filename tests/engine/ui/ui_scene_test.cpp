@@ -176,7 +176,8 @@ TEST_F(UiSceneTest, ALoadedButtonCallsItsPersistentListenerAndAClonePointsAtItsO
 
 TEST_F(UiSceneTest, AnUnknownUiFieldNamesTheFileAndTheField) {
     try {
-        engine::InstantiateFromText(R"({"name": "X", "components": [{"type": "Image", "fillAmunt": 1}]})", "Bad.prefab.json");
+        engine::InstantiateFromText(R"({"name": "X", "components": [{"type": "Image", "fillAmunt": 1}]})",
+                                    "Bad.prefab.json");
         FAIL() << "no error";
     } catch (const engine::SceneFormatError& e) {
         EXPECT_NE(std::string(e.what()).find("fillAmunt"), std::string::npos);

@@ -121,7 +121,8 @@ TEST_F(WebRequestTest, BrokenAnswersFailClearly) {
     EXPECT_EQ(r->result(), WebRequest::Result::ConnectionError);
     EXPECT_NE(r->error().find("bytes remaining"), std::string::npos) << r->error();
 
-    web_test::RawHttpPeer huge("HTTP/1.1 200 OK\r\nX-Big: " + std::string(1 << 20, 'a') + "\r\nContent-Length: 2\r\n\r\nok");
+    web_test::RawHttpPeer huge("HTTP/1.1 200 OK\r\nX-Big: " + std::string(1 << 20, 'a') +
+                               "\r\nContent-Length: 2\r\n\r\nok");
     auto h = WebRequest::Get(huge.Url("/"));
     Finish(*h);
     EXPECT_EQ(h->result(), WebRequest::Result::ConnectionError);

@@ -56,7 +56,8 @@ int WaitFor(pid_t pid, double seconds) {
     while (Clock::now() < deadline) {
         int status = 0;
         pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        if (r == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         if (r < 0) return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -122,7 +123,8 @@ bool VirtualDisplay::Screenshot(int width, int height, std::vector<engine::Color
         return false;
     }
     const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+0+0";
-    if (WaitFor(Spawn({"convert", "xwd:" + xwd, "-crop", crop, "-alpha", "off", "-depth", "8", "rgba:" + rgba}), 30) != 0) {
+    if (WaitFor(Spawn({"convert", "xwd:" + xwd, "-crop", crop, "-alpha", "off", "-depth", "8", "rgba:" + rgba}), 30) !=
+        0) {
         error = "ImageMagick convert failed on the screenshot";
         return false;
     }
@@ -137,8 +139,8 @@ bool VirtualDisplay::Screenshot(int width, int height, std::vector<engine::Color
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const char* p = &bytes[(static_cast<std::size_t>(height - 1 - y) * width + x) * 4];
-            out[static_cast<std::size_t>(y) * width + x] =
-                engine::Color32(static_cast<std::uint8_t>(p[0]), static_cast<std::uint8_t>(p[1]), static_cast<std::uint8_t>(p[2]), 255);
+            out[static_cast<std::size_t>(y) * width + x] = engine::Color32(
+                static_cast<std::uint8_t>(p[0]), static_cast<std::uint8_t>(p[1]), static_cast<std::uint8_t>(p[2]), 255);
         }
     std::filesystem::remove_all(dir);
     return true;

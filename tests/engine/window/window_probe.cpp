@@ -15,9 +15,9 @@
 #include <SDL.h>
 
 #include "engine/core/input.h"
-#include "engine/device/clipboard.h"
 #include "engine/core/player.h"
 #include "engine/core/screen.h"
+#include "engine/device/clipboard.h"
 #include "engine/render/frame_renderer.h"
 #include "engine/render/render_device.h"
 #include "engine/window/headless_target.h"
@@ -30,8 +30,10 @@ int main(int argc, char** argv) {
     std::string out;
     bool window = false;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--window")) window = true;
-        else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
+        if (!std::strcmp(argv[i], "--window"))
+            window = true;
+        else if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
+            out = argv[++i];
     }
     if (out.empty()) {
         std::fprintf(stderr, "usage: window_probe --out DIR [--window]\n");

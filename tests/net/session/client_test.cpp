@@ -221,8 +221,8 @@ TEST_F(ClientTest, ResolutionPrefersTheFirstIPv6AddressAndLiteralsSkipTheResolve
     config.AutoReconnectEnabled = false;
     client = Client::Create(config);
     client->SetResolver([](const std::string&) {
-        return std::vector<Client::Address>{boost::asio::ip::make_address("127.0.0.1"), boost::asio::ip::make_address("::1"),
-                                            boost::asio::ip::make_address("::2")};
+        return std::vector<Client::Address>{boost::asio::ip::make_address("127.0.0.1"),
+                                            boost::asio::ip::make_address("::1"), boost::asio::ip::make_address("::2")};
     });
     client->Start();
     EXPECT_EQ(client->GetAddress().to_string(), "::1");

@@ -36,7 +36,8 @@ TEST(LoopTest, SchedulerTimersFireOnTheLoopAfterTheirDelay) {
     auto start = std::chrono::steady_clock::now();
     auto scheduler = test::OnLoop([fired] {
         auto s = std::make_shared<Scheduler>();
-        s->Invoke("once", [fired] { fired->set_value(std::chrono::steady_clock::now()); }, 30);
+        s->Invoke(
+            "once", [fired] { fired->set_value(std::chrono::steady_clock::now()); }, 30);
         return s;
     });
     auto future = fired->get_future();

@@ -43,7 +43,9 @@ TEST(ProtocolTest, ExampleMessagesEncodeToTheirExactBytes) {
         {"empty push", MakePush({}), {0x02, 0x00, 0x01, 0x00}},
         {"push hi", MakePush(Bytes{'h', 'i'}), {0x04, 0x00, 0x01, 0x00, 0x68, 0x69}},
         {"request 1", MakeRequest(1, Bytes{0x0A, 0x0B}), {0x06, 0x00, 0x01, 0x01, 0x01, 0x00, 0x0A, 0x0B}},
-        {"response ok", MakeResponse(1, 0, Bytes{'o', 'k'}), {0x08, 0x00, 0x01, 0x02, 0x01, 0x00, 0x00, 0x00, 0x6F, 0x6B}},
+        {"response ok",
+         MakeResponse(1, 0, Bytes{'o', 'k'}),
+         {0x08, 0x00, 0x01, 0x02, 0x01, 0x00, 0x00, 0x00, 0x6F, 0x6B}},
         {"response 300", MakeResponse(1, 300, {}), {0x06, 0x00, 0x01, 0x02, 0x01, 0x00, 0x2C, 0x01}},
         {"ping 1", MakePing(1), {0x03, 0x00, 0x01, 0x03, 0x01}},
         {"pong 1", MakePong(1), {0x03, 0x00, 0x01, 0x04, 0x01}},
@@ -103,18 +105,10 @@ TEST(ProtocolTest, ParseChecksEachPatternsMinimumLength) {
         bool ok;
     };
     const Case cases[] = {
-        {{}, false},
-        {{0}, true},
-        {{1, 1}, false},
-        {{1, 1, 0}, true},
-        {{2, 1, 0, 0}, false},
-        {{2, 1, 0, 0x2C, 0x01}, true},
-        {{3}, false},
-        {{3, 7}, true},
-        {{4}, false},
-        {{4, 9}, true},
-        {{5}, true},
-        {{200}, true},
+        {{}, false},       {{0}, true},           {{1, 1}, false},
+        {{1, 1, 0}, true}, {{2, 1, 0, 0}, false}, {{2, 1, 0, 0x2C, 0x01}, true},
+        {{3}, false},      {{3, 7}, true},        {{4}, false},
+        {{4, 9}, true},    {{5}, true},           {{200}, true},
     };
     for (const auto& c : cases) {
         if (c.ok) {

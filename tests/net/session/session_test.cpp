@@ -79,7 +79,7 @@ TEST_F(SessionTest, MessagesOfEverySizeCrossBothWaysHoweverTheStreamIsSplit) {
         std::mt19937 random(seed);
         std::vector<std::size_t> chunks{1, 1, 1, 2};
         std::size_t wire = EncodedSize(size + 1);
-        for (std::size_t at = 5; at < wire; ) {
+        for (std::size_t at = 5; at < wire;) {
             std::size_t chunk = std::uniform_int_distribution<std::size_t>(1, size > 10000 ? 5000 : 1500)(random);
             chunks.push_back(chunk);
             at += chunk;
@@ -177,9 +177,9 @@ TEST_F(SessionTest, LagIsMeasuredByThePeersPong) {
 }
 
 TEST_F(SessionTest, AMessageShorterThanItsPatternIsDroppedAndTheSessionStaysOpen) {
-    peer.SendMessage(Bytes{1, 5});           // request without a whole serial
-    peer.SendMessage(Bytes{2, 1, 0, 0});     // response without a whole code
-    peer.SendRaw(Bytes{0x01, 0x00, 0x01});   // one frame holding an empty message
+    peer.SendMessage(Bytes{1, 5});          // request without a whole serial
+    peer.SendMessage(Bytes{2, 1, 0, 0});    // response without a whole code
+    peer.SendRaw(Bytes{0x01, 0x00, 0x01});  // one frame holding an empty message
     peer.Push(Bytes{'o', 'k'});
     ASSERT_TRUE(dispatcher->WaitFor(Event::Push));
     EXPECT_EQ(dispatcher->Count(Event::Close), 0);
@@ -223,13 +223,17 @@ TEST_P(SessionBadInputTest, ClosesWithItsReasonOnceAndDispatchesNothingAfter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, SessionBadInputTest,
-                         ::testing::Values(BadInput{"length4097", [] {
+                         ::testing::Values(BadInput{"length4097",
+                                                    [] {
                                                         Bytes b{0x01, 0x10, 0x01};
                                                         b.resize(3 + 4096, 0);
                                                         return b;
-                                                    }(), SessionCloseReason::PackError},
-                                           BadInput{"remaining0", {0x02, 0x00, 0x00, 0x00}, SessionCloseReason::PackError},
-                                           BadInput{"remaining0AfterSlices", {0x02, 0x00, 0x02, 0x00, 0x02, 0x00, 0x00, 0x00},
+                                                    }(),
+                                                    SessionCloseReason::PackError},
+                                           BadInput{
+                                               "remaining0", {0x02, 0x00, 0x00, 0x00}, SessionCloseReason::PackError},
+                                           BadInput{"remaining0AfterSlices",
+                                                    {0x02, 0x00, 0x02, 0x00, 0x02, 0x00, 0x00, 0x00},
                                                     SessionCloseReason::PackError},
                                            BadInput{"length0", {0x00, 0x00}, SessionCloseReason::ReadError}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -9,7 +9,8 @@ namespace quarn {
 namespace {
 
 // Records the tick at which a timer fires (the wheel's ticks are one past the tick processed).
-std::shared_ptr<Timer> Recording(TimerManager& wheel, std::uint32_t due, std::uint32_t period, std::vector<std::int64_t>& fired) {
+std::shared_ptr<Timer> Recording(TimerManager& wheel, std::uint32_t due, std::uint32_t period,
+                                 std::vector<std::int64_t>& fired) {
     auto timer = Timer::Create(due, period);
     timer->AddArrived([&wheel, &fired](Timer&) { fired.push_back(wheel.Ticks() - 1); });
     timer->Start(wheel);
@@ -22,9 +23,17 @@ TEST(TimerWheelTest, PlacementFollowsTheDistanceToExpiry) {
         int level, slot;
     };
     const Case cases[] = {
-        {5, 10, 1, 10},  {255, 0, 1, 255}, {256, 0, 2, 1}, {300, 0, 2, 1},
-        {16383, 0, 2, 63}, {16384, 0, 3, 1}, {(1 << 20) - 1, 0, 3, 63}, {1 << 20, 0, 4, 1},
-        {(1 << 26) - 1, 0, 4, 63}, {1 << 26, 0, 5, 1}, {(1LL << 26) + 300, 300, 5, 1},
+        {5, 10, 1, 10},
+        {255, 0, 1, 255},
+        {256, 0, 2, 1},
+        {300, 0, 2, 1},
+        {16383, 0, 2, 63},
+        {16384, 0, 3, 1},
+        {(1 << 20) - 1, 0, 3, 63},
+        {1 << 20, 0, 4, 1},
+        {(1 << 26) - 1, 0, 4, 63},
+        {1 << 26, 0, 5, 1},
+        {(1LL << 26) + 300, 300, 5, 1},
     };
     for (const auto& c : cases) {
         auto place = TimerManager::PlaceFor(c.expires, c.ticks);
@@ -35,7 +44,8 @@ TEST(TimerWheelTest, PlacementFollowsTheDistanceToExpiry) {
 
 TEST(TimerWheelTest, TimersFireAtTheirExactTickThroughEveryLevel) {
     TimerManager wheel;
-    const std::uint32_t delays[] = {0, 1, 255, 256, 300, 16383, 16384, 16385, 1u << 20, (1u << 20) + 7, 1u << 26, (1u << 26) + 5};
+    const std::uint32_t delays[] = {
+        0, 1, 255, 256, 300, 16383, 16384, 16385, 1u << 20, (1u << 20) + 7, 1u << 26, (1u << 26) + 5};
     std::vector<std::vector<std::int64_t>> fired(std::size(delays));
     std::vector<std::shared_ptr<Timer>> timers;
     for (std::size_t i = 0; i < std::size(delays); ++i) timers.push_back(Recording(wheel, delays[i], 0, fired[i]));
@@ -116,9 +126,12 @@ TEST(SchedulerTest, InvokeReplacesTheTimerOfTheSameKey) {
     TimerManager wheel;
     Scheduler scheduler(&wheel);
     std::vector<std::string> fired;
-    scheduler.Invoke("a", [&] { fired.push_back("first"); }, 10);
-    scheduler.Invoke("a", [&] { fired.push_back("second"); }, 20);
-    scheduler.Invoke("b", [&] { fired.push_back("b"); }, 5, 5);
+    scheduler.Invoke(
+        "a", [&] { fired.push_back("first"); }, 10);
+    scheduler.Invoke(
+        "a", [&] { fired.push_back("second"); }, 20);
+    scheduler.Invoke(
+        "b", [&] { fired.push_back("b"); }, 5, 5);
     wheel.Update(15);
     scheduler.Stop("b");
     wheel.Update(40);

@@ -32,8 +32,9 @@ TEST(Uri, ParsesTheParts) {
 }
 
 TEST(Uri, RefusesMalformedText) {
-    for (const char* text : {"", "127.0.0.1:5001", "ws:/host", "ws://", "ws://:80/", "ws://host:0", "ws://host:65536",
-                             "ws://host:12x", "ws://ho st/", "ftp1://host", "ws://[::1/", "1ws://host", "gopher://host/"}) {
+    for (const char* text :
+         {"", "127.0.0.1:5001", "ws:/host", "ws://", "ws://:80/", "ws://host:0", "ws://host:65536", "ws://host:12x",
+          "ws://ho st/", "ftp1://host", "ws://[::1/", "1ws://host", "gopher://host/"}) {
         SCOPED_TRACE(text);
         EXPECT_THROW(Uri::Parse(text), httpws::UriError);
     }

@@ -324,9 +324,9 @@ class SecureWebSocketTest : public WebSocketTest {
 protected:
     void SetUp() override {
         WebSocketTest::SetUp();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("httpws-tls-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / ("httpws-tls-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
         ASSERT_TRUE(MakeSelfSignedCertificate(dir_.string(), "localhost", local_));
         ASSERT_TRUE(MakeSelfSignedCertificate(dir_.string(), "other.example", other_));

@@ -54,8 +54,14 @@ protected:
 float OutBounceRef(float t) {
     const float n = 7.5625f, d = 2.75f;
     if (t < 1 / d) return n * t * t;
-    if (t < 2 / d) { t -= 1.5f / d; return n * t * t + 0.75f; }
-    if (t < 2.5f / d) { t -= 2.25f / d; return n * t * t + 0.9375f; }
+    if (t < 2 / d) {
+        t -= 1.5f / d;
+        return n * t * t + 0.75f;
+    }
+    if (t < 2.5f / d) {
+        t -= 2.25f / d;
+        return n * t * t + 0.9375f;
+    }
     t -= 2.625f / d;
     return n * t * t + 0.984375f;
 }
@@ -74,7 +80,10 @@ TEST(EaseTest, EveryEaseMatchesItsFormula) {
         int h = static_cast<int>(std::floor(x));
         return h >= 3 ? 1.0f : h % 2 == 0 ? x - h : 1 - (x - h);
     };
-    struct Row { Ease ease; std::function<float(float)> f; };
+    struct Row {
+        Ease ease;
+        std::function<float(float)> f;
+    };
     const std::vector<Row> rows = {
         {Ease::Unset, [](float t) { return 1 - (1 - t) * (1 - t); }},
         {Ease::Linear, [](float t) { return t; }},
@@ -89,44 +98,53 @@ TEST(EaseTest, EveryEaseMatchesItsFormula) {
         {Ease::InOutCubic, [](float t) { return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2; }},
         {Ease::InQuart, [](float t) { return std::pow(t, 4.0f); }},
         {Ease::OutQuart, [](float t) { return 1 - std::pow(1 - t, 4.0f); }},
-        {Ease::InOutQuart, [](float t) { return t < 0.5f ? 8 * std::pow(t, 4.0f) : 1 - std::pow(-2 * t + 2, 4.0f) / 2; }},
+        {Ease::InOutQuart,
+         [](float t) { return t < 0.5f ? 8 * std::pow(t, 4.0f) : 1 - std::pow(-2 * t + 2, 4.0f) / 2; }},
         {Ease::InQuint, [](float t) { return std::pow(t, 5.0f); }},
         {Ease::OutQuint, [](float t) { return 1 - std::pow(1 - t, 5.0f); }},
-        {Ease::InOutQuint, [](float t) { return t < 0.5f ? 16 * std::pow(t, 5.0f) : 1 - std::pow(-2 * t + 2, 5.0f) / 2; }},
+        {Ease::InOutQuint,
+         [](float t) { return t < 0.5f ? 16 * std::pow(t, 5.0f) : 1 - std::pow(-2 * t + 2, 5.0f) / 2; }},
         {Ease::InExpo, [](float t) { return t == 0 ? 0 : std::pow(2.0f, 10 * t - 10); }},
         {Ease::OutExpo, [](float t) { return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t); }},
-        {Ease::InOutExpo, [](float t) {
-             return t == 0 || t == 1 ? t : t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2 : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
+        {Ease::InOutExpo,
+         [](float t) {
+             return t == 0 || t == 1 ? t
+                    : t < 0.5f       ? std::pow(2.0f, 20 * t - 10) / 2
+                                     : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
          }},
         {Ease::InCirc, [](float t) { return 1 - std::sqrt(1 - t * t); }},
         {Ease::OutCirc, [](float t) { return std::sqrt(1 - (t - 1) * (t - 1)); }},
-        {Ease::InOutCirc, [](float t) {
+        {Ease::InOutCirc,
+         [](float t) {
              return t < 0.5f ? (1 - std::sqrt(1 - 4 * t * t)) / 2 : (std::sqrt(1 - std::pow(-2 * t + 2, 2.0f)) + 1) / 2;
          }},
         {Ease::InElastic, [&](float t) { return inElastic(t, 0.3f); }},
         {Ease::OutElastic, [&](float t) { return outElastic(t, 0.3f); }},
-        {Ease::InOutElastic, [&](float t) { return t < 0.5f ? inElastic(2 * t, 0.45f) / 2 : 0.5f + outElastic(2 * t - 1, 0.45f) / 2; }},
+        {Ease::InOutElastic,
+         [&](float t) { return t < 0.5f ? inElastic(2 * t, 0.45f) / 2 : 0.5f + outElastic(2 * t - 1, 0.45f) / 2; }},
         {Ease::InBack, [&](float t) { return (s + 1) * t * t * t - s * t * t; }},
         {Ease::OutBack, [&](float t) { return 1 + (s + 1) * std::pow(t - 1, 3.0f) + s * std::pow(t - 1, 2.0f); }},
-        {Ease::InOutBack, [&](float t) {
+        {Ease::InOutBack,
+         [&](float t) {
              return t < 0.5f ? std::pow(2 * t, 2.0f) * ((s2 + 1) * 2 * t - s2) / 2
                              : (std::pow(2 * t - 2, 2.0f) * ((s2 + 1) * (t * 2 - 2) + s2) + 2) / 2;
          }},
         {Ease::InBounce, [](float t) { return 1 - OutBounceRef(1 - t); }},
         {Ease::OutBounce, OutBounceRef},
-        {Ease::InOutBounce, [](float t) { return t < 0.5f ? (1 - OutBounceRef(1 - 2 * t)) / 2 : (1 + OutBounceRef(2 * t - 1)) / 2; }},
+        {Ease::InOutBounce,
+         [](float t) { return t < 0.5f ? (1 - OutBounceRef(1 - 2 * t)) / 2 : (1 + OutBounceRef(2 * t - 1)) / 2; }},
         {Ease::Flash, wave},
         {Ease::InFlash, [&](float t) { return wave(t) * t; }},
         {Ease::OutFlash, [&](float t) { return 1 - (1 - wave(t)) * (1 - t); }},
-        {Ease::InOutFlash, [&](float t) {
-             return t < 0.5f ? wave(2 * t) * t : 0.5f + (1 - (1 - wave(2 * t - 1)) * (2 - 2 * t)) / 2;
-         }},
+        {Ease::InOutFlash,
+         [&](float t) { return t < 0.5f ? wave(2 * t) * t : 0.5f + (1 - (1 - wave(2 * t - 1)) * (2 - 2 * t)) / 2; }},
     };
     ASSERT_EQ(rows.size(), 36u);
     const float points[] = {0, 0.1f, 0.25f, 0.3f, 0.5f, 0.6f, 0.75f, 0.9f, 1};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(static_cast<int>(rows[i].ease), static_cast<int>(i));
-        for (float t : points) EXPECT_NEAR(tween::Evaluate(rows[i].ease, t), rows[i].f(t), 1e-5f) << "ease " << i << " t " << t;
+        for (float t : points)
+            EXPECT_NEAR(tween::Evaluate(rows[i].ease, t), rows[i].f(t), 1e-5f) << "ease " << i << " t " << t;
         EXPECT_NEAR(tween::Evaluate(rows[i].ease, 1), 1, 1e-5f) << "ease " << i;
     }
     EXPECT_TRUE(tween::IsKnownEase(35));
@@ -262,7 +280,12 @@ TEST_F(TweenLibraryTest, RelativeFromSnappingAndIntegers) {
 
     std::vector<int> seen;
     int n = 0;
-    auto it = tween::To([&] { return n; }, [&](int v) { n = v; seen.push_back(v); }, 3, 1);
+    auto it = tween::To([&] { return n; },
+                        [&](int v) {
+                            n = v;
+                            seen.push_back(v);
+                        },
+                        3, 1);
     it->SetEase(Ease::Linear);
     Frames(4);
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 2, 3}));
@@ -279,7 +302,8 @@ TEST_F(TweenLibraryTest, RotationModes) {
     auto beyond = tween::DORotate(*tr, {0, 0, 720}, 1, tween::RotateMode::FastBeyond360);
     beyond->SetEase(Ease::Linear);
     Frames(1);
-    EXPECT_NEAR(beyond->endValue().z - std::remainder(beyond->startValue().z, 360.0f), 710, 1e-2f);  // from 10 past two turns
+    EXPECT_NEAR(beyond->endValue().z - std::remainder(beyond->startValue().z, 360.0f), 710,
+                1e-2f);  // from 10 past two turns
     Frames(3);
     EXPECT_NEAR(std::remainder(tr->eulerAngles().z, 360.0f), 0, 1e-2f);
 

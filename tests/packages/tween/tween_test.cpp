@@ -65,7 +65,9 @@ TEST_F(TweenTest, TimeScaleUnlessIndependent) {
     auto other = Material::Create("Other");
     other->SetColor("_TintColor", Color(1, 1, 1, 1));
     tween::DOFade(*material, 0, "_TintColor", 1.0f)->SetEase(tween::Ease::Linear);
-    tween::DOFade(*other, 0, "_TintColor", 1.0f)->SetEase(tween::Ease::Linear).SetUpdate(tween::UpdateType::Normal, true);
+    tween::DOFade(*other, 0, "_TintColor", 1.0f)
+        ->SetEase(tween::Ease::Linear)
+        .SetUpdate(tween::UpdateType::Normal, true);
     Time::set_timeScale(0);
     Frames(2);
     EXPECT_FLOAT_EQ(material->GetColor("_TintColor").a, 1);

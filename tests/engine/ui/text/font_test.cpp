@@ -40,13 +40,16 @@ TEST(Font, RequestedCharactersHaveInfoAndAtlasPixels) {
     EXPECT_GT(info.advance, 20);
     EXPECT_GT(info.maxY, 20);
     EXPECT_LT(info.minY, 0);  // Q's tail
-    EXPECT_EQ(info.glyphWidth(), static_cast<int>((info.uvTopRight.x - info.uvTopLeft.x) * font->texture()->width() + 0.5f));
+    EXPECT_EQ(info.glyphWidth(),
+              static_cast<int>((info.uvTopRight.x - info.uvTopLeft.x) * font->texture()->width() + 0.5f));
     EXPECT_FALSE(info.colored);
     // Coverage is in alpha over white.
     const auto& tex = *font->texture();
     int inked = 0;
-    for (int y = static_cast<int>(info.uvBottomLeft.y * tex.height()); y < static_cast<int>(info.uvTopLeft.y * tex.height()); ++y)
-        for (int x = static_cast<int>(info.uvBottomLeft.x * tex.width()); x < static_cast<int>(info.uvBottomRight.x * tex.width()); ++x) {
+    for (int y = static_cast<int>(info.uvBottomLeft.y * tex.height());
+         y < static_cast<int>(info.uvTopLeft.y * tex.height()); ++y)
+        for (int x = static_cast<int>(info.uvBottomLeft.x * tex.width());
+             x < static_cast<int>(info.uvBottomRight.x * tex.width()); ++x) {
             const Color32 c = tex.pixelData()[y * tex.width() + x];
             if (c.a > 0) {
                 ++inked;
@@ -171,7 +174,8 @@ TEST(Font, BlockAndUnderscoreForWiresArePresent) {
     EXPECT_GT(underscore.glyphHeight(), 0);
     const auto& tex = *font->texture();
     const Vector2 mid = (block.uvBottomLeft + block.uvTopRight) / 2;
-    const Color32 c = tex.pixelData()[static_cast<int>(mid.y * tex.height()) * tex.width() + static_cast<int>(mid.x * tex.width())];
+    const Color32 c =
+        tex.pixelData()[static_cast<int>(mid.y * tex.height()) * tex.width() + static_cast<int>(mid.x * tex.width())];
     EXPECT_EQ(c.a, 255);
 }
 

@@ -31,7 +31,9 @@ TEST(Utf8, DecodesWithUtf16OffsetsAndReplacesIllFormedSubparts) {
     }
     EXPECT_EQ(values, (std::vector<char32_t>{'a', 0xE9, 0x4E2D, 0x1F600, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}));
     EXPECT_EQ(offsets, (std::vector<int>{0, 1, 2, 3, 5, 6, 7, 8}));
-    EXPECT_EQ(Utf16Length("a\xE2\x82" "b"), 3);  // a, U+FFFD, b
+    EXPECT_EQ(Utf16Length("a\xE2\x82"
+                          "b"),
+              3);  // a, U+FFFD, b
     EXPECT_EQ(Utf16Length("a\xF0\x9F\x98\x80"), 3);
 }
 
@@ -57,13 +59,13 @@ TEST(Markup, MalformedOrUnmatchedTagsStayAsText) {
         const char32_t* shown;
     };
     const Case cases[] = {
-        {"</b>x", U"</b>x"},                      // closing with nothing open
+        {"</b>x", U"</b>x"},                        // closing with nothing open
         {"<size=0>x</size>", U"<size=0>x</size>"},  // size must be positive, so its end is unmatched too
         {"<size=abc>x", U"<size=abc>x"},
         {"<color=#12345>x", U"<color=#12345>x"},  // five digits
         {"<color=nocolor>x", U"<color=nocolor>x"},
-        {"<b x", U"<b x"},                        // never closed
-        {"<u>x</u>", U"<u>x</u>"},                // not a tag here
+        {"<b x", U"<b x"},          // never closed
+        {"<u>x</u>", U"<u>x</u>"},  // not a tag here
         {"a<<b>c", U"a<c"},
     };
     for (const auto& c : cases) EXPECT_EQ(Chars(Parse(c.text)), c.shown) << c.text;

@@ -15,9 +15,8 @@ protected:
         MainThread::ResetForTests();
         MainThread::Adopt();
         Player::ResetForTests();
-        logs_ = Debug::AddThreadedHandler([this](const std::string& message, const std::string&, LogType) {
-            lines_.push_back(message);
-        });
+        logs_ = Debug::AddThreadedHandler(
+            [this](const std::string& message, const std::string&, LogType) { lines_.push_back(message); });
     }
     void TearDown() override {
         Debug::RemoveHandler(logs_);

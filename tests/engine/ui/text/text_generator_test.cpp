@@ -50,11 +50,13 @@ TEST_F(TextGeneratorTest, FourVerticesPerVisibleCharacterAndTheMapBack) {
         {"a\tb\nc\r\n d", {0, 2, 4, 8}},
         {"", {}},
         {"  \n ", {}},
-        {"a\xC2\xA0" "b", {0, 2}},                                  // a no-break space draws nothing either
+        {"a\xC2\xA0"
+         "b",
+         {0, 2}},                                                    // a no-break space draws nothing either
         {"<b>a</b> \xF0\x9F\x98\x80x\xE4\xB8\xAD", {3, 9, 11, 12}},  // tag, blank, emoji (two units), CJK
         {"<size=30>A</size><color=red>B</color>", {9, 28}},
-        {"</b>", {0, 1, 2, 3}},                                    // not a tag: drawn as typed
-        {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD!", {0, 2, 4}},          // thumbs up + skin tone: joined, both keep a quad
+        {"</b>", {0, 1, 2, 3}},                            // not a tag: drawn as typed
+        {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD!", {0, 2, 4}},  // thumbs up + skin tone: joined, both keep a quad
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(gen.Populate(c.text, Settings())) << c.text;
@@ -159,15 +161,18 @@ TEST_F(TextGeneratorTest, WrapPoints) {
         std::vector<int> starts;
     };
     const Case cases[] = {
-        {"aaa bbb ccc", aaaBbb + 1, {0, 8}},            // at the blank; it stays behind
-        {"aaa bbb  ccc", aaaBbb + 1, {0, 9}},           // two blanks: the next line starts at the word
+        {"aaa bbb ccc", aaaBbb + 1, {0, 8}},   // at the blank; it stays behind
+        {"aaa bbb  ccc", aaaBbb + 1, {0, 9}},  // two blanks: the next line starts at the word
         {"aa bb", aaB + 1, {0, 3}},
-        {"aa\xC2\xA0" "bb", aaB + 1, {0, 4}},           // no break at a no-break space: by character
-        {"aaaaaaa", aa + 0.5f, {0, 2, 4, 6}},           // one word wider than the rect breaks by character
+        {"aa\xC2\xA0"
+         "bb",
+         aaB + 1,
+         {0, 4}},                              // no break at a no-break space: by character
+        {"aaaaaaa", aa + 0.5f, {0, 2, 4, 6}},  // one word wider than the rect breaks by character
         {"\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD", zhong2 + 1, {0, 2, 4}},  // CJK anywhere
         {"\xE4\xB8\xAD\xE6\x96\x87\xEF\xBC\x8C\xE4\xB8\xAD", zhong2 + 1, {0, 1, 3}},  // a comma never starts a line
         {"a\n\nb", 1000, {0, 2, 3}},
-        {"aa aaaaaaa", aa + 0.5f, {0, 3, 5, 7, 9}},     // the carried word is still too long: by character
+        {"aa aaaaaaa", aa + 0.5f, {0, 3, 5, 7, 9}},                // the carried word is still too long: by character
         {"a\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", aa + 0.5f, {0, 1}},  // never between an emoji and its skin tone
     };
     for (const auto& c : cases) {
@@ -209,7 +214,8 @@ TEST_F(TextGeneratorTest, BestFitPicksTheLargestSizeThatFits) {
             t.resizeTextForBestFit = false;
             t.fontSize = size;
             TextGenerator g;
-            return g.GetPreferredHeight(text, t) <= extents.y + 0.01f && g.GetPreferredWidth(text, t) <= extents.x + 0.01f;
+            return g.GetPreferredHeight(text, t) <= extents.y + 0.01f &&
+                   g.GetPreferredWidth(text, t) <= extents.x + 0.01f;
         };
         EXPECT_TRUE(fits(used)) << used;
         EXPECT_FALSE(fits(used + 1)) << used;
@@ -257,7 +263,9 @@ TEST_F(TextGeneratorTest, RichTagsChangeSizeColourAndStyle) {
     s.fontStyle = FontStyle::Bold;
     TextGenerator bold;
     ASSERT_TRUE(bold.Populate("H<i>H</i>", s));
-    auto widthOf = [](const TextGenerator& g, int q) { return g.verts()[q * 4 + 1].position.x - g.verts()[q * 4].position.x; };
+    auto widthOf = [](const TextGenerator& g, int q) {
+        return g.verts()[q * 4 + 1].position.x - g.verts()[q * 4].position.x;
+    };
     EXPECT_EQ(widthOf(bold, 0), width(3));
     s.fontStyle = FontStyle::Normal;
     TextGenerator tagged;

@@ -36,8 +36,8 @@ TEST_F(TextGoldenTest, NineAlignments) {
     golden::HeadlessRenderer r(480, 300);
     REQUIRE_GL(r);
     text_test::UIScene scene;
-    const char* names[9] = {"Upper left", "Upper centre", "Upper right", "Middle left", "Middle centre",
-                            "Middle right", "Lower left", "Lower centre", "Lower right"};
+    const char* names[9] = {"Upper left",   "Upper centre", "Upper right",  "Middle left", "Middle centre",
+                            "Middle right", "Lower left",   "Lower centre", "Lower right"};
     for (int a = 0; a < 9; ++a) {
         const float x = 8 + (a % 3) * 158.0f, y = 300 - 8 - 92 - (a / 3) * 98.0f;
         Text* t = Label(scene, names[a], x, y, 150, 92);
@@ -84,13 +84,16 @@ TEST_F(TextGoldenTest, RichTagsCjkAndEmoji) {
                        "<size=30>big</size> <color=lightblue>light blue</color> <color=#ffd70080>half</color>",
                        8, 160, 464, 72);
     rich->set_alignment(TextAnchor::MiddleLeft);
-    Text* cjk = Label(scene, "\xE6\xAC\xA2\xE8\xBF\x8E\xE5\x85\x89\xE4\xB8\xB4 \xE6\xB8\xB8\xE6\x88\x8F\xE5\xA4\xA7\xE5\x8E\x85 "
-                             "<b>\xE9\x87\x91\xE5\xB8\x81</b> <i>\xE6\x8D\x95\xE9\xB1\xBC</i>",
-                      8, 84, 464, 68);
+    Text* cjk =
+        Label(scene,
+              "\xE6\xAC\xA2\xE8\xBF\x8E\xE5\x85\x89\xE4\xB8\xB4 \xE6\xB8\xB8\xE6\x88\x8F\xE5\xA4\xA7\xE5\x8E\x85 "
+              "<b>\xE9\x87\x91\xE5\xB8\x81</b> <i>\xE6\x8D\x95\xE9\xB1\xBC</i>",
+              8, 84, 464, 68);
     cjk->set_fontSize(24);
     cjk->set_alignment(TextAnchor::MiddleCenter);
-    Text* emoji = Label(scene, "Coins \xF0\x9F\xAA\x99 <color=#ffd700>12,500</color> \xF0\x9F\x98\x80\xF0\x9F\x8E\x89"
-                               "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD \xF0\x9F\x87\xA8\xF0\x9F\x87\xB3 \xE2\x9D\xA4\xEF\xB8\x8F",
+    Text* emoji = Label(scene,
+                        "Coins \xF0\x9F\xAA\x99 <color=#ffd700>12,500</color> \xF0\x9F\x98\x80\xF0\x9F\x8E\x89"
+                        "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD \xF0\x9F\x87\xA8\xF0\x9F\x87\xB3 \xE2\x9D\xA4\xEF\xB8\x8F",
                         8, 8, 464, 68);
     emoji->set_fontSize(26);
     emoji->set_alignment(TextAnchor::MiddleRight);
@@ -114,7 +117,8 @@ TEST_F(TextGoldenTest, BadInputStillDrawsSensibly) {
     none->set_font(nullptr);
     // A megabyte of text (with tags and bad UTF-8) in a small box: what fits is drawn.
     std::string huge;
-    while (huge.size() < (1u << 20)) huge += "<b>1 MB</b> of text \xFF\xC3 <color=#80ff80>\xE4\xB8\xAD\xE6\x96\x87</color> ";
+    while (huge.size() < (1u << 20))
+        huge += "<b>1 MB</b> of text \xFF\xC3 <color=#80ff80>\xE4\xB8\xAD\xE6\x96\x87</color> ";
     Text* big = Label(scene, huge, 8, 8, 464, 124);
     big->set_fontSize(16);
     const auto image = r.Step(3);

@@ -64,13 +64,14 @@ void MakeCertificate(const std::string& dir, const std::string& name, const std:
     const std::string key = dir + "/" + name + ".key", crt = dir + "/" + name + ".crt";
     const std::string ec = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
     if (selfSigned) {
-        Run("openssl req -x509 " + ec + " -keyout " + key + " -out " + crt + " -days 2 -subj /CN=localhost -addext subjectAltName=" + names);
+        Run("openssl req -x509 " + ec + " -keyout " + key + " -out " + crt +
+            " -days 2 -subj /CN=localhost -addext subjectAltName=" + names);
         return;
     }
     Write(dir + "/" + name + ".ext", "subjectAltName=" + names + "\nbasicConstraints=CA:FALSE\n");
     Run("openssl req " + ec + " -keyout " + key + " -out " + dir + "/" + name + ".csr -subj /CN=" + name);
-    Run("openssl x509 -req -in " + dir + "/" + name + ".csr -CA " + dir + "/ca.crt -CAkey " + dir + "/ca.key -CAcreateserial -out " +
-        crt + " -days 2 -extfile " + dir + "/" + name + ".ext");
+    Run("openssl x509 -req -in " + dir + "/" + name + ".csr -CA " + dir + "/ca.crt -CAkey " + dir +
+        "/ca.key -CAcreateserial -out " + crt + " -days 2 -extfile " + dir + "/" + name + ".ext");
 }
 
 }  // namespace
@@ -81,8 +82,10 @@ NginxServer::NginxServer(std::size_t bigFileBytes) : bigFileBytes_(bigFileBytes)
     folder_ = templ;
     for (const char* sub : {"www", "tmp", "logs"}) fs::create_directories(folder_ + "/" + sub);
 
-    Run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout " + folder_ + "/ca.key -out " + folder_ +
-        "/ca.crt -days 2 -subj /CN=Hall-Test-CA -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign");
+    Run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout " + folder_ +
+        "/ca.key -out " + folder_ +
+        "/ca.crt -days 2 -subj /CN=Hall-Test-CA -addext basicConstraints=critical,CA:TRUE -addext "
+        "keyUsage=critical,keyCertSign,cRLSign");
     MakeCertificate(folder_, "server", "DNS:localhost,IP:127.0.0.1", false);
     MakeCertificate(folder_, "wronghost", "DNS:other.example", false);
     MakeCertificate(folder_, "self", "DNS:localhost,IP:127.0.0.1", true);
@@ -122,33 +125,49 @@ void NginxServer::Start() {
     wrongPort_ = FreePort();
     const std::string& d = folder_;
     auto tls = [&](int port, const std::string& cert) {
-        return "  server {\n    listen 127.0.0.1:" + std::to_string(port) + " ssl;\n    ssl_certificate " + d + "/" + cert +
-               ".crt;\n    ssl_certificate_key " + d + "/" + cert + ".key;\n    root " + d + "/www;\n  }\n";
+        return "  server {\n    listen 127.0.0.1:" + std::to_string(port) + " ssl;\n    ssl_certificate " + d + "/" +
+               cert + ".crt;\n    ssl_certificate_key " + d + "/" + cert + ".key;\n    root " + d + "/www;\n  }\n";
     };
-    std::string conf = "user root;\nworker_processes 1;\npid " + d + "/nginx.pid;\nerror_log " + d +
-                       "/logs/error.log;\nevents { worker_connections 512; }\nhttp {\n"
-                       "  access_log off;\n  default_type application/octet-stream;\n  types { text/plain txt; }\n"
-                       "  client_body_temp_path " + d + "/tmp/body;\n  proxy_temp_path " + d + "/tmp/proxy;\n"
-                       "  fastcgi_temp_path " + d + "/tmp/fastcgi;\n  uwsgi_temp_path " + d + "/tmp/uwsgi;\n"
-                       "  scgi_temp_path " + d + "/tmp/scgi;\n"
-                       "  log_format echo escape=json '$content_type\\n$request_body';\n"
-                       "  keepalive_requests 100000;\n"
-                       "  server {\n    listen 127.0.0.1:" + std::to_string(port_) + ";\n    root " + d + "/www;\n"
-                       "    location /norange/ { alias " + d + "/www/; max_ranges 0; }\n"
-                       "    location /slow/ { alias " + d + "/www/; limit_rate 256k; }\n"
-                       "    location = /redirect { return 302 /small.txt; }\n"
-                       "    location = /loop { return 302 /loop; }\n"
-                       "    location = /fail { return 500 \"server side\"; }\n"
-                       "    location = /notmodified { return 304; }\n"
-                       "    location = /headers { add_header X-Hall-Answer \"yes\" always; return 200 \"$http_x_hall_request\"; }\n"
-                       "    location = /echo { client_body_buffer_size 4m; client_max_body_size 8m; access_log " + d +
-                       "/logs/echo.log echo; proxy_pass http://127.0.0.1:" + std::to_string(port_) + "/sink; }\n"
-                       "    location = /sink { return 200 \"posted\"; }\n"
-                       "  }\n" + tls(tlsPort_, "server") + tls(selfPort_, "self") + tls(wrongPort_, "wronghost") + "}\n";
+    std::string conf =
+        "user root;\nworker_processes 1;\npid " + d + "/nginx.pid;\nerror_log " + d +
+        "/logs/error.log;\nevents { worker_connections 512; }\nhttp {\n"
+        "  access_log off;\n  default_type application/octet-stream;\n  types { text/plain txt; }\n"
+        "  client_body_temp_path " +
+        d + "/tmp/body;\n  proxy_temp_path " + d +
+        "/tmp/proxy;\n"
+        "  fastcgi_temp_path " +
+        d + "/tmp/fastcgi;\n  uwsgi_temp_path " + d +
+        "/tmp/uwsgi;\n"
+        "  scgi_temp_path " +
+        d +
+        "/tmp/scgi;\n"
+        "  log_format echo escape=json '$content_type\\n$request_body';\n"
+        "  keepalive_requests 100000;\n"
+        "  server {\n    listen 127.0.0.1:" +
+        std::to_string(port_) + ";\n    root " + d +
+        "/www;\n"
+        "    location /norange/ { alias " +
+        d +
+        "/www/; max_ranges 0; }\n"
+        "    location /slow/ { alias " +
+        d +
+        "/www/; limit_rate 256k; }\n"
+        "    location = /redirect { return 302 /small.txt; }\n"
+        "    location = /loop { return 302 /loop; }\n"
+        "    location = /fail { return 500 \"server side\"; }\n"
+        "    location = /notmodified { return 304; }\n"
+        "    location = /headers { add_header X-Hall-Answer \"yes\" always; return 200 \"$http_x_hall_request\"; }\n"
+        "    location = /echo { client_body_buffer_size 4m; client_max_body_size 8m; access_log " +
+        d + "/logs/echo.log echo; proxy_pass http://127.0.0.1:" + std::to_string(port_) +
+        "/sink; }\n"
+        "    location = /sink { return 200 \"posted\"; }\n"
+        "  }\n" +
+        tls(tlsPort_, "server") + tls(selfPort_, "self") + tls(wrongPort_, "wronghost") + "}\n";
     Write(d + "/nginx.conf", conf);
 
     std::string prefix = d + "/", confPath = d + "/nginx.conf", errors = d + "/logs/error.log";
-    std::vector<std::string> args = {"nginx", "-p", prefix, "-c", confPath, "-e", errors, "-g", "daemon off; master_process off;"};
+    std::vector<std::string> args = {
+        "nginx", "-p", prefix, "-c", confPath, "-e", errors, "-g", "daemon off; master_process off;"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -169,8 +188,12 @@ void NginxServer::Start() {
     }
 }
 
-std::string NginxServer::Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-std::string NginxServer::TlsUrl(const std::string& path) const { return "https://localhost:" + std::to_string(tlsPort_) + path; }
+std::string NginxServer::Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+std::string NginxServer::TlsUrl(const std::string& path) const {
+    return "https://localhost:" + std::to_string(tlsPort_) + path;
+}
 std::string NginxServer::SelfSignedUrl(const std::string& path) const {
     return "https://localhost:" + std::to_string(selfPort_) + path;
 }

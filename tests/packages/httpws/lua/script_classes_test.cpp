@@ -112,7 +112,8 @@ TEST(HttpScriptBinder, TheBinderRegistersThePackageInItsStep) {
     lua::State state;
     hall::LuaBinder::Bind(state);
     state.DoString(
-        "result = type(httpws.HTTPRequest.New) .. type(httpws.HTTPManager.Setup) .. type(httpws.OnRequestFinishedDelegate) "
+        "result = type(httpws.HTTPRequest.New) .. type(httpws.HTTPManager.Setup) .. "
+        "type(httpws.OnRequestFinishedDelegate) "
         ".. tostring(httpws.HTTPMethods.Post)");
     lua_getglobal(state.L(), "result");
     EXPECT_STREQ(lua_tostring(state.L(), -1), "functionfunctionfunction2");

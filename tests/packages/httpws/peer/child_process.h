@@ -1,9 +1,9 @@
 #pragma once
 // A peer program started by a test: stdout is a pipe read line by line with a time-out; the
 // process is ended (TERM, then KILL) when the object goes.
+#include <sys/types.h>
 #include <chrono>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace httpws_test {

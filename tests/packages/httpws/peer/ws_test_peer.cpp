@@ -14,8 +14,8 @@
 #include <deque>
 #include <functional>
 #include <list>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace httpws_test {
@@ -81,10 +81,11 @@ public:
 
     void Start() {
         if constexpr (std::is_same_v<Stream, beast::ssl_stream<beast::tcp_stream>>) {
-            ws_.next_layer().async_handshake(ssl::stream_base::server, [self = this->shared_from_this()](error_code ec) {
-                if (ec) return self->End();
-                self->ReadUpgrade();
-            });
+            ws_.next_layer().async_handshake(ssl::stream_base::server,
+                                             [self = this->shared_from_this()](error_code ec) {
+                                                 if (ec) return self->End();
+                                                 self->ReadUpgrade();
+                                             });
         } else {
             ReadUpgrade();
         }
@@ -210,12 +211,13 @@ private:
         if (queue_.empty() || !open_) return;
         writing_ = true;
         ws_.text(queue_.front().text);
-        ws_.async_write(asio::buffer(queue_.front().payload), [self = this->shared_from_this()](error_code ec, std::size_t) {
-            self->writing_ = false;
-            if (ec) return;
-            self->queue_.pop_front();
-            self->WriteNext();
-        });
+        ws_.async_write(asio::buffer(queue_.front().payload),
+                        [self = this->shared_from_this()](error_code ec, std::size_t) {
+                            self->writing_ = false;
+                            if (ec) return;
+                            self->queue_.pop_front();
+                            self->WriteNext();
+                        });
     }
 
     void End() {
