@@ -11,11 +11,11 @@
 #include "app/display.h"
 #include "app/first_scene.h"
 #include "app/frame_pacer.h"
+#include "app/host_setup.h"
 #include "app/options.h"
 #include "app/preflight.h"
 #include "app/scripted_input.h"
 #include "app/stderr_log.h"
-#include "devtools/debugger_bindings.h"
 #include "engine/assets/zip_open_job.h"
 #include "engine/core/application.h"
 #include "engine/core/background_work.h"
@@ -25,25 +25,16 @@
 #include "engine/core/time.h"
 #include "engine/device/activity.h"
 #include "engine/device/player_prefs.h"
-#include "engine/ui/ui_types.h"
 #include "framework/app_const.h"
 #include "framework/app_info.h"
 #include "framework/archive_release.h"
 #include "framework/game_manager.h"
 #include "framework/host_options.h"
-#include "framework/launch.h"
-#include "framework/loader_seams.h"
-#include "framework/ui_seams.h"
 #include "framework/util.h"
-#include "mesh/mesh_simplify_binding.h"
 #include "net/launcher.h"
-#include "net/script_bindings.h"
 #include "platform/android_sdk_manager.h"
 #include "platform/client.h"
-#include "scripting/loader_bindings.h"
-#include "scripting/lua_binder.h"
 #include "scripting/lua_manager.h"
-#include "ui/ui_registration.h"
 
 namespace {
 
@@ -95,33 +86,12 @@ int main(int argc, char** argv) {
     HallFramework::HostOptions::releaseAgain = options->fresh;
     engine::PlayerPrefs::SetDefaultFolder(Application::persistentDataPath());
 
-    hall::RegisterBootTypes();
-    engine::ui::RegisterUiTypes();
-    hall::RegisterPlatformTypes();
-    hall::RegisterPlatformSeams();
-    HallFramework::RegisterLoaderSeams();
-    hall::RegisterUiSeams();
-    hall::RegisterScriptHostSeams();
-    // A start script that fails ends the run once its error is logged: a hall without its scripts
-    // is no hall. --keep-running keeps it up for the developer console.
-    bool startScriptFailed = false;
-    HallFramework::TALMOREX_GameManager::startScripts = [start = HallFramework::TALMOREX_GameManager::startScripts,
-                                                         &startScriptFailed, keep = options->keepRunning] {
-        try {
-            start();
-        } catch (...) {
-            startScriptFailed = true;
-            if (!keep) Application::Quit(1);
-            throw;  // the loader logs it
-        }
-    };
-    hall::RegisterLoaderBindings();
-    hall::RegisterScriptHostTypes();
-    hall::LuaBinder::Add(hall::BindStep::GlobalClasses, hall::RegisterDebuggerBindings);
-    hall::LuaBinder::Add(hall::BindStep::GlobalClasses, Sindrel::RegisterMeshSimplifier);
-    IO::RegisterScriptClasses();
-    hall::RegisterHallUiTypes();
-    hall::RegisterHallUiBindings();
+    try {
+        app::SetUpHost(*options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "talmorex-hall: %s\n", e.what());
+        return 1;
+    }
     // The desktop build carries the games its package folder holds.
     if (HallFramework::AppInfo::InPackGameName.empty()) {
         HallFramework::AppInfo::InPackGameName = HallFramework::PackedGamesIn(Application::streamingAssetsPath());
@@ -183,7 +153,7 @@ int main(int argc, char** argv) {
     engine::SetCurrentActivity(nullptr);
     engine::PlayerPrefs::Close();
     engine::ZipOpenJob::StopAll();  // an archive worker must not report to a main thread that is gone
-    if (startScriptFailed && !options->keepRunning) {
+    if (app::StartScriptFailed() && !options->keepRunning) {
         std::fprintf(stderr, "talmorex-hall: the start script failed (its error is logged above and in %s)\n",
                      HallFramework::Util::logPath().c_str());
     }

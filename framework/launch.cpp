@@ -2,11 +2,11 @@
 
 #include "engine/core/input.h"
 #include "engine/core/type_registry.h"
+#include "engine/ui/graphic.h"
 #include "framework/main_host.h"
 
 namespace hall {
 
-std::function<bool(engine::Component&, float)> Launch::crossFadeGraphic;
 std::function<bool(engine::Component&)> Launch::isAnimator;
 
 void Launch::Awake() { engine::Input::set_multiTouchEnabled(false); }
@@ -35,7 +35,10 @@ void Launch::LoadMainScene() {
     for (const auto& ref : components) {
         engine::Component* c = ref.get();
         if (!c) continue;
-        if (crossFadeGraphic && crossFadeGraphic(*c, 1.5f)) continue;
+        if (auto* graphic = dynamic_cast<engine::ui::Graphic*>(c)) {
+            graphic->CrossFadeAlpha(0.0f, 1.5f, true);
+            continue;
+        }
         if (isAnimator && isAnimator(*c) && c->gameObject()) c->gameObject()->SetActive(false);
     }
 }

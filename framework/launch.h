@@ -15,9 +15,6 @@ public:
     engine::Ref<engine::GameObject> GameManager;
     engine::Ref<engine::GameObject> FadeBg;
 
-    // The UI fades a graphic's alpha to 0 over the given seconds, ignoring the time scale, and
-    // answers true; false when the component is no graphic. Filled by the UI library.
-    static std::function<bool(engine::Component&, float seconds)> crossFadeGraphic;
     // Whether the component is an animator; filled by the animation library.
     static std::function<bool(engine::Component&)> isAnimator;
 

@@ -6,7 +6,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/input.h"
 #include "framework/host_log_file.h"
-#include "framework/host_seams.h"
+#include "framework/host_services.h"
 #include "framework/util.h"
 
 namespace HallFramework {
@@ -56,28 +56,20 @@ void Main::Awake() {
     Inst = engine::Ref<Main>(this);
     engine::DontDestroyOnLoad(gameObject());
     if (Util::hasLog) HostLogFile::Start(Util::logPath());
-    if (HostSeams::httpPackageSetup) HostSeams::httpPackageSetup();
 }
 
 void Main::Start() {
     if (!Util::CheckEnvironment()) return;
-    if (HostSeams::clientInit) {
-        HostSeams::clientInit();
-    } else {
-        engine::Debug::LogWarning("the platform bridge is not part of this build; Client.Init skipped");
-    }
-    if (HostSeams::gameManagerStart) {
-        HostSeams::gameManagerStart();
-    } else {
-        engine::Debug::LogWarning("the archive loader is not part of this build; start-up ends after Client.Init");
-    }
+    const HostServices& services = Services();
+    services.platform.clientInit();
+    services.loader.gameManagerStart();
 }
 
 void Main::Update() {
-    if (HostSeams::dealMessage) HostSeams::dealMessage();
-    if (engine::Input::GetKeyUp(engine::KeyCode::Escape) && HostSeams::scriptsStarted && HostSeams::scriptsStarted() &&
-        HostSeams::raiseMenuBack)
-        HostSeams::raiseMenuBack();
+    const HostServices& services = Services();
+    services.loader.dealMessage();
+    if (engine::Input::GetKeyUp(engine::KeyCode::Escape) && services.scripts.scriptsStarted())
+        services.scripts.raiseMenuBack();
     if (takenRoutines_.empty() && takenActions_.empty() && pendingCount_.load(std::memory_order_acquire) == 0) return;
 
     using Clock = std::chrono::steady_clock;
@@ -116,11 +108,11 @@ bool Main::TakePending() {
 }
 
 void Main::OnApplicationPause(bool paused) {
-    if (paused) {
-        if (HostSeams::raisePause) HostSeams::raisePause();
-    } else if (HostSeams::raiseResume) {
-        HostSeams::raiseResume();
-    }
+    const HostServices& services = Services();
+    if (paused)
+        services.scripts.raisePause();
+    else
+        services.scripts.raiseResume();
 }
 
 void Main::ResetForTests() {

@@ -13,7 +13,6 @@
 #include <system_error>
 
 #include "framework/formats/file_io.h"
-#include "framework/host_seams.h"
 #include "framework/text_codec.h"
 #include "framework/util.h"
 #include "framework/xxtea_file.h"
@@ -210,13 +209,9 @@ std::string Util::md5file(const std::string& file) {
     }
 }
 
-std::string Util::LoadFileByXXTea(const std::string& path) {
-    if (HostSeams::loadXXTeaFile) return HostSeams::loadXXTeaFile(path);
-    return TALMOREX_XXTeaFile::LoadFileByXXTea(path);
-}
+std::string Util::LoadFileByXXTea(const std::string& path) { return TALMOREX_XXTeaFile::LoadFileByXXTea(path); }
 
 void Util::SaveFileByXXTea(const std::string& path, const std::string& content) {
-    if (HostSeams::saveXXTeaFile) return HostSeams::saveXXTeaFile(path, content);
     TALMOREX_XXTeaFile::SaveFileByXXTea(path, content);
 }
 

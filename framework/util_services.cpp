@@ -6,17 +6,14 @@
 #include "engine/device/handheld.h"
 #include "engine/device/player_prefs.h"
 #include "engine/render/screen_capture.h"
-#include "framework/host_seams.h"
+#include "framework/host_services.h"
 #include "framework/util.h"
 
 namespace HallFramework {
 
 void Util::Vibrate() { engine::Handheld::Vibrate(); }
 
-void Util::CopyToClipboard(const std::string& input) {
-    if (!HostSeams::copyToClipboard) throw std::logic_error("the platform bridge is not part of this build");
-    HostSeams::copyToClipboard(input);
-}
+void Util::CopyToClipboard(const std::string& input) { Services().platform.copyToClipboard(input); }
 
 void Util::GetUploadedImage() {}
 // The next drawn frame goes to "<userPath>ScreenShot.png"; the callback runs once it is written.
@@ -34,20 +31,16 @@ void Util::CaptureScreenShot(const std::function<void()>& callback) {
 
 std::optional<std::vector<std::any>> Util::CallMethod(const std::string& module, const std::string& func,
                                                       const std::vector<std::any>& args) {
-    if (!HostSeams::callScriptFunction) return std::nullopt;
-    return HostSeams::callScriptFunction(module + "." + func, args);
+    return Services().scripts.callFunction(module + "." + func, args);
 }
 
 void Util::ClearMemory() {
     // Host memory is released as owners drop it; there is no collector to run on this side.
-    if (!HostSeams::scriptGC) throw std::logic_error("ClearMemory needs the script host");
-    HostSeams::scriptGC();
+    Services().scripts.collectGarbage();
     UnloadUnusedAssets();
 }
 
-void Util::UnloadUnusedAssets() {
-    if (HostSeams::unloadUnusedAssets) HostSeams::unloadUnusedAssets();
-}
+void Util::UnloadUnusedAssets() { Services().loader.unloadUnusedAssets(); }
 
 bool Util::UObjectDestroyed(const engine::Object* obj) { return !engine::IsAlive(obj); }
 

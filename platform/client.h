@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/device/java_interop.h"
+#include "framework/host_services.h"
 
 namespace hall {
 
@@ -47,9 +48,10 @@ public:
     static engine::JavaLongs PatternToLongs(const std::vector<double>& pattern);
 };
 
-// Connects the boot host and Util to this library's bridge (Client.Init, clipboard copy) and adds
-// the platform classes to the script API.
-void RegisterPlatformSeams();
+// This library's part of the host services: Client.Init and the bridge's clipboard copy.
+HallFramework::PlatformServices PlatformHostServices();
+// Adds the platform classes to the script API.
+void AddPlatformScriptClasses();
 // Registers the bridge component by name for scene data, with the activity's messages.
 void RegisterPlatformTypes();
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/type_registry.h"
 #include "engine/core/variant.h"
-#include "framework/host_seams.h"
+#include "framework/host_services.h"
 #include "platform/android_sdk_manager.h"
 #include "platform/client.h"
 #include "platform/platform_bindings.h"
@@ -27,9 +27,14 @@ void Message(engine::TypeBuilder<AndroidSDKManager>& b, const char* name, Messag
 
 }  // namespace
 
-void RegisterPlatformSeams() {
-    HallFramework::HostSeams::clientInit = [] { Client::Init(); };
-    HallFramework::HostSeams::copyToClipboard = [](const std::string& text) { RequireBridge().Copy2Clipboard(text); };
+HallFramework::PlatformServices PlatformHostServices() {
+    HallFramework::PlatformServices services;
+    services.clientInit = [] { Client::Init(); };
+    services.copyToClipboard = [](const std::string& text) { RequireBridge().Copy2Clipboard(text); };
+    return services;
+}
+
+void AddPlatformScriptClasses() {
     LuaBinder::Add(BindStep::GlobalClasses, [](lua::State& s) { RegisterPlatformBindings(s); });
 }
 

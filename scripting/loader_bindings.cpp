@@ -8,7 +8,7 @@
 #include "engine/core/type_registry.h"
 #include "framework/download_file.h"
 #include "framework/game_manager.h"
-#include "framework/host_seams.h"
+#include "framework/host_services.h"
 #include "framework/main_host.h"
 #include "framework/message_center.h"
 #include "framework/resource_manager.h"
@@ -312,11 +312,26 @@ void RegisterLoader(lua::State& s) {
 
 }  // namespace
 
-void RegisterScriptHostSeams() {
-    using HallFramework::HostSeams;
-    HostSeams::raisePause = [] { TALMOREX_NotificationToLua::OnPause(); };
-    HostSeams::raiseResume = [] { TALMOREX_NotificationToLua::OnResume(); };
-    HostSeams::raiseMenuBack = [] { TALMOREX_NotificationToLua::OnMenuBack(); };
+HallFramework::ScriptServices ScriptHostServices() {
+    using HallFramework::LuaManager;
+    HallFramework::ScriptServices services;
+    services.scriptsStarted = [] { return LuaManager::inst && LuaManager::isStartOk; };
+    services.callFunction = [](const std::string& name,
+                               const std::vector<std::any>& args) -> std::optional<std::vector<std::any>> {
+        if (!LuaManager::inst) return std::nullopt;
+        return LuaManager::inst->CallFunction(name, args).value_or(std::vector<std::any>{});
+    };
+    services.collectGarbage = [] {
+        if (!LuaManager::inst) throw std::logic_error("no script host exists to collect");
+        LuaManager::inst->LuaGC();
+    };
+    services.raisePause = [] { TALMOREX_NotificationToLua::OnPause(); };
+    services.raiseResume = [] { TALMOREX_NotificationToLua::OnResume(); };
+    services.raiseMenuBack = [] { TALMOREX_NotificationToLua::OnMenuBack(); };
+    return services;
+}
+
+void ConnectLoaderToScriptHost() {
     HallFramework::TALMOREX_MessageCenter::SetSocketHandlerSource(
         []() -> std::shared_ptr<HallFramework::ScriptFunctionRef> {
             if (!TALMOREX_NotificationToLua::OnSocketMessage.IsAlive()) return nullptr;

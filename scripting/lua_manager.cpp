@@ -9,7 +9,6 @@
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "framework/app_const.h"
-#include "framework/host_seams.h"
 #include "framework/main_host.h"
 #include "framework/util.h"
 #include "scripting/lua_binder.h"
@@ -44,9 +43,6 @@ std::any ToAny(const lua::Value& v) {
 LuaManager::~LuaManager() {
     if (inst == this) {
         inst = nullptr;
-        HostSeams::callScriptFunction = {};
-        HostSeams::scriptGC = {};
-        HostSeams::scriptsStarted = {};
     }
 }
 
@@ -60,14 +56,9 @@ void LuaManager::BuildState() {
     if (extensionBinder) extensionBinder(*lua);
 
     lua->SetScriptSource(&Loader());
-    lua->onModuleRead = [](const std::string& module, bool isModulePath) {
-        Util::CallMethod("_G", isModulePath ? "_vModuleLualoadedFinish" : "_vLualoadedFinish", {std::any(module)});
+    lua->onModuleRead = [this](const std::string& module, bool isModulePath) {
+        CallFunction(isModulePath ? "_G._vModuleLualoadedFinish" : "_G._vLualoadedFinish", {std::any(module)});
     };
-    HostSeams::callScriptFunction = [this](const std::string& name, const std::vector<std::any>& args) {
-        return CallFunction(name, args).value_or(std::vector<std::any>{});
-    };
-    HostSeams::scriptGC = [this] { LuaGC(); };
-    HostSeams::scriptsStarted = [] { return isStartOk; };
 }
 
 void LuaManager::InitStart() {

@@ -43,7 +43,8 @@ protected:
     void SetUp() override {
         HostFixture::SetUp();
         HallFramework::TALMOREX_MessageCenter::ResetForTests();
-        HallFramework::HostSeams::dealMessage = [] { HallFramework::TALMOREX_MessageCenter::DealMessage(); };
+        services.loader.dealMessage = [] { HallFramework::TALMOREX_MessageCenter::DealMessage(); };
+        InstallServices();
         MakeMain();
     }
     void TearDown() override {

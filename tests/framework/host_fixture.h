@@ -10,9 +10,9 @@
 #include "engine/core/player.h"
 #include "engine/core/time.h"
 #include "framework/host_log_file.h"
-#include "framework/host_seams.h"
 #include "framework/main_host.h"
 #include "framework/util.h"
+#include "inert_host_services.h"
 #include "temp_dir.h"
 
 class HostFixture : public ::testing::Test {
@@ -22,8 +22,8 @@ protected:
         engine::Debug::ResetForTests();
         engine::Player::ResetForTests();
         engine::Input::ResetForTests();
-        HallFramework::HostSeams::ResetForTests();
         HallFramework::Main::ResetForTests();
+        InstallServices();
         engine::Application::set_persistentDataPath(tmp.str());
         HallFramework::Util::RecomputePaths();
         logId = engine::Debug::AddMainThreadHandler(
@@ -33,9 +33,11 @@ protected:
         HallFramework::HostLogFile::Stop();
         engine::Player::ResetForTests();
         HallFramework::Main::ResetForTests();
-        HallFramework::HostSeams::ResetForTests();
+        HallFramework::UninstallHostServicesForTests();
         engine::Debug::ResetForTests();
     }
+    // Installs `services` as they stand; tests change entries first.
+    void InstallServices() { HallFramework::InstallHostServices(services); }
     HallFramework::Main* MakeMain() {
         hostObject = engine::GameObject::Create("Main");
         return hostObject->AddComponent<HallFramework::Main>();
@@ -44,6 +46,7 @@ protected:
         for (int i = 0; i < n; ++i) engine::Player::Current().Step(dt);
     }
 
+    HallFramework::HostServices services = InertHostServices();
     TempDir tmp;
     std::shared_ptr<engine::GameObject> hostObject;
     std::vector<std::string> log;

@@ -3,24 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/graphic.h"
-#include "framework/ui_seams.h"
 #include "host_fixture.h"
 
 using hall::Launch;
-using HallFramework::HostSeams;
 using HallFramework::Main;
 
 namespace {
 
-struct FakeGraphic : engine::Behaviour {
-    float fadedOver = -1;
-};
 struct FakeAnimator : engine::Behaviour {};
 
 class LaunchTest : public HostFixture {
 protected:
     void TearDown() override {
-        Launch::crossFadeGraphic = {};
         Launch::isAnimator = {};
         HostFixture::TearDown();
     }
@@ -28,13 +22,9 @@ protected:
 
 TEST_F(LaunchTest, SplashFrameThenHostObjectsThenFade) {
     std::vector<std::string> calls;
-    HostSeams::clientInit = [&] { calls.push_back("Client.Init"); };
-    HostSeams::gameManagerStart = [&] { calls.push_back("GameManager.Start"); };
-    Launch::crossFadeGraphic = [](engine::Component& c, float seconds) {
-        auto* g = dynamic_cast<FakeGraphic*>(&c);
-        if (g) g->fadedOver = seconds;
-        return g != nullptr;
-    };
+    services.platform.clientInit = [&] { calls.push_back("Client.Init"); };
+    services.loader.gameManagerStart = [&] { calls.push_back("GameManager.Start"); };
+    InstallServices();
     Launch::isAnimator = [](engine::Component& c) { return dynamic_cast<FakeAnimator*>(&c) != nullptr; };
 
     auto mainObject = engine::GameObject::Create("Main");
@@ -45,7 +35,7 @@ TEST_F(LaunchTest, SplashFrameThenHostObjectsThenFade) {
     auto pic = engine::GameObject::Create("MainPic");
     pic->SetActive(false);
     auto bg = engine::GameObject::Create("FadeBg");
-    auto* graphic = bg->AddComponent<FakeGraphic>();
+    auto* graphic = bg->AddComponent<engine::ui::Graphic>();
     auto animated = engine::GameObject::Create("Glow");
     animated->transform()->SetParent(bg->transform());
     animated->AddComponent<FakeAnimator>();
@@ -65,7 +55,7 @@ TEST_F(LaunchTest, SplashFrameThenHostObjectsThenFade) {
     EXPECT_TRUE(mainObject->activeSelf());
     EXPECT_TRUE(manager->activeSelf());
     EXPECT_TRUE(Main::Inst);
-    EXPECT_FLOAT_EQ(graphic->fadedOver, 1.5f);
+    EXPECT_FLOAT_EQ(graphic->canvasRendererColor().a, 1);  // the fade starts at the splash frame's end
     EXPECT_FALSE(animated->activeSelf());
     EXPECT_TRUE(calls.empty());
 
@@ -73,8 +63,7 @@ TEST_F(LaunchTest, SplashFrameThenHostObjectsThenFade) {
     EXPECT_EQ(calls, (std::vector<std::string>{"Client.Init", "GameManager.Start"}));
 }
 
-TEST_F(LaunchTest, UiSeamFadesTheBackgroundsGraphicsOnUnscaledTime) {
-    hall::RegisterUiSeams();
+TEST_F(LaunchTest, TheBackgroundsGraphicsFadeOnUnscaledTime) {
     auto bg = engine::GameObject::Create("FadeBg");
     auto* graphic = bg->AddComponent<engine::ui::Graphic>();
     auto launchObject = engine::GameObject::Create("Launch");
@@ -84,8 +73,6 @@ TEST_F(LaunchTest, UiSeamFadesTheBackgroundsGraphicsOnUnscaledTime) {
     EXPECT_FLOAT_EQ(graphic->canvasRendererColor().a, 1);
     engine::Player::Current().Step(0.75f);
     EXPECT_NEAR(graphic->canvasRendererColor().a, 0.5f, 1e-5f);
-    engine::Component* transform = bg->transform();
-    EXPECT_FALSE(Launch::crossFadeGraphic(*transform, 1.5f));
 }
 
 TEST_F(LaunchTest, MissingFieldsAreSkipped) {

@@ -7,7 +7,6 @@
 
 #include "host_fixture.h"
 
-using HallFramework::HostSeams;
 using HallFramework::Main;
 using HallFramework::RoutineCommand;
 
@@ -17,17 +16,17 @@ class MainHostTest : public HostFixture {};
 
 TEST_F(MainHostTest, CreationPublishesInstAndStartRunsBridgeThenLoader) {
     std::vector<std::string> calls;
-    HostSeams::clientInit = [&] { calls.push_back("Client.Init"); };
-    HostSeams::gameManagerStart = [&] { calls.push_back("GameManager.Start"); };
-    HostSeams::httpPackageSetup = [&] { calls.push_back("http"); };
+    services.platform.clientInit = [&] { calls.push_back("Client.Init"); };
+    services.loader.gameManagerStart = [&] { calls.push_back("GameManager.Start"); };
+    InstallServices();
     Main* main = MakeMain();
     EXPECT_EQ(Main::Inst.get(), main);
     EXPECT_TRUE(hostObject->isDontDestroyOnLoad());
-    EXPECT_EQ(calls, (std::vector<std::string>{"http"}));
+    EXPECT_TRUE(calls.empty());
     Frames(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"http", "Client.Init", "GameManager.Start"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"Client.Init", "GameManager.Start"}));
     Frames(3);
-    EXPECT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls.size(), 2u);
     EXPECT_TRUE(HallFramework::Util::HasFile(HallFramework::Util::logPath()));
 }
 
@@ -36,7 +35,8 @@ TEST_F(MainHostTest, ActionsFromOtherThreadsRunOnTheMainThreadInQueueOrder) {
     Frames(1);
     std::vector<int> order;
     std::vector<std::thread::id> threads;
-    HostSeams::dealMessage = [&] { order.push_back(0); };
+    services.loader.dealMessage = [&] { order.push_back(0); };
+    InstallServices();
     std::thread worker([&] {
         for (int i = 1; i <= 50; ++i)
             Main::PendingAction([&, i] {
@@ -168,12 +168,14 @@ TEST_F(MainHostTest, RoutineCommandWithoutOnCompleteEndsQuietly) {
                              [](const std::string& l) { return l.find("exception") != std::string::npos; }));
 }
 
-TEST_F(MainHostTest, BackKeyRaisesOnlyOnceScriptsRunAndTheHubIsSet) {
-    MakeMain();
-    Frames(1);
+TEST_F(MainHostTest, BackKeyRaisesOnlyOnceScriptsRun) {
     bool started = false;
     int raised = 0;
-    HostSeams::scriptsStarted = [&] { return started; };
+    services.scripts.scriptsStarted = [&] { return started; };
+    services.scripts.raiseMenuBack = [&] { ++raised; };
+    InstallServices();
+    MakeMain();
+    Frames(1);
     auto release = [&] {
         engine::Input::InjectKey(engine::KeyCode::Escape, true);
         Frames(1);
@@ -181,25 +183,44 @@ TEST_F(MainHostTest, BackKeyRaisesOnlyOnceScriptsRunAndTheHubIsSet) {
         Frames(1);
     };
     release();  // before the scripts started
+    EXPECT_EQ(raised, 0);
     started = true;
-    release();  // hub unassigned
-    HostSeams::raiseMenuBack = [&] { ++raised; };
     release();
     EXPECT_EQ(raised, 1);
 }
 
-TEST_F(MainHostTest, EnvironmentCheckGatesTheStartUpAndPauseRaisesHubs) {
+TEST_F(MainHostTest, PauseAndResumeRaiseTheHubs) {
     std::vector<std::string> calls;
-    HostSeams::raisePause = [&] { calls.push_back("pause"); };
-    HostSeams::raiseResume = [&] { calls.push_back("resume"); };
+    services.scripts.raisePause = [&] { calls.push_back("pause"); };
+    services.scripts.raiseResume = [&] { calls.push_back("resume"); };
+    InstallServices();
     MakeMain();
     Frames(1);
     engine::Player::Current().SendApplicationPause(true);
     engine::Player::Current().SendApplicationPause(false);
     EXPECT_EQ(calls, (std::vector<std::string>{"pause", "resume"}));
-    // Without a loader in the build the start-up says where it ended.
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
-                            [](const std::string& l) { return l.find("archive loader") != std::string::npos; }));
+}
+
+TEST_F(MainHostTest, IncompleteServicesAreRefusedAtInstallationNamingWhatIsMissing) {
+    HallFramework::UninstallHostServicesForTests();
+    EXPECT_THROW(HallFramework::Services(), std::logic_error);
+    HallFramework::HostServices partial = InertHostServices();
+    partial.platform.clientInit = nullptr;
+    partial.scripts.raiseMenuBack = nullptr;
+    try {
+        HallFramework::InstallHostServices(partial);
+        FAIL() << "incomplete services were installed";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("platform.clientInit, scripts.raiseMenuBack"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_THROW(HallFramework::Services(), std::logic_error);  // nothing was installed
+    // Main reaches the services in its first frame, so a run without them fails there, loudly.
+    MakeMain();
+    Frames(1);
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+        return l.find("the host services are not installed") != std::string::npos;
+    }));
 }
 
 TEST_F(MainHostTest, AddComponentGoesOnMainsObject) {

@@ -29,7 +29,7 @@ protected:
         engine::Player::ResetForTests();
         hall::LuaBinder::ResetForTests();
         HallFramework::TALMOREX_MessageCenter::ResetForTests();
-        hall::RegisterScriptHostSeams();
+        hall::ConnectLoaderToScriptHost();
         hall::RegisterLoaderBindings();
         IO::RegisterScriptClasses();
         state = std::make_unique<lua::State>();

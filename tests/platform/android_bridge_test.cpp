@@ -220,7 +220,7 @@ std::vector<ForwardCase> ForwardCases() {
 TEST_F(AndroidBridge, EveryOperationReachesTheActivityWithItsNameAndSignature) {
     engine::Application::set_platform(engine::RuntimePlatform::Android);
     MakeBridge();
-    hall::RegisterPlatformSeams();
+    InstallPlatformServices();
     std::set<std::string> reached;
     for (const auto& c : ForwardCases()) {
         SCOPED_TRACE(c.operation);

@@ -17,11 +17,11 @@
 #include "engine/device/fake_permission.h"
 #include "engine/device/java_interop.h"
 #include "engine/device/native_message.h"
-#include "framework/host_seams.h"
 #include "platform/android_sdk_manager.h"
 #include "platform/client.h"
 #include "platform/pay_management.h"
 #include "scripting/notification_hubs.h"
+#include "tests/framework/inert_host_services.h"
 
 namespace platform_test {
 
@@ -29,6 +29,13 @@ struct LogLine {
     engine::LogType type;
     std::string message;
 };
+
+// The host services with this library's platform part; the rest do nothing.
+inline void InstallPlatformServices() {
+    HallFramework::HostServices services = InertHostServices();
+    services.platform = hall::PlatformHostServices();
+    HallFramework::InstallHostServices(services);
+}
 
 class BridgeFixture : public ::testing::Test {
 protected:
@@ -42,7 +49,6 @@ protected:
         hall::AndroidSDKManager::ResetForTests();
         hall::TALMOREX_NotificationToLua::ResetForTests();
         hall::PayManagement::ResetForTests();
-        HallFramework::HostSeams::ResetForTests();
         hall::RegisterPlatformTypes();
         logId =
             engine::Debug::AddMainThreadHandler([this](const std::string& m, const std::string&, engine::LogType t) {
@@ -60,6 +66,7 @@ protected:
         hall::AndroidSDKManager::ResetForTests();
         hall::TALMOREX_NotificationToLua::ResetForTests();
         hall::PayManagement::ResetForTests();
+        HallFramework::UninstallHostServicesForTests();
         engine::Permission::ResetForTests();
         engine::SetCurrentActivity(nullptr);
         activity.reset();

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge_fixture.h"
 #include "engine/core/game_object.h"
 #include "engine/core/player.h"
 #include "engine/device/activity.h"
 #include "engine/device/clipboard.h"
 #include "engine/device/fake_activity.h"
-#include "framework/host_seams.h"
 #include "framework/util.h"
 #include "platform/android_sdk_manager.h"
 #include "scripting/notification_hubs.h"
@@ -23,7 +23,7 @@ protected:
         engine::Player::ResetForTests();
         AndroidSDKManager::ResetForTests();
         hall::TALMOREX_NotificationToLua::ResetForTests();
-        HallFramework::HostSeams::ResetForTests();
+        platform_test::InstallPlatformServices();
         engine::JavaRuntime::ResetForTests();
         fake = std::make_shared<engine::FakeActivity>();
         fake->Answer("copy2Clipboard", "(Ljava/lang/String;)V");
@@ -33,6 +33,7 @@ protected:
         AndroidSDKManager::ResetForTests();
         engine::JavaRuntime::ResetForTests();
         engine::Player::ResetForTests();
+        HallFramework::UninstallHostServicesForTests();
     }
     AndroidSDKManager* MakeBridge() {
         bridgeObject = engine::GameObject::Create("GameManager");
@@ -50,7 +51,6 @@ TEST_F(ClientTest, InitTakesTheRunningActivityAndCopyReachesIt) {
     EXPECT_EQ(AndroidSDKManager::m_JavaActivity.peer(), fake);
     EXPECT_EQ(engine::JavaRuntime::LiveHandles(), handlesBefore + 1);  // the class handle was released
 
-    hall::RegisterPlatformSeams();
     HallFramework::Util::CopyToClipboard("invite code 42");
     auto calls = fake->CallsOf("copy2Clipboard");
     ASSERT_EQ(calls.size(), 1u);
@@ -78,7 +78,6 @@ TEST_F(ClientTest, PermissionAnswersMapToCodesAndASecondInitReplacesTheSet) {
 TEST_F(ClientTest, FailuresComeBackAsErrorsOfTheCall) {
     // No bridge in the scene.
     EXPECT_THROW(Client::Init(), engine::ScriptError);
-    hall::RegisterPlatformSeams();
     EXPECT_THROW(HallFramework::Util::CopyToClipboard("x"), engine::ScriptError);
 
     MakeBridge();
@@ -99,7 +98,6 @@ TEST_F(ClientTest, DesktopActivityCopiesToTheClipboard) {
     engine::JavaRuntime::ResetForTests();  // back to the desktop activity
     MakeBridge();
     Client::Init();
-    hall::RegisterPlatformSeams();
     HallFramework::Util::CopyToClipboard("复制");
     EXPECT_EQ(engine::Clipboard::GetText(), "复制");
 }

@@ -21,7 +21,8 @@ protected:
         engine::Application::set_platform(engine::RuntimePlatform::Android);
         hall::LuaBinder::ResetForTests();
         hall::RegisterLoaderBindings();
-        hall::RegisterPlatformSeams();
+        InstallPlatformServices();
+        hall::AddPlatformScriptClasses();
         state = std::make_unique<lua::State>();
         hall::LuaBinder::Bind(*state);
         state->Start();

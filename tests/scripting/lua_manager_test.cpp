@@ -13,13 +13,14 @@
 #include "engine/core/player.h"
 #include "framework/app_const.h"
 #include "framework/host_options.h"
-#include "framework/host_seams.h"
 #include "framework/main_host.h"
 #include "framework/util.h"
 #include "scripting/delegate_types.h"
+#include "scripting/loader_bindings.h"
 #include "scripting/lua_binder.h"
 #include "scripting/lua_loader.h"
 #include "scripting/lua_manager.h"
+#include "tests/framework/inert_host_services.h"
 
 namespace fs = std::filesystem;
 using HallFramework::LuaManager;
@@ -50,7 +51,9 @@ protected:
         LuaManager::ResetForTests();
         hall::LuaBinder::ResetForTests();
         hall::TALMOREX_LuaLoader::ResetForTests();
-        HallFramework::HostSeams::ResetForTests();
+        HallFramework::HostServices services = InertHostServices();
+        services.scripts = hall::ScriptHostServices();
+        HallFramework::InstallHostServices(services);
         dir = fs::temp_directory_path() / ("lua_manager_" + std::to_string(::getpid()) +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir / "lua");
@@ -75,6 +78,7 @@ protected:
         TestHub::OnPause = nullptr;
         mainObject.reset();
         engine::Player::ResetForTests();
+        HallFramework::UninstallHostServicesForTests();
         fs::remove_all(dir);
     }
     void Write(const fs::path& p, const std::string& text) {
@@ -118,7 +122,7 @@ TEST_F(ScriptHost, UnpackedStartRunsTheEntryModuleAndAttachesTheLooper) {
     EXPECT_EQ(Count("Register lua type cost time: "), 1);
     m->InitStart(*mainHost);
     EXPECT_TRUE(LuaManager::isStartOk);
-    EXPECT_TRUE(HallFramework::HostSeams::scriptsStarted());
+    EXPECT_TRUE(HallFramework::Services().scripts.scriptsStarted());
     EXPECT_EQ(Eval(m, "result = tostring(inited) .. ' ' .. started .. ' ' .. table.concat(loaded, ',')"),
               "true lobby ui.Lobby");
     ASSERT_NE(mainObject->GetComponent<lua::LuaLooper>(), nullptr);
@@ -172,9 +176,10 @@ TEST_F(ScriptHost, CallsByDottedName) {
     EXPECT_TRUE(LuaManager::GetFunction("Game.Rules.Score").IsAlive());
     EXPECT_TRUE(m->GetTable("Game.Rules").IsAlive());
     EXPECT_FALSE(m->GetTable("Game.n").IsAlive());
-    // The framework reaches scripts through its seam.
-    auto viaSeam = HallFramework::HostSeams::callScriptFunction("Game.Rules.Score", {std::any(2), std::any(3)});
-    EXPECT_EQ(std::any_cast<double>(viaSeam.at(0)), 6.0);
+    // The framework reaches scripts through its services.
+    auto viaServices = HallFramework::Util::CallMethod("Game.Rules", "Score", {std::any(2), std::any(3)});
+    ASSERT_TRUE(viaServices);
+    EXPECT_EQ(std::any_cast<double>(viaServices->at(0)), 6.0);
 
     Write(dir / "lua" / "extra.lua", "extraRan = true");
     m->lua->AddSearchPath((dir / "lua").string());

@@ -14,7 +14,6 @@
 #include "engine/core/main_thread.h"
 #include "engine/core/player.h"
 #include "framework/app_const.h"
-#include "framework/host_seams.h"
 #include "framework/message_center.h"
 #include "framework/resource_manager.h"
 #include "scripting/loader_bindings.h"
@@ -37,7 +36,6 @@ TEST(LoaderScripts, MessageCentreLoaderAndRegistryAnswerScripts) {
     LuaManager::ResetForTests();
     hall::LuaBinder::ResetForTests();
     hall::TALMOREX_LuaLoader::ResetForTests();
-    HallFramework::HostSeams::ResetForTests();
     HallFramework::TALMOREX_MessageCenter::ResetForTests();
     const fs::path dir = fs::temp_directory_path() / ("mc_script_" + std::to_string(::getpid()));
     fs::create_directories(dir / "lua");

@@ -8,8 +8,7 @@
 #include "engine/core/main_thread.h"
 #include "engine/core/player.h"
 #include "engine/core/screen.h"
-#include "framework/host_seams.h"
-#include "framework/loader_seams.h"
+#include "framework/loader_services.h"
 #include "framework/message_center.h"
 #include "scripting/loader_bindings.h"
 #include "scripting/support_screen_rotate.h"
@@ -30,27 +29,26 @@ protected:
         engine::Input::ResetForTests();
         TALMOREX_NotificationToLua::ResetForTests();
         HallFramework::TALMOREX_MessageCenter::ResetForTests();
-        HallFramework::HostSeams::ResetForTests();
-        HallFramework::RegisterLoaderSeams();
-        hall::RegisterScriptHostSeams();
+        hall::ConnectLoaderToScriptHost();
     }
     void TearDown() override {
         TALMOREX_NotificationToLua::ResetForTests();
         HallFramework::TALMOREX_MessageCenter::ResetForTests();
-        HallFramework::HostSeams::ResetForTests();
     }
+    HallFramework::ScriptServices scripts = hall::ScriptHostServices();
+    HallFramework::LoaderServices loader = HallFramework::LoaderHostServices();
 };
 
 }  // namespace
 
 TEST_F(HubTest, HostRaisersReachOnlyAssignedFields) {
-    HallFramework::HostSeams::raisePause();  // nobody listens: nothing happens
+    scripts.raisePause();  // nobody listens: nothing happens
     int pauses = 0, resumes = 0;
     TALMOREX_NotificationToLua::OnPause = TALMOREX_NotificationToLua::DelegateOnPause([&] { ++pauses; });
     TALMOREX_NotificationToLua::OnResume += TALMOREX_NotificationToLua::DelegateOnResume([&] { ++resumes; });
-    HallFramework::HostSeams::raisePause();
-    HallFramework::HostSeams::raiseResume();
-    HallFramework::HostSeams::raiseMenuBack();
+    scripts.raisePause();
+    scripts.raiseResume();
+    scripts.raiseMenuBack();
     EXPECT_EQ(pauses, 1);
     EXPECT_EQ(resumes, 1);
 
@@ -65,12 +63,12 @@ TEST_F(HubTest, HostRaisersReachOnlyAssignedFields) {
 TEST_F(HubTest, SocketMessagesWaitForTheScriptsHandler) {
     using HallFramework::TALMOREX_MessageCenter;
     TALMOREX_MessageCenter::Post("Socket", {std::string("early")});
-    HallFramework::HostSeams::dealMessage();
+    loader.dealMessage();
     lua::State state;
     state.DoString("got = {} function onSocket(name, n) got[#got + 1] = name .. n end");
     TALMOREX_NotificationToLua::OnSocketMessage = state.GetFunction("onSocket");
     TALMOREX_MessageCenter::Post("Socket", {std::string("a"), 1});
-    HallFramework::HostSeams::dealMessage();
+    loader.dealMessage();
     state.DoString("assert(#got == 1 and got[1] == 'a1', 'early message dropped, the next one bound')");
     TALMOREX_NotificationToLua::OnSocketMessage = lua::Function();
 }

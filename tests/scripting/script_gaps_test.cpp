@@ -17,7 +17,6 @@
 #include "engine/core/transform.h"
 #include "framework/app_const.h"
 #include "framework/game_manager.h"
-#include "framework/host_seams.h"
 #include "framework/message_center.h"
 #include "framework/resource_manager.h"
 #include "scripting/loader_bindings.h"
@@ -44,7 +43,6 @@ protected:
         LuaManager::ResetForTests();
         hall::LuaBinder::ResetForTests();
         hall::TALMOREX_LuaLoader::ResetForTests();
-        HallFramework::HostSeams::ResetForTests();
         HallFramework::TALMOREX_MessageCenter::ResetForTests();
         HallFramework::TALMOREX_GameManager::ResetForTests();
         hall::BY_NotificationToLua::ResetForTests();

@@ -1,18 +1,22 @@
-#include "framework/loader_seams.h"
+#include "framework/loader_services.h"
 
 #include "engine/assets/asset_bundle.h"
 #include "framework/game_manager.h"
-#include "framework/host_seams.h"
 #include "framework/main_host.h"
 #include "framework/message_center.h"
 #include "framework/registry_asset_resolver.h"
 
 namespace HallFramework {
 
-void RegisterLoaderSeams() {
-    HostSeams::gameManagerStart = [] { TALMOREX_GameManager::Start(); };
-    HostSeams::dealMessage = [] { TALMOREX_MessageCenter::DealMessage(); };
-    HostSeams::unloadUnusedAssets = [] { engine::Resources::UnloadUnusedAssets(); };
+LoaderServices LoaderHostServices() {
+    LoaderServices services;
+    services.gameManagerStart = [] { TALMOREX_GameManager::Start(); };
+    services.dealMessage = [] { TALMOREX_MessageCenter::DealMessage(); };
+    services.unloadUnusedAssets = [] { engine::Resources::UnloadUnusedAssets(); };
+    return services;
+}
+
+void ConnectLoaderToEngine() {
     engine::SetDefaultAssetResolver(&RegistryAssetResolver::Instance());
     TALMOREX_GameManager::routineHost = [](engine::Routine routine) {
         Main* main = Main::Inst.get();

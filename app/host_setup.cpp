@@ -1,0 +1,63 @@
+#include "app/host_setup.h"
+
+#include "devtools/debugger_bindings.h"
+#include "engine/core/application.h"
+#include "engine/ui/ui_types.h"
+#include "framework/game_manager.h"
+#include "framework/host_services.h"
+#include "framework/launch.h"
+#include "framework/loader_services.h"
+#include "mesh/mesh_simplify_binding.h"
+#include "net/script_bindings.h"
+#include "platform/client.h"
+#include "scripting/loader_bindings.h"
+#include "scripting/lua_binder.h"
+#include "ui/ui_registration.h"
+
+namespace app {
+
+namespace {
+bool g_startScriptFailed = false;
+}
+
+void SetUpHost(const Options& options) {
+    // Scene data names these types, so they come before the first scene.
+    hall::RegisterBootTypes();
+    engine::ui::RegisterUiTypes();
+    hall::RegisterPlatformTypes();
+    hall::RegisterScriptHostTypes();
+    hall::RegisterHallUiTypes();
+
+    HallFramework::InstallHostServices({
+        .platform = hall::PlatformHostServices(),
+        .loader = HallFramework::LoaderHostServices(),
+        .scripts = hall::ScriptHostServices(),
+    });
+    HallFramework::ConnectLoaderToEngine();
+    hall::ConnectLoaderToScriptHost();
+    // A start script that fails ends the run once its error is logged: a hall without its scripts
+    // is no hall. --keep-running keeps it up for the developer console.
+    g_startScriptFailed = false;
+    HallFramework::TALMOREX_GameManager::startScripts = [start = HallFramework::TALMOREX_GameManager::startScripts,
+                                                         keep = options.keepRunning] {
+        try {
+            start();
+        } catch (...) {
+            g_startScriptFailed = true;
+            if (!keep) engine::Application::Quit(1);
+            throw;  // the loader logs it
+        }
+    };
+
+    // The script API: each library adds its classes to the binder's steps.
+    hall::AddPlatformScriptClasses();
+    hall::RegisterLoaderBindings();
+    hall::LuaBinder::Add(hall::BindStep::GlobalClasses, hall::RegisterDebuggerBindings);
+    hall::LuaBinder::Add(hall::BindStep::GlobalClasses, Sindrel::RegisterMeshSimplifier);
+    IO::RegisterScriptClasses();
+    hall::RegisterHallUiBindings();
+}
+
+bool StartScriptFailed() { return g_startScriptFailed; }
+
+}  // namespace app
