@@ -1,6 +1,7 @@
 // Hostile peers against sessions driven from scripts: floods, storms and peers that never read. The
 // queues' own counters stay under their caps and frames keep running (counted, not timed).
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "net/session/log_limiter.h"
@@ -130,12 +131,15 @@ TEST_F(HostilePeer, WebSocketLargeMessageFloodKeepsTheReadBacklogUnderItsCap) {
         return true;
     });
     std::size_t most = 0;
-    int frames = 0;
-    for (; frames < 200; ++frames) {
+    // Until the cap is reached and the scripts got messages (a loaded machine is slow to fill
+    // it), then a while longer to see the backlog stays under the cap.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int framesAfter = 0;
+    while (framesAfter < 100 && std::chrono::steady_clock::now() < deadline) {
         Frame();
         if (auto* ws = client->Socket()) most = std::max(most, ws->PendingReadBytes());
+        if (most >= httpws::WebSocket::ReadBacklogMax && EvalInt("pushes") > 0) ++framesAfter;
     }
-    EXPECT_EQ(frames, 200);
     // The cap, plus the message read as it was reached and its copy on the way to the script.
     EXPECT_LE(most, httpws::WebSocket::ReadBacklogMax + 3 * (big.size() + 4));
     EXPECT_GE(most, httpws::WebSocket::ReadBacklogMax);
