@@ -24,6 +24,7 @@
 #include "ui/emoji_material.h"
 #include "ui/emoji_text.h"
 #include "ui/gradient.h"
+#include "ui/non_breaking_space_text.h"
 #include "ui/rich_text.h"
 #include "ui/text_extend.h"
 #include "ui/text_gradient.h"
@@ -157,8 +158,11 @@ TEST_F(RichTextGoldenTest, EmojiTextDrawsItsCodesFromTheEmojiAtlas) {
         "3\t[g]\tgem\t0\t0.5\t0.5\n4\t[m]\tmoon\t0.5\t0.5\t0.5\n";
     auto table = std::make_shared<TextAsset>("emoji", std::vector<std::uint8_t>(rows.begin(), rows.end()));
     auto material = hall::CreateEmojiMaterial(EmojiAtlas());
+    // A font of its own: glyphs it adds to the built-in font's atlas would move the others'.
+    auto font = Font::FromFile("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
     auto emoji = [&](float y, float h, int size, Color colour, const std::string& s) {
         auto* t = Place(canvas->transform(), "Emoji", 10, y, 400, h)->AddComponent<hall::EmojiText>();
+        t->set_font(font);
         t->set_material(material);
         t->set_Emoji(table);
         t->set_fontSize(size);
@@ -204,6 +208,25 @@ TEST_F(RichTextGoldenTest, TextMeshEffects) {
     g->topColor = Color32(120, 220, 255, 255);
     g->bottomColor = Color(0.1f, 0.3f, 0.9f, 1);
     EXPECT_TRUE(golden::MatchesGolden(r.Step(3), "text_mesh_effects"));
+}
+
+// The same words in two narrow boxes: the left wraps at its blanks, the right (no-break spaces)
+// only where a line is full.
+TEST_F(RichTextGoldenTest, NoBreakSpacesKeepWordsTogether) {
+    golden::HeadlessRenderer r(340, 120);
+    REQUIRE_GL(r);
+    Canvas* canvas = NewCanvas(Color(0.95f, 0.95f, 0.92f, 1), 340, 120);
+    for (int k = 0; k < 2; ++k) {
+        GameObject* go = Place(canvas->transform(), "Text", 10.0f + 170 * k, 10, 150, 100);
+        go->AddComponent<Image>()->set_color(Color(0.85f, 0.88f, 0.95f, 1));
+        GameObject* label = Place(go->transform(), "Label", 0, 0, 150, 100);
+        auto* t = label->AddComponent<Text>();
+        t->set_fontSize(20);
+        t->set_color(Color(0.1f, 0.1f, 0.2f, 1));
+        if (k == 1) label->AddComponent<hall::NonBreakingSpaceTextComponent>();
+        t->set_text("Keep all of these words on one line");
+    }
+    EXPECT_TRUE(golden::MatchesGolden(r.Step(3), "text_no_break_spaces"));
 }
 
 TEST_F(RichTextGoldenTest, InputFieldMidEditWithASelection) {
