@@ -154,9 +154,14 @@ void RichText::ParseText() {
         strMask_.clear();
         paramDict_.clear();
         preLoadAssetDic_ = {};
+    } else if (!parsedText_.empty() && parsedRich_ == enableRichText_) {
+        // Usually an edit: only the stretch around the change is matched again.
+        parsedText_ =
+            RichTextParser::Reparse(cut, enableRichText_, parsedText_, strMask_, paramDict_, preLoadAssetDic_);
     } else {
         parsedText_ = RichTextParser::Parse(cut, enableRichText_, strMask_, paramDict_, preLoadAssetDic_);
     }
+    parsedRich_ = enableRichText_;
     PreLoadAsset();
 }
 
