@@ -34,7 +34,7 @@ std::string RichText::text() const { return ToUtf8(text_); }
 
 void RichText::set_text(const std::string& value) {
     // Ill-formed bytes (and encoded surrogates) are drawn as U+FFFD; say so once per text.
-    if (engine::utf8::Sanitize(value) != value)
+    if (!engine::utf8::IsWellFormed(value))
         engine::Debug::LogWarning("RichText: the text is not valid UTF-8; bad bytes are shown as U+FFFD");
     text_ = ToUtf16(value);
     ParseText();
