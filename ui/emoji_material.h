@@ -1,7 +1,7 @@
 #pragma once
 // The material EmojiText draws with: glyphs from the font atlas by the first UV set, as the UI
 // shader draws them, and emoji from an emoji atlas by the cell the text writes into the second
-// UV set. Scenes name the shader in their material files; code builds the material here.
+// UV set. Data finds the shader by its name; code builds the material here.
 #include <memory>
 #include <string_view>
 

@@ -125,7 +125,7 @@ void RegisterHallUiTypes() {
         r.Register<EmojiText>("EmojiText").base<engine::ui::Text>();
         r.Register<InputEmojiFilter>("InputEmojiFilter").base<engine::Behaviour>();
         r.Register<EmojiFilter>("EmojiFilter").base<engine::Behaviour>();
-        // Material files in scenes name the emoji shader.
+        // Materials in scene data find the emoji shader by its name.
         EmojiShader();
     });
 }
