@@ -52,6 +52,7 @@ void RichText::set_tColor(const Color& c) {
 void RichText::set_font(std::shared_ptr<eui::Font> font) {
     font_ = std::move(font);
     if (!glyphsForTests_) glyphs_ = MakeFontGlyphSource(font_);
+    layout_.StartAfresh();
     UpdateLines();
 }
 
@@ -133,6 +134,7 @@ void RichText::SetGlyphSourceForTests(std::unique_ptr<RichTextGlyphSource> sourc
     glyphs_ = std::move(source);
     glyphsForTests_ = glyphs_ != nullptr;
     if (!glyphsForTests_) glyphs_ = MakeFontGlyphSource(font_);
+    layout_.StartAfresh();
 }
 
 engine::Texture* RichText::mainTexture() const {

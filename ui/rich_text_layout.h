@@ -154,6 +154,9 @@ public:
         cut_ = false;
         last_ = {};
     }
+    // The next layout starts from scratch: what it was made from may have changed unseen (a
+    // glyph source replaced by another at the same address).
+    void StartAfresh() { last_ = {}; }
     // How many lines the last layout walked (the rest it kept from the layout before).
     std::size_t linesLaidOut() const { return linesLaidOut_; }
 
