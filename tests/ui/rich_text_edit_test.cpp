@@ -189,6 +189,9 @@ std::vector<Case> Cases() {
     lower.isCustomWidthToNewLine = true;
     lower.customWidthToNewLine = 77;
     cases.push_back({"lower right, outlined, custom width", lower});
+    RichTextLayoutSettings narrow = s;
+    narrow.rectSize = {11, 4000};
+    cases.push_back({"narrower than most characters", narrow});
     RichTextLayoutSettings cut = s;
     cut.rectSize = {90, 120};
     cases.push_back({"truncated", cut});
@@ -205,6 +208,8 @@ TEST(RichTextEdit, EditsParseAndLayOutAsFromScratch) {
         SCOPED_TRACE(c.name);
         std::mt19937 rng(20261230);
         VariedGlyphs glyphs;
+        // Lines walked by the edits against lines there were: the edits do keep lines.
+        std::size_t walked = 0, shown = 0;
         for (int run = 0; run < 6; ++run) {
             Parsed edited;
             RichTextLayout incremental;
@@ -226,8 +231,11 @@ TEST(RichTextEdit, EditsParseAndLayOutAsFromScratch) {
                 RichTextLayout scratch;
                 scratch.UpdateLines(&glyphs, c.settings, fresh.text, fresh.mask, fresh.params, pictures);
                 ASSERT_TRUE(SameLayout(incremental, scratch, c.settings));
+                walked += incremental.linesLaidOut();
+                shown += incremental.lines().size();
             }
         }
+        EXPECT_LT(walked, shown);
     }
 }
 
