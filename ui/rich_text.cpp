@@ -34,7 +34,7 @@ std::string RichText::text() const { return ToUtf8(text_); }
 
 void RichText::set_text(const std::string& value) {
     // Ill-formed bytes (and encoded surrogates) are drawn as U+FFFD; say so once per text.
-    if (engine::utf8::Sanitize(value) != value)
+    if (!engine::utf8::IsWellFormed(value))
         engine::Debug::LogWarning("RichText: the text is not valid UTF-8; bad bytes are shown as U+FFFD");
     text_ = ToUtf16(value);
     ParseText();
@@ -52,6 +52,7 @@ void RichText::set_tColor(const Color& c) {
 void RichText::set_font(std::shared_ptr<eui::Font> font) {
     font_ = std::move(font);
     if (!glyphsForTests_) glyphs_ = MakeFontGlyphSource(font_);
+    layout_.StartAfresh();
     UpdateLines();
 }
 
@@ -133,6 +134,7 @@ void RichText::SetGlyphSourceForTests(std::unique_ptr<RichTextGlyphSource> sourc
     glyphs_ = std::move(source);
     glyphsForTests_ = glyphs_ != nullptr;
     if (!glyphsForTests_) glyphs_ = MakeFontGlyphSource(font_);
+    layout_.StartAfresh();
 }
 
 engine::Texture* RichText::mainTexture() const {
@@ -154,9 +156,14 @@ void RichText::ParseText() {
         strMask_.clear();
         paramDict_.clear();
         preLoadAssetDic_ = {};
+    } else if (!parsedText_.empty() && parsedRich_ == enableRichText_) {
+        // Usually an edit: only the stretch around the change is matched again.
+        parsedText_ =
+            RichTextParser::Reparse(cut, enableRichText_, parsedText_, strMask_, paramDict_, preLoadAssetDic_);
     } else {
         parsedText_ = RichTextParser::Parse(cut, enableRichText_, strMask_, paramDict_, preLoadAssetDic_);
     }
+    parsedRich_ = enableRichText_;
     PreLoadAsset();
 }
 

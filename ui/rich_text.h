@@ -146,6 +146,7 @@ private:
     StringDelegate onLinkClick_;
 
     std::u16string parsedText_;
+    bool parsedRich_ = true;  // the switch parsedText_ was parsed with
     RichTextParser::Mask strMask_;
     RichTextParser::ParamMap paramDict_;
     RichTextPreloadList preLoadAssetDic_;

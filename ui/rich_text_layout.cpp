@@ -44,6 +44,8 @@ public:
         if (!font_->GetCharacterInfo(c, info, size, style)) info = {};
     }
 
+    std::uint64_t generation() const override { return font_->atlasGeneration(); }
+
 private:
     std::shared_ptr<engine::ui::Font> font_;
 };
@@ -111,7 +113,7 @@ class LayoutPass {
 public:
     LayoutPass(RichTextGlyphSource& glyphs, const RichTextLayoutSettings& s, std::u16string_view text,
                const P::Mask& mask, const P::ParamMap& params, const RichTextLayout::AssetTable& assets,
-               std::vector<RichTextLineData>& lines, float& preferredWidth)
+               std::vector<RichTextLineData>& lines, std::vector<RichTextLineStart>& starts, float& preferredWidth)
         : glyphs_(glyphs),
           s_(s),
           text_(text),
@@ -119,6 +121,7 @@ public:
           params_(params),
           assets_(assets),
           lines_(lines),
+          starts_(starts),
           preferredWidth_(preferredWidth) {
         fontSize_ = s.fontSize;
         sclr_ = eclr_ = base_ = s.tColor.ToColor();
@@ -136,15 +139,45 @@ public:
         wireUvMax_ = {hi.x - qx, hi.y - qy};
     }
 
-    // Returns totalHeight.
-    float Run() {
+    // The old lines a walk may take again once it is back in step with them: their starts are
+    // at `shift` units from the new text's, valid from `sameFrom` on (the text and codes from
+    // there to the end are the old ones).
+    struct Reuse {
+        std::vector<RichTextLineData>& lines;
+        std::vector<RichTextLineStart>& starts;
+        std::size_t sameFrom = 0;
+        std::ptrdiff_t shift = 0;
+        float totalHeight = 0;
+        bool cut = false;
+        std::size_t next = 0;
+    };
+    struct Result {
+        float totalHeight = 0;
+        bool cut = false;
+        // Index of the first line taken from the old layout (lines_.size() when none was).
+        std::size_t keptFrom = 0;
+    };
+
+    // Walks from the start of the text, or from a line start recorded by an earlier walk.
+    Result Run(const RichTextLineStart* resume, Reuse* reuse) {
         const std::size_t n = text_.size();
-        if (n == 0) return 0;
+        Result result;
+        if (n == 0) return result;
+        std::size_t from = 0;
+        if (resume) {
+            Restore(*resume);
+            from = resume->i;
+        } else {
+            starts_.push_back(Snapshot(0));
+        }
         OpenLine();
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = from; i < n; ++i) {
             const std::int32_t entry = mask_[i];
             const int code = P::CodeOf(entry), length = P::LengthOf(entry);
-            if (code != 0 && code != P::RICHTEXT_RES_PATH_BASE && Handle(code, static_cast<std::int32_t>(i))) {
+            // A resumed walk starts on the character whose break opened the line.
+            const bool resumed = resume && i == from;
+            if (!resumed && code != 0 && code != P::RICHTEXT_RES_PATH_BASE &&
+                Handle(code, static_cast<std::int32_t>(i))) {
                 i += static_cast<std::size_t>(std::max(length - 1, 0));
                 continue;
             }
@@ -156,17 +189,22 @@ public:
             glyphs_.GetCharacterInfo(c, fontSize_, style, info);
             std::optional<RichTextAssetData> asset;
             if (code == P::RICHTEXT_RES_PATH_BASE) asset = MeasurePicture(static_cast<std::int32_t>(i));
-            bool blank = false;
-            if (asset) {
-                charW_ = asset->width;
-            } else {
-                blank = c == U' ' || c == U'\t';
-                charW_ = static_cast<float>(info.advance);
+            const bool blank = !asset && (c == U' ' || c == U'\t');
+            if (!resumed) {
+                charW_ = asset ? asset->width : static_cast<float>(info.advance);
+                advanceX_ = charW_ + s_.offCharX;
+                offcharX_ = s_.offCharX;
+                totalWidth_ += advanceX_;
+                const Break b = NewLine(c, i, n);
+                if (b == Break::Cut) {
+                    result.cut = true;
+                    break;
+                }
+                if (b == Break::Opened) {
+                    starts_.push_back(Snapshot(i));
+                    if (reuse && TakeOldLines(*reuse, result)) return result;
+                }
             }
-            advanceX_ = charW_ + s_.offCharX;
-            offcharX_ = s_.offCharX;
-            totalWidth_ += advanceX_;
-            if (NewLine(c, i, n)) break;
             if (asset) {
                 line_.AddAssetData(std::move(*asset), charX_);
                 i += static_cast<std::size_t>(std::max(length - 1, 0));
@@ -177,13 +215,84 @@ public:
             charX_ += charW_ + offcharX_;
             if (!asset) i += static_cast<std::size_t>(units - 1);
         }
-        return totalHeight_;
+        result.totalHeight = totalHeight_;
+        result.keptFrom = lines_.size();
+        return result;
     }
 
 private:
+    enum class Break { None, Opened, Last, Cut };
+
     void OpenLine() {
         line_ = RichTextLineData{};
         line_.height = s_.lineHeght;
+    }
+
+    RichTextLineStart Snapshot(std::size_t i) const {
+        RichTextLineStart st;
+        st.i = i;
+        st.totalWidth = totalWidth_;
+        st.totalHeight = totalHeight_;
+        st.charW = charW_;
+        st.advanceX = advanceX_;
+        st.offcharX = offcharX_;
+        st.fontStyle = fontStyle_;
+        st.fontSize = fontSize_;
+        st.sclr = sclr_;
+        st.eclr = eclr_;
+        st.underWire = underWire_;
+        st.deleteWire = deleteWire_;
+        st.link = link_;
+        st.preferredWidth = preferredWidth_;
+        return st;
+    }
+
+    void Restore(const RichTextLineStart& st) {
+        totalWidth_ = st.totalWidth;
+        totalHeight_ = st.totalHeight;
+        charW_ = st.charW;
+        advanceX_ = st.advanceX;
+        offcharX_ = st.offcharX;
+        fontStyle_ = st.fontStyle;
+        fontSize_ = st.fontSize;
+        sclr_ = st.sclr;
+        eclr_ = st.eclr;
+        underWire_ = st.underWire;
+        deleteWire_ = st.deleteWire;
+        link_ = st.link;
+        preferredWidth_ = st.preferredWidth;
+        charX_ = 0;
+    }
+
+    // At the line start just recorded: when the old layout had a line start at the same place
+    // of the unchanged text in the same state, every line from there is the old one.
+    bool TakeOldLines(Reuse& reuse, Result& result) {
+        const RichTextLineStart& now = starts_.back();
+        if (now.i < reuse.sameFrom) return false;
+        const auto oldAt = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(now.i) - reuse.shift);
+        while (reuse.next < reuse.starts.size() && reuse.starts[reuse.next].i < oldAt) ++reuse.next;
+        if (reuse.next >= reuse.starts.size()) return false;
+        const RichTextLineStart& old = reuse.starts[reuse.next];
+        if (old.i != oldAt || !old.SameWalk(now)) return false;
+        const std::size_t k = reuse.next;
+        result.keptFrom = lines_.size();
+        auto takeStart = [&](std::size_t at) {
+            RichTextLineStart st = std::move(reuse.starts[at]);
+            st.i = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(st.i) + reuse.shift);
+            // The widest line before it is this layout's, not the old one's.
+            st.preferredWidth = preferredWidth_;
+            starts_.push_back(std::move(st));
+        };
+        for (std::size_t at = k; at < reuse.lines.size(); ++at) {
+            if (at > k) takeStart(at);
+            preferredWidth_ = std::max(preferredWidth_, reuse.lines[at].width);
+            lines_.push_back(std::move(reuse.lines[at]));
+        }
+        // The start of the line the old layout was cut at.
+        for (std::size_t at = std::max(k + 1, reuse.lines.size()); at < reuse.starts.size(); ++at) takeStart(at);
+        result.totalHeight = reuse.totalHeight;
+        result.cut = reuse.cut;
+        return true;
     }
 
     std::optional<std::u16string_view> Param(std::int32_t i) const {
@@ -320,11 +429,10 @@ private:
         return a;
     }
 
-    // Breaks the line before the character when it is a line feed or reaches the wrap width;
-    // true when the text is cut vertically there.
-    bool NewLine(char32_t c, std::size_t i, std::size_t n) {
+    // Breaks the line before the character when it is a line feed or reaches the wrap width.
+    Break NewLine(char32_t c, std::size_t i, std::size_t n) {
         const bool feed = c == U'\n';
-        if (!feed && !(s_.horizontalOverflow == 0 && totalWidth_ - s_.offCharX >= wrapWidth_)) return false;
+        if (!feed && !(s_.horizontalOverflow == 0 && totalWidth_ - s_.offCharX >= wrapWidth_)) return Break::None;
         line_.width = std::max(totalWidth_ - advanceX_ - s_.offCharX, 0.0f);
         const float end = charX_ - s_.offCharX;
         if (underWire_) {
@@ -344,7 +452,7 @@ private:
             link_ = std::move(next);
         }
         totalHeight_ += line_.height;
-        if (s_.verticalOverflow == 0 && totalHeight_ > s_.rectSize.y) return true;
+        if (s_.verticalOverflow == 0 && totalHeight_ > s_.rectSize.y) return Break::Cut;
         totalHeight_ += s_.lineSpacing;
         preferredWidth_ = std::max(preferredWidth_, line_.width);
         charX_ = 0;
@@ -356,8 +464,9 @@ private:
             totalWidth_ = advanceX_;
         }
         lines_.push_back(std::move(line_));
-        if (i + 1 < n) OpenLine();
-        return false;
+        if (i + 1 >= n) return Break::Last;
+        OpenLine();
+        return Break::Opened;
     }
 
     RichTextGlyphSource& glyphs_;
@@ -367,6 +476,7 @@ private:
     const P::ParamMap& params_;
     const RichTextLayout::AssetTable& assets_;
     std::vector<RichTextLineData>& lines_;
+    std::vector<RichTextLineStart>& starts_;
     float& preferredWidth_;
 
     RichTextLineData line_;
@@ -449,24 +559,132 @@ void RichTextLineData::OnFinish() {
     }
 }
 
-bool RichTextLayout::UpdateLines(RichTextGlyphSource* glyphs, const RichTextLayoutSettings& settings,
-                                 std::u16string_view text, const P::Mask& mask, const P::ParamMap& params,
-                                 const AssetTable& assets) {
-    Clear();
-    if (!glyphs) return false;
-    // A code array that does not cover the text (never from the parser) is read as no tags.
-    static const P::Mask kNone;
-    const P::Mask& codes = mask.size() >= text.size() ? mask : kNone;
-    std::vector<std::int32_t> zeros;
-    if (&codes == &kNone) zeros.assign(text.size(), 0);
-    LayoutPass pass(*glyphs, settings, text, zeros.empty() ? codes : zeros, params, assets, lines_, preferredWidth_);
-    const float totalHeight = pass.Run();
-    preferredHeight_ = std::max(totalHeight - settings.lineSpacing, 0.0f);
-    Align(settings);
+namespace {
+
+// Pictures that measure and draw alike: the same sprite texture, rectangle and size.
+bool SameAssets(const RichTextLayout::AssetTable& a, const RichTextLayout::AssetTable& b) {
+    if (a.size() != b.size()) return false;
+    for (const auto& [key, x] : a) {
+        auto it = b.find(key);
+        if (it == b.end()) return false;
+        const RichTextAssetData& y = it->second;
+        if (x.width != y.width || x.height != y.height || (x.obj == nullptr) != (y.obj == nullptr)) return false;
+        if (x.obj && (x.obj->texture() != y.obj->texture() || !(x.obj->rect() == y.obj->rect()))) return false;
+    }
     return true;
 }
 
-void RichTextLayout::Align(const RichTextLayoutSettings& s) {
+// Kept lines show the pictures of this parse (the same pictures, perhaps other sprite objects).
+void TakePictures(RichTextLineData& line, const RichTextLayout::AssetTable& assets) {
+    for (RichTextAssetData& a : line.assetDatas) {
+        auto it = assets.find(a.assetPath);
+        if (it != assets.end()) a.obj = it->second.obj;
+    }
+}
+
+}  // namespace
+
+bool RichTextLayout::UpdateLines(RichTextGlyphSource* glyphs, const RichTextLayoutSettings& settings,
+                                 std::u16string_view text, const P::Mask& mask, const P::ParamMap& params,
+                                 const AssetTable& assets) {
+    if (!glyphs) {
+        Clear();
+        return false;
+    }
+    // A code array that does not cover the text (never from the parser) is read as no tags.
+    std::vector<std::int32_t> zeros;
+    if (mask.size() < text.size()) zeros.assign(text.size(), 0);
+    const P::Mask& codes = zeros.empty() ? mask : zeros;
+    if (!LayOutEdit(*glyphs, settings, text, codes, params, assets))
+        LayOut(*glyphs, settings, text, codes, params, assets);
+    last_.glyphs = glyphs;
+    last_.generation = glyphs->generation();
+    last_.settings = settings;
+    last_.text.assign(text);
+    last_.mask.assign(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(text.size()));
+    last_.assets = assets;
+    return true;
+}
+
+void RichTextLayout::LayOut(RichTextGlyphSource& glyphs, const RichTextLayoutSettings& settings,
+                            std::u16string_view text, const P::Mask& mask, const P::ParamMap& params,
+                            const AssetTable& assets) {
+    Clear();
+    LayoutPass pass(glyphs, settings, text, mask, params, assets, lines_, starts_, preferredWidth_);
+    const auto result = pass.Run(nullptr, nullptr);
+    totalHeight_ = result.totalHeight;
+    cut_ = result.cut;
+    preferredHeight_ = std::max(totalHeight_ - settings.lineSpacing, 0.0f);
+    linesLaidOut_ = lines_.size();
+    Align(settings, 0, lines_.size());
+}
+
+bool RichTextLayout::LayOutEdit(RichTextGlyphSource& glyphs, const RichTextLayoutSettings& settings,
+                                std::u16string_view text, const P::Mask& mask, const P::ParamMap& params,
+                                const AssetTable& assets) {
+    if (last_.glyphs != &glyphs || last_.generation != glyphs.generation() || !(last_.settings == settings) ||
+        starts_.empty() || text.empty() || !SameAssets(last_.assets, assets))
+        return false;
+    const std::u16string_view old = last_.text;
+    const std::size_t n = text.size(), m = old.size();
+    // The first unit where the text or its codes differ, moved back to the start of a tag that
+    // runs across it (its argument changed).
+    std::size_t head = 0;
+    while (head < n && head < m && text[head] == old[head] && mask[head] == last_.mask[head]) ++head;
+    if (head == n && n == m) {
+        for (RichTextLineData& line : lines_) TakePictures(line, assets);
+        linesLaidOut_ = 0;
+        return true;
+    }
+    std::size_t changed = head;
+    for (std::size_t j = head; j > 0 && head - j < static_cast<std::size_t>(P::RICHTEXT_MULL_BASE); --j) {
+        const std::int32_t e = last_.mask[j - 1];
+        if (e != 0 && j - 1 + static_cast<std::size_t>(P::LengthOf(e)) > head) changed = j - 1;
+    }
+    std::size_t tail = 0;
+    while (tail < n && tail < m && text[n - 1 - tail] == old[m - 1 - tail] &&
+           mask[n - 1 - tail] == last_.mask[m - 1 - tail])
+        ++tail;
+
+    // Resume at the last line whose start (and the character it starts on) lies before the change.
+    std::size_t resume = 0;
+    while (resume + 1 < starts_.size() && starts_[resume + 1].i + 2 <= changed) ++resume;
+
+    std::vector<RichTextLineData> oldLines = std::move(lines_);
+    std::vector<RichTextLineStart> oldStarts = std::move(starts_);
+    lines_.clear();
+    starts_.clear();
+    const std::size_t keptBefore = std::min(resume, oldLines.size());
+    for (std::size_t k = 0; k < keptBefore; ++k) lines_.push_back(std::move(oldLines[k]));
+    for (std::size_t k = 0; k <= resume && k < oldStarts.size(); ++k) starts_.push_back(oldStarts[k]);
+    const RichTextLineStart from = resume > 0 ? starts_.back() : RichTextLineStart{};
+    if (resume == 0) {
+        starts_.clear();
+        preferredWidth_ = 0;
+    }
+
+    LayoutPass::Reuse reuse{oldLines, oldStarts};
+    reuse.sameFrom = n - tail;
+    reuse.shift = static_cast<std::ptrdiff_t>(n) - static_cast<std::ptrdiff_t>(m);
+    reuse.totalHeight = totalHeight_;
+    reuse.cut = cut_;
+    reuse.next = resume + 1;
+    const std::uint64_t generation = glyphs.generation();
+    LayoutPass pass(glyphs, settings, text, mask, params, assets, lines_, starts_, preferredWidth_);
+    const auto result = pass.Run(resume > 0 ? &from : nullptr, &reuse);
+    // The atlas was rebuilt meanwhile: the kept lines' UVs may be stale.
+    if (glyphs.generation() != generation) return false;
+    totalHeight_ = result.totalHeight;
+    cut_ = result.cut;
+    preferredHeight_ = std::max(totalHeight_ - settings.lineSpacing, 0.0f);
+    linesLaidOut_ = result.keptFrom - keptBefore;
+    if (!Align(settings, keptBefore, result.keptFrom)) return false;
+    for (std::size_t k = 0; k < keptBefore; ++k) TakePictures(lines_[k], assets);
+    for (std::size_t k = result.keptFrom; k < lines_.size(); ++k) TakePictures(lines_[k], assets);
+    return true;
+}
+
+bool RichTextLayout::Align(const RichTextLayoutSettings& s, std::size_t keptBefore, std::size_t keptFrom) {
     const float w = s.rectSize.x, h = s.rectSize.y;
     const int a = s.alignment;
     const bool known = a >= 0 && a <= 8;
@@ -476,18 +694,25 @@ void RichTextLayout::Align(const RichTextLayoutSettings& s) {
         if (a >= 3 && a <= 5) b = std::min(b, b - (h - preferredHeight_) / 2);
         if (a >= 6) b = std::min(b, b - (h - preferredHeight_));
     }
-    for (RichTextLineData& line : lines_) {
+    for (std::size_t k = 0; k < lines_.size(); ++k) {
+        RichTextLineData& line = lines_[k];
         float x = 0;
         if (known) {
             x = -s.pivot.x * w;
             if (IsAnchorCentre(a)) x = (w - line.width) / 2 - s.pivot.x * w;
             if (IsAnchorRight(a)) x = w - line.width - s.pivot.x * w;
         }
-        line.x = x;
-        line.y = b;
-        line.OnFinish();
+        if (k < keptBefore || k >= keptFrom) {
+            // A kept line is placed already; it must stay where it is.
+            if (line.x != x || line.y != b) return false;
+        } else {
+            line.x = x;
+            line.y = b;
+            line.OnFinish();
+        }
         b = b - line.height - s.lineSpacing;
     }
+    return true;
 }
 
 void RichTextLayout::PopulateMesh(engine::ui::VertexHelper& vh, const RichTextLayoutSettings& s) const {

@@ -34,6 +34,8 @@ public:
     // A character the source cannot give leaves `info` with zero metrics.
     virtual void GetCharacterInfo(char32_t c, int size, engine::ui::FontStyle style,
                                   engine::ui::CharacterInfo& info) = 0;
+    // Moves whenever glyph info handed out before may no longer hold (the atlas was rebuilt).
+    virtual std::uint64_t generation() const { return 0; }
 };
 
 // Over an engine font; each character is requested once per size and style while the atlas
@@ -52,6 +54,7 @@ struct RichTextWireData {
     RichTextWireType wireType = RichTextWireType::UnderWire;
     float beginX = 0, endX = 0;
     engine::Color32 uColor{0, 0, 255, 255};
+    bool operator==(const RichTextWireData&) const = default;
 };
 
 struct RichTextLinkData {
@@ -59,6 +62,7 @@ struct RichTextLinkData {
     float xMin = 0, xMax = 0, yMin = 0, yMax = 0;
     std::u16string arg;
     engine::Rect rect() const { return engine::Rect::MinMaxRect(xMin, yMin, xMax, yMax); }
+    bool operator==(const RichTextLinkData&) const = default;
 };
 
 struct RichTextAssetData {
@@ -100,13 +104,38 @@ struct RichTextLayoutSettings {
     int alignment = 0;           // text anchor 0..8
     engine::Vector2 rectSize;
     engine::Vector2 pivot{0.5f, 0.5f};
+    bool operator==(const RichTextLayoutSettings&) const = default;
+};
+
+// Where a line begins: the walk's position and state right after the break that opened it.
+// A later layout resumes the walk at a line before an edit, and takes the old lines again from
+// a line past it whose start it reaches in the same state.
+struct RichTextLineStart {
+    std::size_t i = 0;
+    float totalWidth = 0, totalHeight = 0;
+    float charW = 0, advanceX = 0, offcharX = 0;
+    int fontStyle = 0, fontSize = 0;
+    engine::Color sclr, eclr;
+    std::optional<RichTextWireData> underWire, deleteWire;
+    std::optional<RichTextLinkData> link;
+    // The widest line before this one (not part of the state the lines after depend on).
+    float preferredWidth = 0;
+    bool SameWalk(const RichTextLineStart& o) const {
+        return totalWidth == o.totalWidth && totalHeight == o.totalHeight && charW == o.charW &&
+               advanceX == o.advanceX && offcharX == o.offcharX && fontStyle == o.fontStyle && fontSize == o.fontSize &&
+               sclr == o.sclr && eclr == o.eclr && underWire == o.underWire && deleteWire == o.deleteWire &&
+               link == o.link;
+    }
 };
 
 class RichTextLayout {
 public:
     using AssetTable = std::unordered_map<std::u16string, RichTextAssetData>;
 
-    // Lays the text out into lines(); false (and no lines) without a glyph source.
+    // Lays the text out into lines(); false (and no lines) without a glyph source. After an
+    // edit of the text last laid out (same glyphs, settings and pictures) only the lines from
+    // the edit until the walk is back in step with the old lines are laid out again; the lines
+    // are those a layout from scratch gives.
     bool UpdateLines(RichTextGlyphSource* glyphs, const RichTextLayoutSettings& settings, std::u16string_view text,
                      const RichTextParser::Mask& mask, const RichTextParser::ParamMap& params,
                      const AssetTable& assets);
@@ -120,14 +149,40 @@ public:
     float preferredHeight() const { return preferredHeight_; }
     void Clear() {
         lines_.clear();
-        preferredWidth_ = preferredHeight_ = 0;
+        starts_.clear();
+        preferredWidth_ = preferredHeight_ = totalHeight_ = 0;
+        cut_ = false;
+        last_ = {};
     }
+    // The next layout starts from scratch: what it was made from may have changed unseen (a
+    // glyph source replaced by another at the same address).
+    void StartAfresh() { last_ = {}; }
+    // How many lines the last layout walked (the rest it kept from the layout before).
+    std::size_t linesLaidOut() const { return linesLaidOut_; }
 
 private:
-    void Align(const RichTextLayoutSettings& settings);
+    // What the last layout was made from, to tell what an edit leaves as it was.
+    struct Source {
+        RichTextGlyphSource* glyphs = nullptr;
+        std::uint64_t generation = 0;
+        RichTextLayoutSettings settings;
+        std::u16string text;
+        RichTextParser::Mask mask;
+        AssetTable assets;
+    };
+    void LayOut(RichTextGlyphSource& glyphs, const RichTextLayoutSettings& settings, std::u16string_view text,
+                const RichTextParser::Mask& mask, const RichTextParser::ParamMap& params, const AssetTable& assets);
+    bool LayOutEdit(RichTextGlyphSource& glyphs, const RichTextLayoutSettings& settings, std::u16string_view text,
+                    const RichTextParser::Mask& mask, const RichTextParser::ParamMap& params, const AssetTable& assets);
+    // Places the lines; false when a kept line [0, keptBefore) or [keptFrom, end) would move.
+    bool Align(const RichTextLayoutSettings& settings, std::size_t keptBefore, std::size_t keptFrom);
 
     std::vector<RichTextLineData> lines_;
-    float preferredWidth_ = 0, preferredHeight_ = 0;
+    std::vector<RichTextLineStart> starts_;  // one per line opened; [0] is the start of the text
+    float preferredWidth_ = 0, preferredHeight_ = 0, totalHeight_ = 0;
+    bool cut_ = false;
+    std::size_t linesLaidOut_ = 0;
+    Source last_;
 };
 
 }  // namespace hall

@@ -56,6 +56,12 @@ public:
     static std::u16string Parse(std::u16string_view str, bool enableRichText, Mask& mask, ParamMap& param,
                                 RichTextPreloadList& preLoadAsset);
 
+    // Parse again after an edit: `previous` is the display text of the last parse (with the
+    // same switch) and the containers hold its results. Only the stretch around the change is
+    // matched again; the results are those Parse gives.
+    static std::u16string Reparse(std::u16string_view str, bool enableRichText, std::u16string_view previous,
+                                  Mask& mask, ParamMap& param, RichTextPreloadList& preLoadAsset);
+
     // An entry of the code array split into its tag code and the tag's length.
     static int CodeOf(std::int32_t entry) { return entry / RICHTEXT_MULL_BASE * RICHTEXT_MULL_BASE; }
     static int LengthOf(std::int32_t entry) { return entry - CodeOf(entry); }

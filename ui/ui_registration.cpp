@@ -8,6 +8,7 @@
 #include "engine/ui/maskable_graphic.h"
 #include "scripting/lua_binder.h"
 #include "ui/action_manager.h"
+#include "ui/emoji_material.h"
 #include "ui/emoji_text.h"
 #include "ui/gradient.h"
 #include "ui/input_emoji_filter.h"
@@ -124,6 +125,8 @@ void RegisterHallUiTypes() {
         r.Register<EmojiText>("EmojiText").base<engine::ui::Text>();
         r.Register<InputEmojiFilter>("InputEmojiFilter").base<engine::Behaviour>();
         r.Register<EmojiFilter>("EmojiFilter").base<engine::Behaviour>();
+        // Materials in scene data find the emoji shader by its name.
+        EmojiShader();
     });
 }
 

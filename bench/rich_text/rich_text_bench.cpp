@@ -1,15 +1,20 @@
 // Layout and mesh of a 2,000-character rich text (50 emoji, 20 colour runs) beside the plain text
 // generator on the same characters without markup, in the same run.
 //   rich_text_ratio       parse + layout + mesh of the rich text / the generator's layout
-//   rich_text_edit_ratio  the same after one character changed / a full rebuild of another text
+//   rich_text_edit_ratio  a RichText's parse, layout and mesh after one character of its text
+//                         changed / the same for another text of the same length
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
 
+#include "engine/core/game_object.h"
+#include "engine/core/main_thread.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text/font.h"
 #include "engine/ui/text/text_generator.h"
 #include "engine/ui/vertex_helper.h"
+#include "ui/rich_text.h"
 #include "ui/rich_text_layout.h"
 #include "ui/rich_text_parser.h"
 #include "ui/utf16_text.h"
@@ -62,6 +67,8 @@ struct Rich {
         hall::RichTextParser::ParamMap params;
         hall::RichTextPreloadList preload;
         const std::u16string text = hall::RichTextParser::Parse(markup, true, mask, params, preload);
+        // From scratch: nothing of the last layout is kept.
+        layout.Clear();
         layout.UpdateLines(glyphs.get(), settings, text, mask, params, {});
         layout.PopulateMesh(vh, settings);
         benchmark::DoNotOptimize(vh.currentVertCount());
@@ -101,25 +108,47 @@ void BM_RichText(benchmark::State& state) {
 BENCHMARK(BM_RichText)->Unit(benchmark::kMicrosecond);
 
 void BM_RichTextEdit(benchmark::State& state) {
-    const std::u16string a = hall::ToUtf16(MakeTexts('a').rich), b = hall::ToUtf16(MakeTexts('b').rich);
-    std::u16string edited = a;
-    edited[edited.size() / 2] = edited[edited.size() / 2] == u'x' ? u'y' : u'x';
-    Rich rich;
-    rich.Build(a);
-    rich.Build(b);
-    rich.Build(edited);
+    engine::MainThread::ResetForTests();
+    engine::MainThread::Adopt();
+    const std::string a = MakeTexts('a').rich, b = MakeTexts('b').rich;
+    std::u16string middle = hall::ToUtf16(a);
+    middle[middle.size() / 2] = middle[middle.size() / 2] == u'x' ? u'y' : u'x';
+    const std::string edited = hall::ToUtf8(middle);
+
+    auto go = engine::GameObject::Create("Rich");
+    go->AddComponent<engine::ui::RectTransform>()->set_sizeDelta({800, 100000});
+    auto* rich = go->AddComponent<hall::RichText>();
+    rich->set_font(engine::ui::Font::GetBuiltin());
+    rich->set_fontSize(20);
+    rich->set_offCharX(0);
+    // The whole text: the default limit would cut it at 1,000 units.
+    rich->set_maxChars(1 << 20);
+    auto build = [&](const std::string& text) {
+        rich->set_text(text);
+        rich->UpdateGeometry();
+        benchmark::DoNotOptimize(rich->mesh().currentVertCount());
+    };
+    build(a);
+    build(b);
+    build(edited);
     Clock::duration edit{}, full{};
     for (auto _ : state) {
+        // Another text altogether, then the first back (untimed), then one character of it changed.
         auto t0 = Clock::now();
-        rich.Build(b);
+        build(b);
         auto t1 = Clock::now();
-        rich.Build(edited);
+        build(a);
         auto t2 = Clock::now();
-        rich.Build(a);
+        build(edited);
+        auto t3 = Clock::now();
         full += t1 - t0;
-        edit += t2 - t1;
+        edit += t3 - t2;
     }
     state.counters["rich_text_edit_ratio"] = std::chrono::duration<double>(edit) / std::chrono::duration<double>(full);
+    state.counters["edit_us"] =
+        std::chrono::duration<double, std::micro>(edit).count() / static_cast<double>(state.iterations());
+    state.counters["full_us"] =
+        std::chrono::duration<double, std::micro>(full).count() / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RichTextEdit)->Unit(benchmark::kMicrosecond);
 

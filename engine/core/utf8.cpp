@@ -75,10 +75,29 @@ std::string Sanitize(std::string_view text) {
     return out;
 }
 
+bool IsWellFormed(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t cp;
+        const std::size_t n = Decode(text, i, cp);
+        // U+FFFD written out is well formed; any other subpart that reads as it is not.
+        if (cp == kReplacement && text.substr(i, n) != "\xEF\xBF\xBD") return false;
+        i += n;
+    }
+    return true;
+}
+
 std::u16string ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            out.push_back(static_cast<char16_t>(text[i++]));
+            continue;
+        }
         char32_t cp;
         i += Decode(text, i, cp);
         if (cp >= 0x10000) {

@@ -17,6 +17,8 @@ std::size_t Decode(std::string_view text, std::size_t i, char32_t& cp);
 void Append(std::string& out, char32_t cp);
 // The text with every ill-formed subpart replaced.
 std::string Sanitize(std::string_view text);
+// Whether Sanitize would leave the text as it is (checked without building a copy).
+bool IsWellFormed(std::string_view text);
 // UTF-16 code units of the text (ill-formed subparts as kReplacement), and back (a lone
 // surrogate as kReplacement): the unit the UI's indices and the scripts' string lengths count in.
 std::u16string ToUtf16(std::string_view text);

@@ -26,12 +26,6 @@ void VertexHelper::AddVert(const Vector3& position, Color32 color, const Vector4
     verts_.push_back(v);
 }
 
-void VertexHelper::AddTriangle(int idx0, int idx1, int idx2) {
-    indices_.push_back(static_cast<std::uint32_t>(idx0));
-    indices_.push_back(static_cast<std::uint32_t>(idx1));
-    indices_.push_back(static_cast<std::uint32_t>(idx2));
-}
-
 void VertexHelper::AddUIVertexQuad(const UIVertex (&verts)[4]) {
     int start = currentVertCount();
     for (const UIVertex& v : verts) verts_.push_back(v);

@@ -1,7 +1,10 @@
 // Rich-text markup over arbitrary bytes: the first bytes pick the layout settings, the rest is
 // the markup (malformed UTF-8, lone surrogates, cut and nested tags are the common case). The
 // parse and the layout must hold together: one code per unit, every entry a known tag that
-// starts with '<' and fits the text, and four vertices for every quad of the mesh.
+// starts with '<' and fits the text, and four vertices for every quad of the mesh. An edit of
+// the markup parsed and laid out again from the first parse gives what a fresh parse and layout
+// give.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -90,5 +93,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     layout.PopulateMesh(vh, s);
     if (vh.currentIndexCount() != vh.currentVertCount() / 4 * 6 || vh.currentVertCount() % 4 != 0) __builtin_trap();
     if (!(layout.preferredWidth() >= 0) || !(layout.preferredHeight() >= 0)) __builtin_trap();
+
+    // The edit: a stretch picked by the first bytes moves to the front.
+    std::u16string edited = markup;
+    const std::size_t at = data[2] % edited.size(), count = std::min<std::size_t>(data[3] % 8, edited.size() - at);
+    edited.insert(0, edited.substr(at, count));
+    edited.erase(at + count, count);
+    hall::RichTextParser::Mask freshMask;
+    hall::RichTextParser::ParamMap freshParams;
+    hall::RichTextPreloadList freshPreload;
+    const std::u16string fresh = hall::RichTextParser::Parse(edited, rich, freshMask, freshParams, freshPreload);
+    const std::u16string again = hall::RichTextParser::Reparse(edited, rich, text, mask, params, preload);
+    if (again != fresh || mask != freshMask || params != freshParams || preload.entries() != freshPreload.entries())
+        __builtin_trap();
+    layout.UpdateLines(&glyphs, s, again, mask, params, assets);
+    hall::RichTextLayout scratch;
+    scratch.UpdateLines(&glyphs, s, fresh, freshMask, freshParams, assets);
+    engine::ui::VertexHelper edits, scratchMesh;
+    layout.PopulateMesh(edits, s);
+    scratch.PopulateMesh(scratchMesh, s);
+    if (edits.vertices() != scratchMesh.vertices() || edits.indices() != scratchMesh.indices() ||
+        layout.lines().size() != scratch.lines().size() || layout.preferredHeight() != scratch.preferredHeight() ||
+        layout.preferredWidth() != scratch.preferredWidth())
+        __builtin_trap();
     return 0;
 }

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/input.h"
+#include "engine/render/texture2d.h"
 #include "engine/ui/event_data.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/input_module.h"
 #include "tests/engine/ui/ui_core_support.h"
+#include "ui/emoji_material.h"
 #include "ui/input_emoji_filter.h"
+#include "ui/ui_registration.h"
 
 namespace ui_test {
 namespace {
@@ -82,6 +85,17 @@ TEST_F(EmojiTextTest, EmojiCodesBecomeOneSquareQuadWithTheirCell) {
     // With rich text off no code is an emoji.
     text->set_supportRichText(false);
     EXPECT_EQ(Mesh().currentVertCount(), 4 * 10);
+}
+
+// Registering the hall's UI types makes the emoji shader known by name; its material holds the
+// atlas the second UV set points into.
+TEST_F(EmojiTextTest, TheEmojiMaterialIsFoundByNameAndHoldsTheAtlas) {
+    hall::RegisterHallUiTypes();
+    EXPECT_EQ(engine::Shader::Find(hall::kEmojiShaderName), hall::EmojiShader());
+    auto atlas = std::make_shared<engine::Texture2D>(8, 8);
+    auto material = hall::CreateEmojiMaterial(atlas);
+    EXPECT_EQ(material->shader(), hall::EmojiShader());
+    EXPECT_EQ(material->GetTexture(hall::kEmojiAtlasProperty), atlas);
 }
 
 // The link's quads follow the finished mesh: an emoji before it takes one quad for its four

@@ -2,6 +2,7 @@
 // against golden pictures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -9,6 +10,7 @@
 #include "engine/assets/image_encode.h"
 #include "engine/core/game_object.h"
 #include "engine/core/main_thread.h"
+#include "engine/render/texture2d.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
@@ -19,7 +21,10 @@
 #include "tests/engine/ui/rect_placement.h"
 #include "tests/golden/golden.h"
 #include "tools/hallpack/pack.h"
+#include "ui/emoji_material.h"
+#include "ui/emoji_text.h"
 #include "ui/gradient.h"
+#include "ui/non_breaking_space_text.h"
 #include "ui/rich_text.h"
 #include "ui/text_extend.h"
 #include "ui/text_gradient.h"
@@ -111,6 +116,68 @@ TEST_F(RichTextGoldenTest, SizesColoursPicturesEmojiAndAWrappedParagraph) {
     EXPECT_TRUE(golden::MatchesGolden(r.Step(4), "rich_text_markup"));
 }
 
+// A 128 x 128 emoji atlas of four 64-pixel cells: a smiling face, a heart, a diamond and a moon.
+std::shared_ptr<Texture2D> EmojiAtlas() {
+    auto atlas = std::make_shared<Texture2D>(128, 128);
+    std::vector<Color32> px(128 * 128, Color32(0, 0, 0, 0));
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            // Cell-local coordinates from -1 to 1, y up.
+            const float u = (x % 64 + 0.5f) / 32 - 1, v = (y % 64 + 0.5f) / 32 - 1;
+            Color32& c = px[static_cast<std::size_t>(y * 128 + x)];
+            const bool left = x < 64, bottom = y < 64;
+            if (left && bottom) {
+                if (u * u + v * v < 0.9f) c = Color32(250, 205, 40, 255);
+                const float ex = std::fabs(u) - 0.35f, ey = v - 0.3f;
+                if (ex * ex + ey * ey < 0.02f) c = Color32(60, 40, 20, 255);
+                const float r = u * u + (v + 0.05f) * (v + 0.05f);
+                if (v < -0.15f && r > 0.25f && r < 0.36f) c = Color32(60, 40, 20, 255);
+            } else if (!left && bottom) {
+                const float hx = u * 1.2f, hy = v * 1.2f + 0.2f;
+                const float f = hx * hx + hy * hy - 1;
+                if (f * f * f - hx * hx * hy * hy * hy < 0) c = Color32(225, 40, 60, 255);
+            } else if (left && !bottom) {
+                if (std::fabs(u) + std::fabs(v) < 0.9f) c = Color32(40, 170, 90, 255);
+                if (std::fabs(u) + std::fabs(v) < 0.35f) c = Color32(240, 255, 240, 255);
+            } else {
+                const float d = (u - 0.35f) * (u - 0.35f) + (v - 0.2f) * (v - 0.2f);
+                if (u * u + v * v < 0.8f && d > 0.45f) c = Color32(130, 90, 220, 255);
+            }
+        }
+    atlas->SetPixels32(px);
+    atlas->Apply();
+    return atlas;
+}
+
+TEST_F(RichTextGoldenTest, EmojiTextDrawsItsCodesFromTheEmojiAtlas) {
+    golden::HeadlessRenderer r(420, 200);
+    REQUIRE_GL(r);
+    Canvas* canvas = NewCanvas(Color(0.96f, 0.95f, 0.9f, 1), 420, 200);
+    const std::string rows =
+        "1\t[s]\tsmile\t0\t0\t0.5\n2\t[h]\theart\t0.5\t0\t0.5\n"
+        "3\t[g]\tgem\t0\t0.5\t0.5\n4\t[m]\tmoon\t0.5\t0.5\t0.5\n";
+    auto table = std::make_shared<TextAsset>("emoji", std::vector<std::uint8_t>(rows.begin(), rows.end()));
+    auto material = hall::CreateEmojiMaterial(EmojiAtlas());
+    // A font of its own: glyphs it adds to the built-in font's atlas would move the others'.
+    auto font = Font::FromFile("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
+    auto emoji = [&](float y, float h, int size, Color colour, const std::string& s) {
+        auto* t = Place(canvas->transform(), "Emoji", 10, y, 400, h)->AddComponent<hall::EmojiText>();
+        t->set_font(font);
+        t->set_material(material);
+        t->set_Emoji(table);
+        t->set_fontSize(size);
+        t->set_color(colour);
+        t->set_text(s);
+        return t;
+    };
+    emoji(150, 40, 24, Color(0.1f, 0.1f, 0.1f, 1), "Hello [s] and [h][g], not [zz]");
+    // The emoji keep their own colours inside coloured and link text.
+    emoji(100, 40, 24, Color(0.1f, 0.1f, 0.1f, 1), "<color=#c03020ff>Red [m]</color> <a href=shop>to the [g] shop</a>");
+    auto* wrapped = emoji(10, 80, 30, Color(0.2f, 0.2f, 0.5f, 1), "Big [s] text that wraps [h] onto a second [m] line");
+    wrapped->m_EmojiOffsetY = -2;
+    EXPECT_TRUE(golden::MatchesGolden(r.Step(3), "emoji_text"));
+}
+
 TEST_F(RichTextGoldenTest, TextMeshEffects) {
     golden::HeadlessRenderer r(420, 300);
     REQUIRE_GL(r);
@@ -141,6 +208,25 @@ TEST_F(RichTextGoldenTest, TextMeshEffects) {
     g->topColor = Color32(120, 220, 255, 255);
     g->bottomColor = Color(0.1f, 0.3f, 0.9f, 1);
     EXPECT_TRUE(golden::MatchesGolden(r.Step(3), "text_mesh_effects"));
+}
+
+// The same words in two narrow boxes: the left wraps at its blanks, the right (no-break spaces)
+// only where a line is full.
+TEST_F(RichTextGoldenTest, NoBreakSpacesKeepWordsTogether) {
+    golden::HeadlessRenderer r(340, 120);
+    REQUIRE_GL(r);
+    Canvas* canvas = NewCanvas(Color(0.95f, 0.95f, 0.92f, 1), 340, 120);
+    for (int k = 0; k < 2; ++k) {
+        GameObject* go = Place(canvas->transform(), "Text", 10.0f + 170 * k, 10, 150, 100);
+        go->AddComponent<Image>()->set_color(Color(0.85f, 0.88f, 0.95f, 1));
+        GameObject* label = Place(go->transform(), "Label", 0, 0, 150, 100);
+        auto* t = label->AddComponent<Text>();
+        t->set_fontSize(20);
+        t->set_color(Color(0.1f, 0.1f, 0.2f, 1));
+        if (k == 1) label->AddComponent<hall::NonBreakingSpaceTextComponent>();
+        t->set_text("Keep all of these words on one line");
+    }
+    EXPECT_TRUE(golden::MatchesGolden(r.Step(3), "text_no_break_spaces"));
 }
 
 TEST_F(RichTextGoldenTest, InputFieldMidEditWithASelection) {

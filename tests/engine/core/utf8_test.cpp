@@ -47,7 +47,13 @@ TEST(Utf8, IllFormedSequencesBecomeOneReplacementPerMaximalSubpart) {
         {"a lead byte interrupting a sequence", "\xE2\xE2\x82\xAC", {R, U'\u20AC'}},
         {"highest scalar", "\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
     };
-    for (const Case& c : cases) EXPECT_EQ(DecodeAll(c.bytes), c.expected) << c.name;
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecodeAll(c.bytes), c.expected) << c.name;
+        EXPECT_EQ(engine::utf8::IsWellFormed(c.bytes), engine::utf8::Sanitize(c.bytes) == c.bytes) << c.name;
+    }
+    // U+FFFD written out is well formed; a three-byte subpart that reads as it is not.
+    EXPECT_TRUE(engine::utf8::IsWellFormed("a\xEF\xBF\xBD"));
+    EXPECT_FALSE(engine::utf8::IsWellFormed("\xF0\x9F\x98z"));
 }
 
 TEST(Utf8, SanitizeAndAppendRoundTrip) {
