@@ -5,6 +5,7 @@
 #include "platform/android_sdk_manager.h"
 #include "platform/client.h"
 #include "platform/google_play_util.h"
+#include "platform/ios_sdk_util.h"
 #include "platform/pay_management.h"
 
 namespace hall {
@@ -105,12 +106,30 @@ void StoreClasses(State& s) {
         .staticFunc("SetPayCallback", &PayManagement::SetPayCallback);
 }
 
+void IOSClass(State& s) {
+    ClassBuilder<IOSSDKUtil>(s, "IOSSDKUtil")
+        .staticLib()
+        .staticProp(
+            "SignInCb", [] { return IOSSDKUtil::SignInCb; },
+            [](lua::Function f) { IOSSDKUtil::SignInCb = std::move(f); })
+        .staticFunc("GetUUID", &IOSSDKUtil::GetUUID)
+        .staticFunc("GetIDFA", &IOSSDKUtil::GetIDFA)
+        .staticFunc("GetSystemVersion", &IOSSDKUtil::GetSystemVersion)
+        .staticFunc("GetAppVersion", &IOSSDKUtil::GetAppVersion)
+        .staticFunc("SignIn", &IOSSDKUtil::SignIn)
+        .staticFunc("SignInCallBack", &IOSSDKUtil::SignInCallBack)
+        .staticFunc("PlayerBuyProduct", &IOSSDKUtil::PlayerBuyProduct)
+        .staticFunc("PlayerResumeProduct", &IOSSDKUtil::PlayerResumeProduct)
+        .staticFunc("PlayerQueryInventory", &IOSSDKUtil::PlayerQueryInventory);
+}
+
 }  // namespace
 
 void RegisterPlatformBindings(State& s) {
     ClientClass(s);
     BridgeClass(s);
     StoreClasses(s);
+    IOSClass(s);
 }
 
 }  // namespace hall

@@ -5,6 +5,7 @@
 #include "framework/host_services.h"
 #include "platform/android_sdk_manager.h"
 #include "platform/client.h"
+#include "platform/ios_bridge_api.h"
 #include "platform/platform_bindings.h"
 #include "scripting/lua_binder.h"
 
@@ -47,6 +48,7 @@ void RegisterPlatformTypes() {
     Message(b, "OnReturnImageBytes", &AndroidSDKManager::OnReturnImageBytes);
     Message(b, "KeyboardBecameVisible", &AndroidSDKManager::KeyboardBecameVisible);
     Message(b, "KeyboardBecameHidden", &AndroidSDKManager::KeyboardBecameHidden);
+    RegisterIOSBridgeType();
 }
 
 }  // namespace hall

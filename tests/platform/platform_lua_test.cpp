@@ -6,6 +6,7 @@
 #include "binding/lua.h"
 #include "bridge_fixture.h"
 #include "engine/core/application.h"
+#include "platform/ios_sdk_util.h"
 #include "scripting/loader_bindings.h"
 #include "scripting/lua_binder.h"
 
@@ -220,6 +221,18 @@ TEST_F(PlatformScripts, IosPayResultGoesToTheLatestLiveFunction) {
     Run("second = nil");
     hall::PayManagement::OnIOSPayResult("late", "Success");
     EXPECT_EQ(Global("second"), "nil");
+}
+
+TEST_F(PlatformScripts, IosFacadeIsThereOffIOSWithEmptyAnswers) {
+    Run(R"(
+        assert(IOSSDKUtil.GetUUID() == "" and IOSSDKUtil.GetIDFA() == "")
+        assert(IOSSDKUtil.GetSystemVersion() == "" and IOSSDKUtil.GetAppVersion() == "")
+        local ok, err = pcall(IOSSDKUtil.SignIn, function(json) end)
+        assert(not ok and tostring(err):find("IOSBridgeAPI"), tostring(err))
+        assert(IOSSDKUtil.SignInCb ~= nil, "the function is kept before the failure")
+        assert(IOSBridgeAPI == nil, "the bridge component stays out of the script API")
+    )");
+    hall::IOSSDKUtil::ResetForTests();
 }
 
 }  // namespace
