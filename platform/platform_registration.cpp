@@ -3,6 +3,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/variant.h"
 #include "framework/host_services.h"
+#include "platform/adapt_screen_listener.h"
 #include "platform/android_sdk_manager.h"
 #include "platform/client.h"
 #include "platform/ios_bridge_api.h"
@@ -49,6 +50,11 @@ void RegisterPlatformTypes() {
     Message(b, "KeyboardBecameVisible", &AndroidSDKManager::KeyboardBecameVisible);
     Message(b, "KeyboardBecameHidden", &AndroidSDKManager::KeyboardBecameHidden);
     RegisterIOSBridgeType();
+    engine::TypeRegistry::Instance()
+        .Register<AdaptScreenListener>("AdaptScreenListener")
+        .base<engine::Behaviour>()
+        .field("DESIGN_WIDTH", &AdaptScreenListener::DESIGN_WIDTH)
+        .field("DESIGN_HEIGHT", &AdaptScreenListener::DESIGN_HEIGHT);
 }
 
 }  // namespace hall
