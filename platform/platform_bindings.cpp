@@ -3,6 +3,7 @@
 #include "binding/delegate_factory.h"
 #include "binding/lua.h"
 #include "platform/android_sdk_manager.h"
+#include "platform/attribution.h"
 #include "platform/client.h"
 #include "platform/google_play_util.h"
 #include "platform/ios_sdk_util.h"
@@ -123,6 +124,39 @@ void IOSClass(State& s) {
         .staticFunc("PlayerQueryInventory", &IOSSDKUtil::PlayerQueryInventory);
 }
 
+void AttributionClasses(State& s) {
+    ClassBuilder<AdjustUtil>(s, "AdjustUtil")
+        .staticLib()
+        .staticProp("IsEnable", &AdjustUtil::IsEnable, &AdjustUtil::set_IsEnable)
+        .staticFunc("GetDeepLink", &AdjustUtil::GetDeepLink)
+        .staticFunc("GetAdid", &AdjustUtil::GetAdid)
+        .staticFunc("GetIdfa", &AdjustUtil::GetIdfa)
+        .staticFunc("GetGoogleAdId", &AdjustUtil::GetGoogleAdId)
+        .staticFunc("SetDeviceToken", &AdjustUtil::SetDeviceToken)
+        .staticFunc("TrackEvent", &AdjustUtil::TrackEvent)
+        .staticFunc("AddSessionCallbackParameter", &AdjustUtil::AddSessionCallbackParameter)
+        .staticFunc("RemoveSessionCallbackParameter", &AdjustUtil::RemoveSessionCallbackParameter)
+        .staticFunc("ResetSessionCallbackParameters", &AdjustUtil::ResetSessionCallbackParameters)
+        .staticFunc("AddSessionPartnerParameter", &AdjustUtil::AddSessionPartnerParameter)
+        .staticFunc("RemoveSessionPartnerParameter", &AdjustUtil::RemoveSessionPartnerParameter)
+        .staticFunc("ResetSessionPartnerParameters", &AdjustUtil::ResetSessionPartnerParameters);
+    ClassBuilder<AppsFlyerUtil>(s, "AppsFlyerUtil")
+        .staticLib()
+        .staticProp(
+            "generateLinkHandle", [] { return AppsFlyerUtil::generateLinkHandle; },
+            [](lua::Function f) { AppsFlyerUtil::generateLinkHandle = std::move(f); })
+        .staticFunc("GetDeepLinkUrl", &AppsFlyerUtil::GetDeepLinkUrl)
+        .staticFunc("TrackRichEvent", &AppsFlyerUtil::TrackRichEvent)
+        .staticFunc("SetCurrencyCode", &AppsFlyerUtil::SetCurrencyCode)
+        .staticFunc("SetCustomerUserID", &AppsFlyerUtil::SetCustomerUserID)
+        .staticFunc("GetAppsFlyerId", &AppsFlyerUtil::GetAppsFlyerId)
+        .staticFunc("UpdateServerUninstallToken", &AppsFlyerUtil::UpdateServerUninstallToken)
+        .staticFunc("SetAppInviteOneLinkID", &AppsFlyerUtil::SetAppInviteOneLinkID)
+        .staticFunc("GenerateAppsFlyerLink", &AppsFlyerUtil::GenerateAppsFlyerLink)
+        .staticFunc("GetDeepLinkParamsJson", &AppsFlyerUtil::GetDeepLinkParamsJson)
+        .staticFunc("GetConversionDataJson", &AppsFlyerUtil::GetConversionDataJson);
+}
+
 }  // namespace
 
 void RegisterPlatformBindings(State& s) {
@@ -130,6 +164,7 @@ void RegisterPlatformBindings(State& s) {
     BridgeClass(s);
     StoreClasses(s);
     IOSClass(s);
+    AttributionClasses(s);
 }
 
 }  // namespace hall

@@ -5,6 +5,7 @@
 #include "framework/host_services.h"
 #include "platform/adapt_screen_listener.h"
 #include "platform/android_sdk_manager.h"
+#include "platform/attribution.h"
 #include "platform/client.h"
 #include "platform/ios_bridge_api.h"
 #include "platform/platform_bindings.h"
@@ -50,6 +51,7 @@ void RegisterPlatformTypes() {
     Message(b, "KeyboardBecameVisible", &AndroidSDKManager::KeyboardBecameVisible);
     Message(b, "KeyboardBecameHidden", &AndroidSDKManager::KeyboardBecameHidden);
     RegisterIOSBridgeType();
+    RegisterAttributionTypes();
     engine::TypeRegistry::Instance()
         .Register<AdaptScreenListener>("AdaptScreenListener")
         .base<engine::Behaviour>()

@@ -6,6 +6,7 @@
 #include "binding/lua.h"
 #include "bridge_fixture.h"
 #include "engine/core/application.h"
+#include "packages/sdk/attribution.h"
 #include "platform/ios_sdk_util.h"
 #include "scripting/loader_bindings.h"
 #include "scripting/lua_binder.h"
@@ -233,6 +234,25 @@ TEST_F(PlatformScripts, IosFacadeIsThereOffIOSWithEmptyAnswers) {
         assert(IOSBridgeAPI == nil, "the bridge component stays out of the script API")
     )");
     hall::IOSSDKUtil::ResetForTests();
+}
+
+TEST_F(PlatformScripts, AttributionFacadesFromScripts) {
+    sdk::AdjustSdk::Instance().ResetForTests();
+    sdk::AppsFlyerSdk::Instance().ResetForTests();
+    Run(R"(
+        AdjustUtil.IsEnable = false
+        assert(AdjustUtil.IsEnable == false)
+        AdjustUtil.TrackEvent("tok", nil, '{"a":1}', nil, nil, nil)
+        assert(AdjustUtil.GetDeepLink() == "" and AdjustUtil.GetAdid() == "desktop-adid")
+        AppsFlyerUtil.TrackRichEvent("af_purchase", '{"sku":"gold"}')
+        local ok = pcall(AppsFlyerUtil.TrackRichEvent, "bad", "not json")
+        assert(not ok, "a parameter text that is no JSON object fails the call")
+        assert(AppsFlyerUtil.GetConversionDataJson() == "")
+    )");
+    EXPECT_EQ(sdk::AdjustSdk::Instance().journal.CallsOf("trackEvent").at(0).args.at(2), "a=1");
+    EXPECT_EQ(sdk::AppsFlyerSdk::Instance().journal.CallsOf("sendEvent").size(), 1u);
+    sdk::AdjustSdk::Instance().ResetForTests();
+    sdk::AppsFlyerSdk::Instance().ResetForTests();
 }
 
 }  // namespace
