@@ -42,9 +42,8 @@ std::optional<std::string> DeepLinkProblem(const std::string& url) {
         if (s == refused) return "the link's scheme " + s + " is not taken";
     std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), &curl_url_cleanup);
     // Non-web schemes (the application's own) are allowed; the URL must still parse.
-    if (!handle ||
-        curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE) !=
-            CURLUE_OK)
+    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(),
+                                CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE) != CURLUE_OK)
         return "the link is no well-formed URL";
     const std::string plain = Lower(Unescaped(url));
     for (const char* script : {"<script", "javascript:", "vbscript:", "onerror=", "onload="})

@@ -5,9 +5,12 @@
 #include "platform/android_sdk_manager.h"
 #include "platform/attribution.h"
 #include "platform/client.h"
+#include "platform/firebase.h"
 #include "platform/google_play_util.h"
 #include "platform/ios_sdk_util.h"
 #include "platform/pay_management.h"
+#include "engine/render/texture2d.h"
+#include "platform/social.h"
 
 namespace hall {
 namespace {
@@ -157,6 +160,42 @@ void AttributionClasses(State& s) {
         .staticFunc("GetConversionDataJson", &AppsFlyerUtil::GetConversionDataJson);
 }
 
+void ServiceClasses(State& s) {
+    ClassBuilder<FirebaseUtil>(s, "FirebaseUtil")
+        .staticLib()
+        .staticFunc("IsInitialized", &FirebaseUtil::IsInitialized)
+        .staticFunc("LogEvent", &FirebaseUtil::LogEvent)
+        .staticFunc("LogPurchase", &FirebaseUtil::LogPurchase)
+        .staticFunc("GetToken", &FirebaseUtil::GetToken)
+        .staticFunc("SetUserId", &FirebaseUtil::SetUserId)
+        .staticFunc("Log", &FirebaseUtil::Log)
+        .staticFunc("SetCustomKey", &FirebaseUtil::SetCustomKey)
+        .staticFunc("LogException", &FirebaseUtil::LogException);
+    using Fb = FacebookUtil;
+    ClassBuilder<Fb>(s, "FacebookUtil")
+        .staticLib()
+        .staticFunc("Init", &Fb::Init)
+        .staticFunc("LogIn", &Fb::LogIn)
+        .staticFunc("LogIn",
+                    [](int, const std::vector<std::string>& p, lua::Function cb) { Fb::LogIn(p, std::move(cb)); })
+        .staticFunc("LogInForPublish", &Fb::LogInForPublish)
+        .staticFunc("LogInForPublish", [](int, const std::vector<std::string>& p,
+                                          lua::Function cb) { Fb::LogInForPublish(p, std::move(cb)); })
+        .staticFunc("LogOut", &Fb::LogOut)
+        .staticFunc("LogAppEvent", &Fb::LogAppEvent)
+        .staticFunc("LogPurchase", &Fb::LogPurchase)
+        .staticFunc("AppRequest", &Fb::AppRequest)
+        .staticFunc("FeedShare", &Fb::FeedShare)
+        .staticFunc("ShareLink", &Fb::ShareLink)
+        .staticFunc("GetAppLink", &Fb::GetAppLink)
+        .staticFunc("GetDefferedLink", &Fb::GetDefferedLink)
+        .staticFunc("SetDefferedLink", &Fb::SetDefferedLink);
+    ClassBuilder<ShareSheetUtil>(s, "ShareSheetUtil")
+        .staticLib()
+        .staticFunc("ShareText", &ShareSheetUtil::ShareText)
+        .staticFunc("ShareTexture", &ShareSheetUtil::ShareTexture);
+}
+
 }  // namespace
 
 void RegisterPlatformBindings(State& s) {
@@ -165,6 +204,7 @@ void RegisterPlatformBindings(State& s) {
     StoreClasses(s);
     IOSClass(s);
     AttributionClasses(s);
+    ServiceClasses(s);
 }
 
 }  // namespace hall

@@ -7,6 +7,7 @@
 #include "platform/android_sdk_manager.h"
 #include "platform/attribution.h"
 #include "platform/client.h"
+#include "platform/firebase.h"
 #include "platform/ios_bridge_api.h"
 #include "platform/platform_bindings.h"
 #include "scripting/lua_binder.h"
@@ -52,6 +53,7 @@ void RegisterPlatformTypes() {
     Message(b, "KeyboardBecameHidden", &AndroidSDKManager::KeyboardBecameHidden);
     RegisterIOSBridgeType();
     RegisterAttributionTypes();
+    RegisterFirebaseType();
     engine::TypeRegistry::Instance()
         .Register<AdaptScreenListener>("AdaptScreenListener")
         .base<engine::Behaviour>()
