@@ -3,9 +3,14 @@
 #include "binding/delegate_factory.h"
 #include "binding/lua.h"
 #include "platform/android_sdk_manager.h"
+#include "platform/attribution.h"
 #include "platform/client.h"
+#include "platform/firebase.h"
 #include "platform/google_play_util.h"
+#include "platform/ios_sdk_util.h"
 #include "platform/pay_management.h"
+#include "engine/render/texture2d.h"
+#include "platform/social.h"
 
 namespace hall {
 namespace {
@@ -105,12 +110,101 @@ void StoreClasses(State& s) {
         .staticFunc("SetPayCallback", &PayManagement::SetPayCallback);
 }
 
+void IOSClass(State& s) {
+    ClassBuilder<IOSSDKUtil>(s, "IOSSDKUtil")
+        .staticLib()
+        .staticProp(
+            "SignInCb", [] { return IOSSDKUtil::SignInCb; },
+            [](lua::Function f) { IOSSDKUtil::SignInCb = std::move(f); })
+        .staticFunc("GetUUID", &IOSSDKUtil::GetUUID)
+        .staticFunc("GetIDFA", &IOSSDKUtil::GetIDFA)
+        .staticFunc("GetSystemVersion", &IOSSDKUtil::GetSystemVersion)
+        .staticFunc("GetAppVersion", &IOSSDKUtil::GetAppVersion)
+        .staticFunc("SignIn", &IOSSDKUtil::SignIn)
+        .staticFunc("SignInCallBack", &IOSSDKUtil::SignInCallBack)
+        .staticFunc("PlayerBuyProduct", &IOSSDKUtil::PlayerBuyProduct)
+        .staticFunc("PlayerResumeProduct", &IOSSDKUtil::PlayerResumeProduct)
+        .staticFunc("PlayerQueryInventory", &IOSSDKUtil::PlayerQueryInventory);
+}
+
+void AttributionClasses(State& s) {
+    ClassBuilder<AdjustUtil>(s, "AdjustUtil")
+        .staticLib()
+        .staticProp("IsEnable", &AdjustUtil::IsEnable, &AdjustUtil::set_IsEnable)
+        .staticFunc("GetDeepLink", &AdjustUtil::GetDeepLink)
+        .staticFunc("GetAdid", &AdjustUtil::GetAdid)
+        .staticFunc("GetIdfa", &AdjustUtil::GetIdfa)
+        .staticFunc("GetGoogleAdId", &AdjustUtil::GetGoogleAdId)
+        .staticFunc("SetDeviceToken", &AdjustUtil::SetDeviceToken)
+        .staticFunc("TrackEvent", &AdjustUtil::TrackEvent)
+        .staticFunc("AddSessionCallbackParameter", &AdjustUtil::AddSessionCallbackParameter)
+        .staticFunc("RemoveSessionCallbackParameter", &AdjustUtil::RemoveSessionCallbackParameter)
+        .staticFunc("ResetSessionCallbackParameters", &AdjustUtil::ResetSessionCallbackParameters)
+        .staticFunc("AddSessionPartnerParameter", &AdjustUtil::AddSessionPartnerParameter)
+        .staticFunc("RemoveSessionPartnerParameter", &AdjustUtil::RemoveSessionPartnerParameter)
+        .staticFunc("ResetSessionPartnerParameters", &AdjustUtil::ResetSessionPartnerParameters);
+    ClassBuilder<AppsFlyerUtil>(s, "AppsFlyerUtil")
+        .staticLib()
+        .staticProp(
+            "generateLinkHandle", [] { return AppsFlyerUtil::generateLinkHandle; },
+            [](lua::Function f) { AppsFlyerUtil::generateLinkHandle = std::move(f); })
+        .staticFunc("GetDeepLinkUrl", &AppsFlyerUtil::GetDeepLinkUrl)
+        .staticFunc("TrackRichEvent", &AppsFlyerUtil::TrackRichEvent)
+        .staticFunc("SetCurrencyCode", &AppsFlyerUtil::SetCurrencyCode)
+        .staticFunc("SetCustomerUserID", &AppsFlyerUtil::SetCustomerUserID)
+        .staticFunc("GetAppsFlyerId", &AppsFlyerUtil::GetAppsFlyerId)
+        .staticFunc("UpdateServerUninstallToken", &AppsFlyerUtil::UpdateServerUninstallToken)
+        .staticFunc("SetAppInviteOneLinkID", &AppsFlyerUtil::SetAppInviteOneLinkID)
+        .staticFunc("GenerateAppsFlyerLink", &AppsFlyerUtil::GenerateAppsFlyerLink)
+        .staticFunc("GetDeepLinkParamsJson", &AppsFlyerUtil::GetDeepLinkParamsJson)
+        .staticFunc("GetConversionDataJson", &AppsFlyerUtil::GetConversionDataJson);
+}
+
+void ServiceClasses(State& s) {
+    ClassBuilder<FirebaseUtil>(s, "FirebaseUtil")
+        .staticLib()
+        .staticFunc("IsInitialized", &FirebaseUtil::IsInitialized)
+        .staticFunc("LogEvent", &FirebaseUtil::LogEvent)
+        .staticFunc("LogPurchase", &FirebaseUtil::LogPurchase)
+        .staticFunc("GetToken", &FirebaseUtil::GetToken)
+        .staticFunc("SetUserId", &FirebaseUtil::SetUserId)
+        .staticFunc("Log", &FirebaseUtil::Log)
+        .staticFunc("SetCustomKey", &FirebaseUtil::SetCustomKey)
+        .staticFunc("LogException", &FirebaseUtil::LogException);
+    using Fb = FacebookUtil;
+    ClassBuilder<Fb>(s, "FacebookUtil")
+        .staticLib()
+        .staticFunc("Init", &Fb::Init)
+        .staticFunc("LogIn", &Fb::LogIn)
+        .staticFunc("LogIn",
+                    [](int, const std::vector<std::string>& p, lua::Function cb) { Fb::LogIn(p, std::move(cb)); })
+        .staticFunc("LogInForPublish", &Fb::LogInForPublish)
+        .staticFunc("LogInForPublish", [](int, const std::vector<std::string>& p,
+                                          lua::Function cb) { Fb::LogInForPublish(p, std::move(cb)); })
+        .staticFunc("LogOut", &Fb::LogOut)
+        .staticFunc("LogAppEvent", &Fb::LogAppEvent)
+        .staticFunc("LogPurchase", &Fb::LogPurchase)
+        .staticFunc("AppRequest", &Fb::AppRequest)
+        .staticFunc("FeedShare", &Fb::FeedShare)
+        .staticFunc("ShareLink", &Fb::ShareLink)
+        .staticFunc("GetAppLink", &Fb::GetAppLink)
+        .staticFunc("GetDefferedLink", &Fb::GetDefferedLink)
+        .staticFunc("SetDefferedLink", &Fb::SetDefferedLink);
+    ClassBuilder<ShareSheetUtil>(s, "ShareSheetUtil")
+        .staticLib()
+        .staticFunc("ShareText", &ShareSheetUtil::ShareText)
+        .staticFunc("ShareTexture", &ShareSheetUtil::ShareTexture);
+}
+
 }  // namespace
 
 void RegisterPlatformBindings(State& s) {
     ClientClass(s);
     BridgeClass(s);
     StoreClasses(s);
+    IOSClass(s);
+    AttributionClasses(s);
+    ServiceClasses(s);
 }
 
 }  // namespace hall

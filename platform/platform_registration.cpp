@@ -3,8 +3,12 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/variant.h"
 #include "framework/host_services.h"
+#include "platform/adapt_screen_listener.h"
 #include "platform/android_sdk_manager.h"
+#include "platform/attribution.h"
 #include "platform/client.h"
+#include "platform/firebase.h"
+#include "platform/ios_bridge_api.h"
 #include "platform/platform_bindings.h"
 #include "scripting/lua_binder.h"
 
@@ -47,6 +51,14 @@ void RegisterPlatformTypes() {
     Message(b, "OnReturnImageBytes", &AndroidSDKManager::OnReturnImageBytes);
     Message(b, "KeyboardBecameVisible", &AndroidSDKManager::KeyboardBecameVisible);
     Message(b, "KeyboardBecameHidden", &AndroidSDKManager::KeyboardBecameHidden);
+    RegisterIOSBridgeType();
+    RegisterAttributionTypes();
+    RegisterFirebaseType();
+    engine::TypeRegistry::Instance()
+        .Register<AdaptScreenListener>("AdaptScreenListener")
+        .base<engine::Behaviour>()
+        .field("DESIGN_WIDTH", &AdaptScreenListener::DESIGN_WIDTH)
+        .field("DESIGN_HEIGHT", &AdaptScreenListener::DESIGN_HEIGHT);
 }
 
 }  // namespace hall

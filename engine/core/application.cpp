@@ -1,6 +1,7 @@
 #include "engine/core/application.h"
 
 #include <atomic>
+#include <map>
 
 #include "engine/core/player.h"
 
@@ -18,6 +19,9 @@ struct State {
     int exitCode = 0;
     std::string lastUrl;
     std::function<void(const std::string&)> urlHandler;
+    std::string absoluteUrl;
+    std::map<std::uint64_t, std::function<void(const std::string&)>> deepLinkHandlers;
+    std::uint64_t nextHandler = 1;
 };
 State& S() {
     static State s;
@@ -98,6 +102,19 @@ void Application::OpenURL(std::string url) {
 }
 void Application::SetOpenURLHandler(std::function<void(const std::string&)> h) { S().urlHandler = std::move(h); }
 const std::string& Application::lastOpenedURL() { return S().lastUrl; }
+
+const std::string& Application::absoluteURL() { return S().absoluteUrl; }
+void Application::ActivateDeepLink(std::string url) {
+    S().absoluteUrl = std::move(url);
+    auto handlers = S().deepLinkHandlers;  // a handler may remove itself
+    for (auto& [id, handler] : handlers) handler(S().absoluteUrl);
+}
+std::uint64_t Application::AddDeepLinkActivatedHandler(std::function<void(const std::string&)> handler) {
+    const std::uint64_t id = S().nextHandler++;
+    S().deepLinkHandlers[id] = std::move(handler);
+    return id;
+}
+void Application::RemoveDeepLinkActivatedHandler(std::uint64_t id) { S().deepLinkHandlers.erase(id); }
 
 void Application::ResetForTests() {
     S() = State{};

@@ -1,6 +1,7 @@
 #pragma once
 // Application settings and state: folders, platform, pause/focus, frame rate, quit request.
 // The executable and tests set the folders and the platform.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -56,6 +57,14 @@ public:
     static void OpenURL(std::string url);
     static void SetOpenURLHandler(std::function<void(const std::string&)> handler);
     static const std::string& lastOpenedURL();
+
+    // The deep link that launched the application ("" for none); ActivateDeepLink is the
+    // platform's report of a link that launches or activates it, on the main thread, and calls
+    // the handlers (set on by the attribution component).
+    static const std::string& absoluteURL();
+    static void ActivateDeepLink(std::string url);
+    static std::uint64_t AddDeepLinkActivatedHandler(std::function<void(const std::string&)> handler);
+    static void RemoveDeepLinkActivatedHandler(std::uint64_t id);
 
     static void ResetForTests();
 };

@@ -31,8 +31,10 @@ std::string JsonAnswer(const nlohmann::ordered_json& answer) {
     return answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+}  // namespace
+
 // Stable per machine and not the machine id itself: a hash of it (or of the host name).
-std::string DeviceId() {
+std::string DesktopDeviceId() {
     std::string seed;
     std::ifstream in("/etc/machine-id");
     std::getline(in, seed);
@@ -47,6 +49,8 @@ std::string DeviceId() {
     out << "desktop-" << std::hex << h;
     return out.str();
 }
+
+namespace {
 
 const char* ImageExtension(const JavaBytes& b) {
     if (b.size() >= 8 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') return ".png";
@@ -117,7 +121,7 @@ JavaValue DesktopActivity::Invoke(const std::string& method, const std::string& 
     if (!ActivityDeclares(method, signature)) ThrowNoSuchMethod(method, signature);
 
     if (method == "genRoyalID") {
-        static const std::string id = DeviceId();
+        static const std::string id = DesktopDeviceId();
         return id;
     }
     if (method == "getDeviceLanguage") {

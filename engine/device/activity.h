@@ -60,6 +60,9 @@ private:
     std::unique_ptr<NativeTimer> timer_;
 };
 
+// A device id for desktop runs: stable per machine, and not the machine id itself.
+std::string DesktopDeviceId();
+
 // Puts `activity` (or none) into the player class's static field.
 void SetCurrentActivity(std::shared_ptr<Activity> activity);
 

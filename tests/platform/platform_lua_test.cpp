@@ -6,6 +6,8 @@
 #include "binding/lua.h"
 #include "bridge_fixture.h"
 #include "engine/core/application.h"
+#include "packages/sdk/attribution.h"
+#include "platform/ios_sdk_util.h"
 #include "scripting/loader_bindings.h"
 #include "scripting/lua_binder.h"
 
@@ -220,6 +222,37 @@ TEST_F(PlatformScripts, IosPayResultGoesToTheLatestLiveFunction) {
     Run("second = nil");
     hall::PayManagement::OnIOSPayResult("late", "Success");
     EXPECT_EQ(Global("second"), "nil");
+}
+
+TEST_F(PlatformScripts, IosFacadeIsThereOffIOSWithEmptyAnswers) {
+    Run(R"(
+        assert(IOSSDKUtil.GetUUID() == "" and IOSSDKUtil.GetIDFA() == "")
+        assert(IOSSDKUtil.GetSystemVersion() == "" and IOSSDKUtil.GetAppVersion() == "")
+        local ok, err = pcall(IOSSDKUtil.SignIn, function(json) end)
+        assert(not ok and tostring(err):find("IOSBridgeAPI"), tostring(err))
+        assert(IOSSDKUtil.SignInCb ~= nil, "the function is kept before the failure")
+        assert(IOSBridgeAPI == nil, "the bridge component stays out of the script API")
+    )");
+    hall::IOSSDKUtil::ResetForTests();
+}
+
+TEST_F(PlatformScripts, AttributionFacadesFromScripts) {
+    sdk::AdjustSdk::Instance().ResetForTests();
+    sdk::AppsFlyerSdk::Instance().ResetForTests();
+    Run(R"(
+        AdjustUtil.IsEnable = false
+        assert(AdjustUtil.IsEnable == false)
+        AdjustUtil.TrackEvent("tok", nil, '{"a":1}', nil, nil, nil)
+        assert(AdjustUtil.GetDeepLink() == "" and AdjustUtil.GetAdid() == "desktop-adid")
+        AppsFlyerUtil.TrackRichEvent("af_purchase", '{"sku":"gold"}')
+        local ok = pcall(AppsFlyerUtil.TrackRichEvent, "bad", "not json")
+        assert(not ok, "a parameter text that is no JSON object fails the call")
+        assert(AppsFlyerUtil.GetConversionDataJson() == "")
+    )");
+    EXPECT_EQ(sdk::AdjustSdk::Instance().journal.CallsOf("trackEvent").at(0).args.at(2), "a=1");
+    EXPECT_EQ(sdk::AppsFlyerSdk::Instance().journal.CallsOf("sendEvent").size(), 1u);
+    sdk::AdjustSdk::Instance().ResetForTests();
+    sdk::AppsFlyerSdk::Instance().ResetForTests();
 }
 
 }  // namespace
