@@ -15,6 +15,7 @@
 #include "ui/rich_text.h"
 #include "ui/text_extend.h"
 #include "ui/text_gradient.h"
+#include "ui/toolkit_registration.h"
 #include "ui/tween_chain.h"
 
 namespace hall {
@@ -124,10 +125,12 @@ void RegisterHallUiTypes() {
         r.Register<EmojiText>("EmojiText").base<engine::ui::Text>();
         r.Register<InputEmojiFilter>("InputEmojiFilter").base<engine::Behaviour>();
         r.Register<EmojiFilter>("EmojiFilter").base<engine::Behaviour>();
+        RegisterToolkitTypes();
     });
 }
 
 void RegisterHallUiBindings() {
+    RegisterToolkitBindings();
     LuaBinder::Add(BindStep::GlobalClasses, RegisterGradient);
     LuaBinder::Add(BindStep::GlobalClasses, RegisterRichText);
     RegisterTweenChainBinding();
