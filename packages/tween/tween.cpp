@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "packages/tween/tween_manager.h"
+
 namespace tween {
 
-Tween::Tween(float duration) : duration_(std::max(0.0f, duration)) {}
+Tween::Tween(float duration, bool easesOwnTimeline)
+    : duration_(std::max(0.0f, duration)), easesOwnTimeline_(easesOwnTimeline) {}
 
 Tween& Tween::SetEase(Ease ease) {
     ease_ = ease;
@@ -41,6 +44,7 @@ Tween& Tween::SetTarget(engine::Ref<engine::Object> target) {
 
 Tween& Tween::SetUpdate(UpdateType type, bool isIndependentUpdate) {
     updateType_ = type;
+    TweenManager::Instance().NotePhase(type);
     independentUpdate_ = isIndependentUpdate;
     return *this;
 }
@@ -77,6 +81,8 @@ void Tween::MoveTo(float fullTime, bool fireCallbacks) {
     } else if (toEnd) {
         run = loops_ - 1;
         pos = duration_;
+    } else if (fullTime < duration_) {
+        pos = fullTime;  // the first run, without the division
     } else {
         run = static_cast<int>(std::floor(fullTime / duration_));
         pos = fullTime - static_cast<float>(run) * duration_;

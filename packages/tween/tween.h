@@ -93,13 +93,13 @@ public:
     virtual void ReleaseCallbacks();
 
 protected:
-    explicit Tween(float duration);
+    explicit Tween(float duration, bool easesOwnTimeline = false);
     // Reads the start values (when the tween starts).
     virtual void Startup() {}
     // Applies `easedProgress` of one run, `loopsDone` runs having been completed before.
     virtual void Apply(float easedProgress, int loopsDone) = 0;
     // Whether Apply eases the progress itself (sequences ease their timeline) or gets it eased.
-    virtual bool easesOwnTimeline() const { return false; }
+    bool easesOwnTimeline() const { return easesOwnTimeline_; }
     // Renders the timeline at `position` into the current run; for sequences also fires the
     // callbacks between the previous and this position.
     virtual void Render(float position, bool forward);
@@ -135,7 +135,6 @@ private:
     UpdateType updateType_ = TweenDefaults::defaultUpdateType;
     bool independentUpdate_ = TweenDefaults::defaultTimeScaleIndependent;
     bool autoKill_ = TweenDefaults::defaultAutoKill;
-    std::string id_;
     engine::Ref<engine::Object> target_;
     bool hasTarget_ = false;
     bool playing_ = true;
@@ -143,6 +142,9 @@ private:
     bool complete_ = false;
     bool killed_ = false;
     Sequence* parent_ = nullptr;
+    bool easesOwnTimeline_;
+    // What a frame's pass reads sits above; ids and callbacks below.
+    std::string id_;
     TweenCallback onStart_, onUpdate_, onStepComplete_, onComplete_, onKill_, onPause_, onPlay_, onRewind_;
 };
 
