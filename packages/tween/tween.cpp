@@ -62,8 +62,8 @@ void Tween::EnsureStarted() {
     if (started_) return;
     started_ = true;
     Startup();
-    Fire(onPlay_);
-    if (!killed_) Fire(onStart_);
+    Fire(&Callbacks::onPlay);
+    if (!killed_) Fire(&Callbacks::onStart);
 }
 
 void Tween::MoveTo(float fullTime, bool fireCallbacks) {
@@ -93,7 +93,7 @@ void Tween::MoveTo(float fullTime, bool fireCallbacks) {
         completedLoops_ = r;
         Render(loopType_ == LoopType::Yoyo && r % 2 == 1 ? 0 : duration_, loopType_ != LoopType::Yoyo || r % 2 == 0);
         completedLoops_ = r + 1;
-        if (fireCallbacks && !killed_) Fire(onStepComplete_);
+        if (fireCallbacks && !killed_) Fire(&Callbacks::onStepComplete);
     }
     if (killed_) return;
     fullPosition_ = fullTime;
@@ -104,7 +104,7 @@ void Tween::MoveTo(float fullTime, bool fireCallbacks) {
     completedLoops_ = run;  // incremental runs add what the runs before this one moved
     Render(backwards ? duration_ - pos : pos, !backwards);
     completedLoops_ = saved;
-    if (toEnd && fireCallbacks && !killed_) Fire(onStepComplete_);
+    if (toEnd && fireCallbacks && !killed_) Fire(&Callbacks::onStepComplete);
 }
 
 void Tween::Advance(float dt) {
@@ -119,11 +119,11 @@ void Tween::Advance(float dt) {
     if (killed_) return;
     MoveTo(fullPosition_ + dt, true);
     if (killed_) return;
-    Fire(onUpdate_);
+    Fire(&Callbacks::onUpdate);
     if (killed_) return;
     if (loops_ >= 0 && fullPosition_ >= fullDuration()) {
         complete_ = true;
-        Fire(onComplete_);
+        Fire(&Callbacks::onComplete);
         if (autoKill_) Kill();
     }
 }
@@ -131,13 +131,13 @@ void Tween::Advance(float dt) {
 void Tween::Play() {
     if (killed_ || playing_) return;
     playing_ = true;
-    if (started_ && !complete_) Fire(onPlay_);
+    if (started_ && !complete_) Fire(&Callbacks::onPlay);
 }
 
 void Tween::Pause() {
     if (killed_ || !playing_) return;
     playing_ = false;
-    Fire(onPause_);
+    Fire(&Callbacks::onPause);
 }
 
 void Tween::Complete() {
@@ -149,7 +149,7 @@ void Tween::Complete() {
     MoveTo(end, false);
     if (killed_) return;
     complete_ = true;
-    Fire(onComplete_);
+    Fire(&Callbacks::onComplete);
     if (autoKill_) Kill();
 }
 
@@ -164,7 +164,7 @@ void Tween::Rewind() {
         MoveTo(0, false);
     }
     complete_ = false;
-    if (moved && !killed_) Fire(onRewind_);
+    if (moved && !killed_) Fire(&Callbacks::onRewind);
 }
 
 void Tween::Restart() {
@@ -179,7 +179,7 @@ void Tween::Restart() {
     if (killed_) return;
     bool wasPlaying = playing_;
     playing_ = true;
-    if (!wasPlaying && started_) Fire(onPlay_);
+    if (!wasPlaying && started_) Fire(&Callbacks::onPlay);
 }
 
 void Tween::Goto(float time, bool andPlay) {
@@ -195,15 +195,14 @@ void Tween::Goto(float time, bool andPlay) {
     playing_ = andPlay;
     if (loops_ >= 0 && fullPosition_ >= fullDuration()) {
         complete_ = true;
-        Fire(onComplete_);
+        Fire(&Callbacks::onComplete);
         if (autoKill_) Kill();
     }
 }
 
 void Tween::ReleaseCallbacks() {
-    for (TweenCallback* slot :
-         {&onStart_, &onUpdate_, &onStepComplete_, &onComplete_, &onKill_, &onPause_, &onPlay_, &onRewind_})
-        *slot = nullptr;
+    // The slots are emptied, not freed: the callback running now may be the one that got here.
+    if (callbacks_) *callbacks_ = Callbacks{};
 }
 
 void Tween::Kill(bool complete) {
@@ -211,7 +210,7 @@ void Tween::Kill(bool complete) {
     if (complete) Complete();
     if (killed_) return;
     killed_ = true;
-    Fire(onKill_);
+    Fire(&Callbacks::onKill);
 }
 
 }  // namespace tween

@@ -41,8 +41,14 @@ public:
     using Getter = std::function<T()>;
     using Setter = std::function<void(T)>;
 
+    // Writes to one engine object, and not at all once it is gone: the shortcuts on engine
+    // objects use it, so a frame's step calls no function object.
+    using TargetSetter = void (*)(engine::Object& object, const T& value);
+
     Tweener(Getter getter, Setter setter, T endValue, float duration)
         : Tween(duration), getter_(std::move(getter)), setter_(std::move(setter)), end_(endValue) {}
+    Tweener(Getter getter, engine::Object& object, TargetSetter setter, T endValue, float duration)
+        : Tween(duration), getter_(std::move(getter)), setOn_(&object), targetSetter_(setter), end_(endValue) {}
 
     T startValue() const { return start_; }
     T endValue() const { return end_; }
@@ -96,13 +102,20 @@ protected:
         if (blendable_) {
             T step = values::Sub(value, applied_);
             applied_ = value;
-            setter_(step);
+            Set(step);
         } else {
-            setter_(value);
+            Set(value);
         }
     }
 
 private:
+    void Set(const T& v) {
+        if (!targetSetter_) {
+            setter_(v);
+        } else if (engine::Object* o = setOn_.get()) {
+            targetSetter_(*o, v);
+        }
+    }
     T Value(float p, int loopsDone) const {
         if constexpr (std::is_same_v<T, int>) {
             float v = static_cast<float>(start_) + static_cast<float>(change_) * (p + static_cast<float>(loopsDone));
@@ -114,6 +127,8 @@ private:
 
     Getter getter_;
     Setter setter_;
+    engine::Ref<engine::Object> setOn_;
+    TargetSetter targetSetter_ = nullptr;
     T start_{};
     T end_;
     T change_{};
