@@ -109,6 +109,15 @@ void Tween::MoveTo(float fullTime, bool fireCallbacks) {
 
 void Tween::Advance(float dt) {
     if (killed_ || !playing_ || complete_) return;
+    // The common frame: a started single run, still inside its length, with nothing to call.
+    if (started_ && loops_ == 1 && !callbacks_ && delayElapsed_ >= delay_) {
+        const float full = fullPosition_ + dt;
+        if (full >= 0 && full < duration_) {
+            fullPosition_ = position_ = full;
+            Render(full, true);
+            return;
+        }
+    }
     if (delayElapsed_ < delay_) {
         delayElapsed_ += dt;
         if (delayElapsed_ < delay_) return;
