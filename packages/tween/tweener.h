@@ -46,9 +46,9 @@ public:
     using TargetSetter = void (*)(engine::Object& object, const T& value);
 
     Tweener(Getter getter, Setter setter, T endValue, float duration)
-        : Tween(duration), getter_(std::move(getter)), setter_(std::move(setter)), end_(endValue) {}
+        : Tween(duration), end_(endValue), setter_(std::move(setter)), getter_(std::move(getter)) {}
     Tweener(Getter getter, engine::Object& object, TargetSetter setter, T endValue, float duration)
-        : Tween(duration), getter_(std::move(getter)), setOn_(&object), targetSetter_(setter), end_(endValue) {}
+        : Tween(duration), setOn_(&object), targetSetter_(setter), end_(endValue), getter_(std::move(getter)) {}
 
     T startValue() const { return start_; }
     T endValue() const { return end_; }
@@ -125,19 +125,20 @@ private:
         }
     }
 
-    Getter getter_;
-    Setter setter_;
+    // What each frame reads first, then what only the start reads.
     engine::Ref<engine::Object> setOn_;
     TargetSetter targetSetter_ = nullptr;
     T start_{};
-    T end_;
     T change_{};
     T applied_{};
+    bool snapping_ = false;
+    bool blendable_ = false;
     bool relative_ = false;
     bool from_ = false;
     bool fromRelative_ = false;
-    bool snapping_ = false;
-    bool blendable_ = false;
+    T end_;
+    Setter setter_;
+    Getter getter_;
 };
 
 using FloatTweener = Tweener<float>;
