@@ -1,6 +1,9 @@
 // Screen fit against design resolutions, sorting-order setters, the tutorial mask's hit tests,
-// the press tint, the tilt parallax, and the blur's passes through the recording device.
+// the press tint, the tilt parallax, the blur's passes through the recording device, and a
+// camera shake.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "engine/anim/particle_system.h"
 #include "engine/core/game_object.h"
@@ -26,6 +29,7 @@
 #include "ui/screen_fit.h"
 #include "ui/sorting_order.h"
 #include "ui/touch_effects.h"
+#include "ui/tween_chain.h"
 
 namespace {
 
@@ -352,6 +356,32 @@ TEST_F(ScreenEffectsTest, GaussBlurPingPongsTwicePerIterationAtTheReducedSize) {
     blits = device.CallsOf(engine::RecordedCall::Kind::Blit);
     ASSERT_EQ(blits.size(), 1u);
     EXPECT_EQ(blits[0]->material, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A camera shaken through the scripts' facade moves what it sees and comes back to rest.
+TEST_F(ScreenEffectsTest, ShakingTheCameraMovesItsViewAndReturnsItToRest) {
+    auto* camGo = Make("UICamera");
+    auto* cam = camGo->AddComponent<engine::Camera>();
+    cam->set_orthographic(true);
+    cam->set_orthographicSize(320);
+    camGo->transform()->set_position({568, 320, -100});
+    const Vector3 rest = cam->ScreenToWorldPoint({100, 100, 0});
+    hall::TALMOREX_TweenChain::ShakePosition(camGo->transform(), 0.5f, 12.0f, 10, 90, false);
+    bool moved = false;
+    for (int i = 0; i < 20; ++i) {
+        Frames();
+        const Vector3 p = cam->ScreenToWorldPoint({100, 100, 0});
+        moved = moved || std::fabs(p.x - rest.x) > 0.5f || std::fabs(p.y - rest.y) > 0.5f;
+    }
+    EXPECT_TRUE(moved);
+    Frames(20);
+    const Vector3 after = cam->ScreenToWorldPoint({100, 100, 0});
+    EXPECT_NEAR(after.x, rest.x, 1e-3f);
+    EXPECT_NEAR(after.y, rest.y, 1e-3f);
 }
 
 }  // namespace
