@@ -6,6 +6,7 @@
 
 #include "engine/core/random.h"
 
+#include "framework/number_text.h"
 #include "framework/util.h"
 
 namespace HallFramework {
@@ -65,7 +66,15 @@ Int ToInteger(const UtilValue& o) {
     return ParseInteger<Int>(std::get<std::string>(o));
 }
 
-std::string Grouped(std::int64_t value) {
+std::string TwoDecimals(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+}  // namespace
+
+std::string GroupedThousands(std::int64_t value) {
     auto magnitude = static_cast<unsigned long long>(value);
     if (value < 0) magnitude = 0ULL - magnitude;
     std::string digits = std::to_string(magnitude);
@@ -79,13 +88,7 @@ std::string Grouped(std::int64_t value) {
     return value < 0 ? "-" + out : out;
 }
 
-std::string TwoDecimals(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    return buf;
-}
-
-}  // namespace
+std::int64_t ParseInt64(const std::string& text) { return ParseInteger<std::int64_t>(text); }
 
 std::int32_t Util::Int(const UtilValue& o) { return ToInteger<std::int32_t>(o); }
 std::int64_t Util::Long(const UtilValue& o) { return ToInteger<std::int64_t>(o); }
@@ -151,7 +154,7 @@ std::string Util::GetTimeFormat(const std::string& time) {
 std::string Util::MergeChip(std::int64_t value) {
     std::size_t len = std::to_string(value).size();
     double v = static_cast<double>(value);
-    if (len <= 8) return Grouped(value);
+    if (len <= 8) return GroupedThousands(value);
     if (len <= 11) return TwoDecimals(v / 1e6) + "M";
     if (len <= 14) return TwoDecimals(v / 1e9) + "B";
     if (len <= 17) return TwoDecimals(v / 1e12) + "T";

@@ -9,6 +9,7 @@
 #include "scripting/byte_buffer_binding.h"
 #include "scripting/delegate_types.h"
 #include "scripting/download_bindings.h"
+#include "scripting/engine_anim_bindings.h"
 #include "scripting/engine_render_bindings.h"
 #include "scripting/engine_ui_bindings.h"
 #include "scripting/game_bindings.h"
@@ -185,6 +186,7 @@ void RegisterBuiltinBindings(BindStep step, State& s) {
         case BindStep::Engine:
             lua::RegisterEngineCore(s);
             RegisterEngineRenderClasses(s);
+            RegisterEngineAnimClasses(s);
             RegisterEngineUiClasses(s);
             RegisterEngineWebClasses(s);
             break;

@@ -16,6 +16,7 @@
 #include "ui/rich_text.h"
 #include "ui/text_extend.h"
 #include "ui/text_gradient.h"
+#include "ui/toolkit_registration.h"
 #include "ui/tween_chain.h"
 
 namespace hall {
@@ -127,10 +128,12 @@ void RegisterHallUiTypes() {
         r.Register<EmojiFilter>("EmojiFilter").base<engine::Behaviour>();
         // Materials in scene data find the emoji shader by its name.
         EmojiShader();
+        RegisterToolkitTypes();
     });
 }
 
 void RegisterHallUiBindings() {
+    RegisterToolkitBindings();
     LuaBinder::Add(BindStep::GlobalClasses, RegisterGradient);
     LuaBinder::Add(BindStep::GlobalClasses, RegisterRichText);
     RegisterTweenChainBinding();

@@ -83,10 +83,10 @@ void Sequence::Drive(Tween& t, float localTime) {
     bool wasComplete = t.complete_;
     t.MoveTo(body, true);
     if (!t.IsActive()) return;
-    Tween::Fire(t.onUpdate_);
+    t.Fire(&Callbacks::onUpdate);
     bool atEnd = t.loops_ >= 0 && t.fullPosition_ >= t.fullDuration();
     t.complete_ = atEnd;
-    if (atEnd && !wasComplete && t.IsActive()) Tween::Fire(t.onComplete_);
+    if (atEnd && !wasComplete && t.IsActive()) t.Fire(&Callbacks::onComplete);
 }
 
 void Sequence::Render(float position, bool) {
@@ -109,8 +109,8 @@ void Sequence::Render(float position, bool) {
         if (item.start > time) continue;
         if (item.tween) {
             Drive(*item.tween, std::clamp(time - item.start, 0.0f, ItemLength(*item.tween)));
-        } else if (item.start > from) {
-            Tween::Fire(item.callback);
+        } else if (item.start > from && item.callback) {
+            item.callback();
         }
     }
 }

@@ -12,7 +12,7 @@ namespace tween {
 
 class Sequence final : public Tween {
 public:
-    Sequence() : Tween(0) {}
+    Sequence() : Tween(0, true) {}
 
     // At the end of the timeline.
     Sequence& Append(std::shared_ptr<Tween> t);
@@ -30,7 +30,6 @@ public:
 protected:
     void Startup() override {}
     void Apply(float, int) override {}
-    bool easesOwnTimeline() const override { return true; }
     void Render(float position, bool forward) override;
 
 private:

@@ -98,22 +98,18 @@ std::shared_ptr<Tween> Shake(Transform& t, float duration, const ShakeSettings& 
 
 std::shared_ptr<Vector3Tweener> DOMove(Transform& t, Vector3 to, float duration, bool snapping) {
     engine::Ref<Transform> ref(&t);
-    auto tw = std::make_shared<Vector3Tweener>([ref] { return ref ? ref->position() : Vector3{}; },
-                                               [ref](Vector3 v) {
-                                                   if (ref) ref->set_position(v);
-                                               },
-                                               to, duration);
+    auto tw = std::make_shared<Vector3Tweener>(
+        [ref] { return ref ? ref->position() : Vector3{}; }, t,
+        +[](engine::Object& o, const Vector3& v) { static_cast<Transform&>(o).set_position(v); }, to, duration);
     tw->SetSnapping(snapping);
     return Made(tw, t);
 }
 
 std::shared_ptr<Vector3Tweener> DOLocalMove(Transform& t, Vector3 to, float duration, bool snapping) {
     engine::Ref<Transform> ref(&t);
-    auto tw = std::make_shared<Vector3Tweener>([ref] { return ref ? ref->localPosition() : Vector3{}; },
-                                               [ref](Vector3 v) {
-                                                   if (ref) ref->set_localPosition(v);
-                                               },
-                                               to, duration);
+    auto tw = std::make_shared<Vector3Tweener>(
+        [ref] { return ref ? ref->localPosition() : Vector3{}; }, t,
+        +[](engine::Object& o, const Vector3& v) { static_cast<Transform&>(o).set_localPosition(v); }, to, duration);
     tw->SetSnapping(snapping);
     return Made(tw, t);
 }
@@ -121,12 +117,12 @@ std::shared_ptr<Vector3Tweener> DOLocalMove(Transform& t, Vector3 to, float dura
 std::shared_ptr<Tweener<engine::Vector2>> DOAnchorPos(engine::ui::RectTransform& t, engine::Vector2 to, float duration,
                                                       bool snapping) {
     engine::Ref<engine::ui::RectTransform> ref(&t);
-    auto tw =
-        std::make_shared<Tweener<engine::Vector2>>([ref] { return ref ? ref->anchoredPosition() : engine::Vector2{}; },
-                                                   [ref](engine::Vector2 v) {
-                                                       if (ref) ref->set_anchoredPosition(v);
-                                                   },
-                                                   to, duration);
+    auto tw = std::make_shared<Tweener<engine::Vector2>>(
+        [ref] { return ref ? ref->anchoredPosition() : engine::Vector2{}; }, t,
+        +[](engine::Object& o, const engine::Vector2& v) {
+            static_cast<engine::ui::RectTransform&>(o).set_anchoredPosition(v);
+        },
+        to, duration);
     tw->SetSnapping(snapping);
     return Made(tw, t);
 }
@@ -167,12 +163,11 @@ std::shared_ptr<Vector3Tweener> DOBlendableRotateBy(Transform& t, Vector3 euler,
 
 std::shared_ptr<Vector3Tweener> DOScale(Transform& t, Vector3 to, float duration) {
     engine::Ref<Transform> ref(&t);
-    return Made(std::make_shared<Vector3Tweener>([ref] { return ref ? ref->localScale() : Vector3::one(); },
-                                                 [ref](Vector3 v) {
-                                                     if (ref) ref->set_localScale(v);
-                                                 },
-                                                 to, duration),
-                t);
+    return Made(
+        std::make_shared<Vector3Tweener>(
+            [ref] { return ref ? ref->localScale() : Vector3::one(); }, t,
+            +[](engine::Object& o, const Vector3& v) { static_cast<Transform&>(o).set_localScale(v); }, to, duration),
+        t);
 }
 
 std::shared_ptr<Vector3Tweener> DOBlendableScaleBy(Transform& t, Vector3 by, float duration) {

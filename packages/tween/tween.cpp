@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "packages/tween/tween_manager.h"
+
 namespace tween {
 
-Tween::Tween(float duration) : duration_(std::max(0.0f, duration)) {}
+Tween::Tween(float duration, bool easesOwnTimeline)
+    : duration_(std::max(0.0f, duration)), easesOwnTimeline_(easesOwnTimeline) {}
 
 Tween& Tween::SetEase(Ease ease) {
     ease_ = ease;
@@ -41,6 +44,7 @@ Tween& Tween::SetTarget(engine::Ref<engine::Object> target) {
 
 Tween& Tween::SetUpdate(UpdateType type, bool isIndependentUpdate) {
     updateType_ = type;
+    TweenManager::Instance().NotePhase(type);
     independentUpdate_ = isIndependentUpdate;
     return *this;
 }
@@ -58,8 +62,8 @@ void Tween::EnsureStarted() {
     if (started_) return;
     started_ = true;
     Startup();
-    Fire(onPlay_);
-    if (!killed_) Fire(onStart_);
+    Fire(&Callbacks::onPlay);
+    if (!killed_) Fire(&Callbacks::onStart);
 }
 
 void Tween::MoveTo(float fullTime, bool fireCallbacks) {
@@ -77,6 +81,8 @@ void Tween::MoveTo(float fullTime, bool fireCallbacks) {
     } else if (toEnd) {
         run = loops_ - 1;
         pos = duration_;
+    } else if (fullTime < duration_) {
+        pos = fullTime;  // the first run, without the division
     } else {
         run = static_cast<int>(std::floor(fullTime / duration_));
         pos = fullTime - static_cast<float>(run) * duration_;
@@ -87,7 +93,7 @@ void Tween::MoveTo(float fullTime, bool fireCallbacks) {
         completedLoops_ = r;
         Render(loopType_ == LoopType::Yoyo && r % 2 == 1 ? 0 : duration_, loopType_ != LoopType::Yoyo || r % 2 == 0);
         completedLoops_ = r + 1;
-        if (fireCallbacks && !killed_) Fire(onStepComplete_);
+        if (fireCallbacks && !killed_) Fire(&Callbacks::onStepComplete);
     }
     if (killed_) return;
     fullPosition_ = fullTime;
@@ -98,11 +104,20 @@ void Tween::MoveTo(float fullTime, bool fireCallbacks) {
     completedLoops_ = run;  // incremental runs add what the runs before this one moved
     Render(backwards ? duration_ - pos : pos, !backwards);
     completedLoops_ = saved;
-    if (toEnd && fireCallbacks && !killed_) Fire(onStepComplete_);
+    if (toEnd && fireCallbacks && !killed_) Fire(&Callbacks::onStepComplete);
 }
 
 void Tween::Advance(float dt) {
     if (killed_ || !playing_ || complete_) return;
+    // The common frame: a started single run, still inside its length, with nothing to call.
+    if (started_ && loops_ == 1 && !callbacks_ && delayElapsed_ >= delay_) {
+        const float full = fullPosition_ + dt;
+        if (full >= 0 && full < duration_) {
+            fullPosition_ = position_ = full;
+            Render(full, true);
+            return;
+        }
+    }
     if (delayElapsed_ < delay_) {
         delayElapsed_ += dt;
         if (delayElapsed_ < delay_) return;
@@ -113,11 +128,11 @@ void Tween::Advance(float dt) {
     if (killed_) return;
     MoveTo(fullPosition_ + dt, true);
     if (killed_) return;
-    Fire(onUpdate_);
+    Fire(&Callbacks::onUpdate);
     if (killed_) return;
     if (loops_ >= 0 && fullPosition_ >= fullDuration()) {
         complete_ = true;
-        Fire(onComplete_);
+        Fire(&Callbacks::onComplete);
         if (autoKill_) Kill();
     }
 }
@@ -125,13 +140,13 @@ void Tween::Advance(float dt) {
 void Tween::Play() {
     if (killed_ || playing_) return;
     playing_ = true;
-    if (started_ && !complete_) Fire(onPlay_);
+    if (started_ && !complete_) Fire(&Callbacks::onPlay);
 }
 
 void Tween::Pause() {
     if (killed_ || !playing_) return;
     playing_ = false;
-    Fire(onPause_);
+    Fire(&Callbacks::onPause);
 }
 
 void Tween::Complete() {
@@ -143,7 +158,7 @@ void Tween::Complete() {
     MoveTo(end, false);
     if (killed_) return;
     complete_ = true;
-    Fire(onComplete_);
+    Fire(&Callbacks::onComplete);
     if (autoKill_) Kill();
 }
 
@@ -158,7 +173,7 @@ void Tween::Rewind() {
         MoveTo(0, false);
     }
     complete_ = false;
-    if (moved && !killed_) Fire(onRewind_);
+    if (moved && !killed_) Fire(&Callbacks::onRewind);
 }
 
 void Tween::Restart() {
@@ -173,7 +188,7 @@ void Tween::Restart() {
     if (killed_) return;
     bool wasPlaying = playing_;
     playing_ = true;
-    if (!wasPlaying && started_) Fire(onPlay_);
+    if (!wasPlaying && started_) Fire(&Callbacks::onPlay);
 }
 
 void Tween::Goto(float time, bool andPlay) {
@@ -189,15 +204,14 @@ void Tween::Goto(float time, bool andPlay) {
     playing_ = andPlay;
     if (loops_ >= 0 && fullPosition_ >= fullDuration()) {
         complete_ = true;
-        Fire(onComplete_);
+        Fire(&Callbacks::onComplete);
         if (autoKill_) Kill();
     }
 }
 
 void Tween::ReleaseCallbacks() {
-    for (TweenCallback* slot :
-         {&onStart_, &onUpdate_, &onStepComplete_, &onComplete_, &onKill_, &onPause_, &onPlay_, &onRewind_})
-        *slot = nullptr;
+    // The slots are emptied, not freed: the callback running now may be the one that got here.
+    if (callbacks_) *callbacks_ = Callbacks{};
 }
 
 void Tween::Kill(bool complete) {
@@ -205,7 +219,7 @@ void Tween::Kill(bool complete) {
     if (complete) Complete();
     if (killed_) return;
     killed_ = true;
-    Fire(onKill_);
+    Fire(&Callbacks::onKill);
 }
 
 }  // namespace tween

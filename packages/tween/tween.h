@@ -63,14 +63,14 @@ public:
     Tween& SetUpdate(bool isIndependentUpdate) { return SetUpdate(updateType_, isIndependentUpdate); }
 
     // One slot per kind: a new callback replaces the previous one.
-    Tween& OnStart(TweenCallback cb) { return Slot(onStart_, std::move(cb)); }
-    Tween& OnUpdate(TweenCallback cb) { return Slot(onUpdate_, std::move(cb)); }
-    Tween& OnStepComplete(TweenCallback cb) { return Slot(onStepComplete_, std::move(cb)); }
-    Tween& OnComplete(TweenCallback cb) { return Slot(onComplete_, std::move(cb)); }
-    Tween& OnKill(TweenCallback cb) { return Slot(onKill_, std::move(cb)); }
-    Tween& OnPause(TweenCallback cb) { return Slot(onPause_, std::move(cb)); }
-    Tween& OnPlay(TweenCallback cb) { return Slot(onPlay_, std::move(cb)); }
-    Tween& OnRewind(TweenCallback cb) { return Slot(onRewind_, std::move(cb)); }
+    Tween& OnStart(TweenCallback cb) { return Slot(&Callbacks::onStart, std::move(cb)); }
+    Tween& OnUpdate(TweenCallback cb) { return Slot(&Callbacks::onUpdate, std::move(cb)); }
+    Tween& OnStepComplete(TweenCallback cb) { return Slot(&Callbacks::onStepComplete, std::move(cb)); }
+    Tween& OnComplete(TweenCallback cb) { return Slot(&Callbacks::onComplete, std::move(cb)); }
+    Tween& OnKill(TweenCallback cb) { return Slot(&Callbacks::onKill, std::move(cb)); }
+    Tween& OnPause(TweenCallback cb) { return Slot(&Callbacks::onPause, std::move(cb)); }
+    Tween& OnPlay(TweenCallback cb) { return Slot(&Callbacks::onPlay, std::move(cb)); }
+    Tween& OnRewind(TweenCallback cb) { return Slot(&Callbacks::onRewind, std::move(cb)); }
 
     void Play();
     void Pause();
@@ -93,13 +93,13 @@ public:
     virtual void ReleaseCallbacks();
 
 protected:
-    explicit Tween(float duration);
+    explicit Tween(float duration, bool easesOwnTimeline = false);
     // Reads the start values (when the tween starts).
     virtual void Startup() {}
     // Applies `easedProgress` of one run, `loopsDone` runs having been completed before.
     virtual void Apply(float easedProgress, int loopsDone) = 0;
     // Whether Apply eases the progress itself (sequences ease their timeline) or gets it eased.
-    virtual bool easesOwnTimeline() const { return false; }
+    bool easesOwnTimeline() const { return easesOwnTimeline_; }
     // Renders the timeline at `position` into the current run; for sequences also fires the
     // callbacks between the previous and this position.
     virtual void Render(float position, bool forward);
@@ -115,12 +115,22 @@ private:
     // Moves to `fullTime` seconds into the timeline, firing step and completion callbacks.
     void MoveTo(float fullTime, bool fireCallbacks);
     void EnsureStarted();
-    Tween& Slot(TweenCallback& slot, TweenCallback cb) {
-        slot = std::move(cb);
+    // The eight slots live apart from the fields a frame's pass reads; a tween with no callback
+    // has none.
+    struct Callbacks {
+        TweenCallback onStart, onUpdate, onStepComplete, onComplete, onKill, onPause, onPlay, onRewind;
+    };
+    using SlotOf = TweenCallback Callbacks::*;
+    Tween& Slot(SlotOf slot, TweenCallback cb) {
+        if (!callbacks_) {
+            if (!cb) return *this;
+            callbacks_ = std::make_unique<Callbacks>();
+        }
+        (*callbacks_).*slot = std::move(cb);
         return *this;
     }
-    static void Fire(const TweenCallback& cb) {
-        if (cb) cb();
+    void Fire(SlotOf slot) const {
+        if (callbacks_ && (*callbacks_).*slot) ((*callbacks_).*slot)();
     }
 
     float duration_;
@@ -135,7 +145,6 @@ private:
     UpdateType updateType_ = TweenDefaults::defaultUpdateType;
     bool independentUpdate_ = TweenDefaults::defaultTimeScaleIndependent;
     bool autoKill_ = TweenDefaults::defaultAutoKill;
-    std::string id_;
     engine::Ref<engine::Object> target_;
     bool hasTarget_ = false;
     bool playing_ = true;
@@ -143,7 +152,10 @@ private:
     bool complete_ = false;
     bool killed_ = false;
     Sequence* parent_ = nullptr;
-    TweenCallback onStart_, onUpdate_, onStepComplete_, onComplete_, onKill_, onPause_, onPlay_, onRewind_;
+    bool easesOwnTimeline_;
+    // What a frame's pass reads sits above; ids and callbacks below.
+    std::string id_;
+    std::unique_ptr<Callbacks> callbacks_;
 };
 
 }  // namespace tween

@@ -28,6 +28,7 @@ void TweenManager::Add(std::shared_ptr<Tween> tween) {
         if (stepping_) parked_.insert(parked_.end(), tweens_.begin(), tweens_.end());
         tweens_.clear();
     }
+    NotePhase(tween->updateType());
     tweens_.push_back(std::move(tween));
 }
 
@@ -93,9 +94,13 @@ int TweenManager::Restart(const engine::Object* o) {
 }
 
 void TweenManager::Step(UpdateType phase) {
+    bool& inUse = phaseInUse_[static_cast<int>(phase)];
+    if (!inUse) return;
     // Tweens made during this pass wait for the next one.
     const std::size_t count = tweens_.size();
     bool dropped = false;
+    bool phaseSeen = false;
+    const float scaledDt = engine::Time::deltaTime(), unscaledDt = engine::Time::unscaledDeltaTime();
     stepping_ = true;
     for (std::size_t i = 0; i < count && parked_.empty(); ++i) {
         // The list only grows during a pass (a callback may add tweens and move it); the tween
@@ -106,9 +111,10 @@ void TweenManager::Step(UpdateType phase) {
             continue;
         }
         if (t->IsActive() && t->updateType() != phase) continue;
+        phaseSeen = true;
         if (t->IsActive() && t->targetLost()) t->killed_ = true;  // quietly: its object is gone
         if (t->IsActive()) {
-            float dt = t->isIndependentUpdate() ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
+            const float dt = t->isIndependentUpdate() ? unscaledDt : scaledDt;
             try {
                 t->Advance(dt);
             } catch (const std::exception& e) {
@@ -120,6 +126,8 @@ void TweenManager::Step(UpdateType phase) {
         if (!t->IsActive()) dropped = true;
     }
     stepping_ = false;
+    // No tween of this phase is left: skip its passes until one is added or switched to it.
+    if (!phaseSeen && parked_.empty() && tweens_.size() == count) inUse = false;
     parked_.clear();
     if (!dropped) return;
     auto gone = std::stable_partition(tweens_.begin(), tweens_.end(),

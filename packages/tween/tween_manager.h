@@ -36,6 +36,9 @@ public:
     int Restart(const std::string& id);
     int Restart(const engine::Object* target);
 
+    // A tween may run in `phase` from now on (a pass over a phase nobody uses is skipped).
+    void NotePhase(UpdateType phase) { phaseInUse_[static_cast<int>(phase)] = true; }
+
 private:
     TweenManager();
     void Step(UpdateType phase);
@@ -46,6 +49,7 @@ private:
     std::vector<std::shared_ptr<Tween>> tweens_;
     std::vector<std::shared_ptr<Tween>> parked_;  // a previous world's tweens, kept to the end of a pass
     bool stepping_ = false;
+    bool phaseInUse_[2] = {false, false};
 };
 
 // A tween of a value through a getter and a setter, started at once.

@@ -41,8 +41,14 @@ public:
     using Getter = std::function<T()>;
     using Setter = std::function<void(T)>;
 
+    // Writes to one engine object, and not at all once it is gone: the shortcuts on engine
+    // objects use it, so a frame's step calls no function object.
+    using TargetSetter = void (*)(engine::Object& object, const T& value);
+
     Tweener(Getter getter, Setter setter, T endValue, float duration)
-        : Tween(duration), getter_(std::move(getter)), setter_(std::move(setter)), end_(endValue) {}
+        : Tween(duration), end_(endValue), setter_(std::move(setter)), getter_(std::move(getter)) {}
+    Tweener(Getter getter, engine::Object& object, TargetSetter setter, T endValue, float duration)
+        : Tween(duration), setOn_(&object), targetSetter_(setter), end_(endValue), getter_(std::move(getter)) {}
 
     T startValue() const { return start_; }
     T endValue() const { return end_; }
@@ -96,13 +102,20 @@ protected:
         if (blendable_) {
             T step = values::Sub(value, applied_);
             applied_ = value;
-            setter_(step);
+            Set(step);
         } else {
-            setter_(value);
+            Set(value);
         }
     }
 
 private:
+    void Set(const T& v) {
+        if (!targetSetter_) {
+            setter_(v);
+        } else if (engine::Object* o = setOn_.get()) {
+            targetSetter_(*o, v);
+        }
+    }
     T Value(float p, int loopsDone) const {
         if constexpr (std::is_same_v<T, int>) {
             float v = static_cast<float>(start_) + static_cast<float>(change_) * (p + static_cast<float>(loopsDone));
@@ -112,17 +125,20 @@ private:
         }
     }
 
-    Getter getter_;
-    Setter setter_;
+    // What each frame reads first, then what only the start reads.
+    engine::Ref<engine::Object> setOn_;
+    TargetSetter targetSetter_ = nullptr;
     T start_{};
-    T end_;
     T change_{};
     T applied_{};
+    bool snapping_ = false;
+    bool blendable_ = false;
     bool relative_ = false;
     bool from_ = false;
     bool fromRelative_ = false;
-    bool snapping_ = false;
-    bool blendable_ = false;
+    T end_;
+    Setter setter_;
+    Getter getter_;
 };
 
 using FloatTweener = Tweener<float>;
