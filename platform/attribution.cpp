@@ -12,6 +12,7 @@
 #include "engine/core/variant.h"
 #include "net/ui_loop.h"
 #include "platform/deep_link.h"
+#include "platform/text_messages.h"
 
 namespace hall {
 
@@ -332,26 +333,21 @@ void AppsFlyerUtil::ResetForTests() { generateLinkHandle = lua::Function(); }
 void RegisterAttributionTypes() {
     auto& registry = engine::TypeRegistry::Instance();
     registry.Register<Adjust>("Adjust").base<engine::Behaviour>();
-    using Handler = void (AppsFlyerObjectScript::*)(const std::string&);
     auto b = registry.Register<AppsFlyerObjectScript>("AppsFlyerObjectScript");
     b.base<engine::Behaviour>()
         .field("devKey", &AppsFlyerObjectScript::devKey)
         .field("appID", &AppsFlyerObjectScript::appID)
         .field("isDebug", &AppsFlyerObjectScript::isDebug)
         .field("getConversionData", &AppsFlyerObjectScript::getConversionData);
-    for (const auto& [name, handler] : std::initializer_list<std::pair<const char*, Handler>>{
-             {"onConversionDataSuccess", &AppsFlyerObjectScript::onConversionDataSuccess},
-             {"onConversionDataFail", &AppsFlyerObjectScript::onConversionDataFail},
-             {"onAppOpenAttribution", &AppsFlyerObjectScript::onAppOpenAttribution},
-             {"onAppOpenAttributionFailure", &AppsFlyerObjectScript::onAppOpenAttributionFailure},
-             {"onInviteLinkGenerated", &AppsFlyerObjectScript::onInviteLinkGenerated},
-             {"onInviteLinkGeneratedFailure", &AppsFlyerObjectScript::onInviteLinkGeneratedFailure},
-             {"onOpenStoreLinkGenerated", &AppsFlyerObjectScript::onOpenStoreLinkGenerated},
-         }) {
-        b.info().messages[name] = [handler](engine::Object& o, const engine::Variant& v) {
-            (static_cast<AppsFlyerObjectScript&>(o).*handler)(v.isNull() ? std::string() : v.AsString());
-        };
-    }
+    AddTextMessages(b, {
+                           {"onConversionDataSuccess", &AppsFlyerObjectScript::onConversionDataSuccess},
+                           {"onConversionDataFail", &AppsFlyerObjectScript::onConversionDataFail},
+                           {"onAppOpenAttribution", &AppsFlyerObjectScript::onAppOpenAttribution},
+                           {"onAppOpenAttributionFailure", &AppsFlyerObjectScript::onAppOpenAttributionFailure},
+                           {"onInviteLinkGenerated", &AppsFlyerObjectScript::onInviteLinkGenerated},
+                           {"onInviteLinkGeneratedFailure", &AppsFlyerObjectScript::onInviteLinkGeneratedFailure},
+                           {"onOpenStoreLinkGenerated", &AppsFlyerObjectScript::onOpenStoreLinkGenerated},
+                       });
 }
 
 }  // namespace hall

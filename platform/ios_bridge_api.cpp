@@ -12,6 +12,7 @@
 #include "framework/text_codec.h"
 #include "platform/ios_sdk_util.h"
 #include "platform/pay_management.h"
+#include "platform/text_messages.h"
 #include "scripting/notification_hubs.h"
 
 namespace hall {
@@ -118,22 +119,17 @@ void IOSBridgeAPI::IOSPermissionCallback(const std::string& payload) {
 void IOSBridgeAPI::ResetForTests() { instance = {}; }
 
 void RegisterIOSBridgeType() {
-    using Handler = void (IOSBridgeAPI::*)(const std::string&);
     auto b = engine::TypeRegistry::Instance().Register<IOSBridgeAPI>("IOSBridgeAPI");
     b.base<engine::Behaviour>();
-    for (const auto& [name, handler] : std::initializer_list<std::pair<const char*, Handler>>{
-             {"IAPPurchaseSuecess", &IOSBridgeAPI::IAPPurchaseSuecess},
-             {"IAPPurchaseFailed", &IOSBridgeAPI::IAPPurchaseFailed},
-             {"IOSBridgeSignInCb", &IOSBridgeAPI::IOSBridgeSignInCb},
-             {"IOSBridgeReqAgeCallback", &IOSBridgeAPI::IOSBridgeReqAgeCallback},
-             {"IOSBridgeGetPickerImageCb", &IOSBridgeAPI::IOSBridgeGetPickerImageCb},
-             {"IOSBridgeOpenAppStoreCommentResult", &IOSBridgeAPI::IOSBridgeOpenAppStoreCommentResult},
-             {"IOSPermissionCallback", &IOSBridgeAPI::IOSPermissionCallback},
-         }) {
-        b.info().messages[name] = [handler](engine::Object& o, const engine::Variant& v) {
-            (static_cast<IOSBridgeAPI&>(o).*handler)(v.isNull() ? std::string() : v.AsString());
-        };
-    }
+    AddTextMessages(b, {
+                           {"IAPPurchaseSuecess", &IOSBridgeAPI::IAPPurchaseSuecess},
+                           {"IAPPurchaseFailed", &IOSBridgeAPI::IAPPurchaseFailed},
+                           {"IOSBridgeSignInCb", &IOSBridgeAPI::IOSBridgeSignInCb},
+                           {"IOSBridgeReqAgeCallback", &IOSBridgeAPI::IOSBridgeReqAgeCallback},
+                           {"IOSBridgeGetPickerImageCb", &IOSBridgeAPI::IOSBridgeGetPickerImageCb},
+                           {"IOSBridgeOpenAppStoreCommentResult", &IOSBridgeAPI::IOSBridgeOpenAppStoreCommentResult},
+                           {"IOSPermissionCallback", &IOSBridgeAPI::IOSPermissionCallback},
+                       });
 }
 
 }  // namespace hall
