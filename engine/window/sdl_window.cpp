@@ -8,6 +8,7 @@
 #include "engine/core/screen.h"
 #include "engine/device/clipboard.h"
 #include "engine/render/gl/gl_device.h"
+#include "engine/render/window_overlay.h"
 #include "engine/window/key_map.h"
 
 namespace engine {
@@ -172,6 +173,8 @@ bool SdlWindow::PumpEvents() {
 
 void SdlWindow::Present() {
     device_->PresentToWindow(width_, height_);
+    if (const UIDrawList* overlay = CurrentWindowOverlay())
+        device_->DrawOverWindow(*overlay, width_, height_, Screen::width(), Screen::height());
     SDL_GL_SwapWindow(sdl_->window);
 }
 
