@@ -15,6 +15,7 @@
 #include "app/preflight.h"
 #include "app/scripted_input.h"
 #include "app/stderr_log.h"
+#include "devtools/debug_view.h"
 #include "devtools/debugger_bindings.h"
 #include "engine/assets/zip_open_job.h"
 #include "engine/core/application.h"
@@ -117,6 +118,8 @@ int main(int argc, char** argv) {
     };
     hall::RegisterLoaderBindings();
     hall::RegisterScriptHostTypes();
+    hall::RegisterDebuggerTypes();
+    Assets::Common::Tool::DebugView::SetEnabledBySetting(options->devConsole);
     hall::LuaBinder::Add(hall::BindStep::GlobalClasses, hall::RegisterDebuggerBindings);
     hall::LuaBinder::Add(hall::BindStep::GlobalClasses, Sindrel::RegisterMeshSimplifier);
     IO::RegisterScriptClasses();
