@@ -802,9 +802,11 @@ bool GUI::Toggle(const Rect& r, bool value, std::string_view text, const GUIStyl
             const Rect mark{screen.x + static_cast<float>(style.padding.left) / 2, screen.y + (screen.height - box) / 2,
                             box, box};
             FillRect(mark, Mul(Mul({0.55f, 0.55f, 0.55f, 1}, GUI::color), GUI::backgroundColor));
+            const Rect inner{mark.x + 2, mark.y + 2, mark.width - 4, mark.height - 4};
+            FillRect(inner, Mul({0.1f, 0.1f, 0.1f, 1}, GUI::color));
             if (value) {
-                const Rect inner{mark.x + 3, mark.y + 3, mark.width - 6, mark.height - 6};
-                FillRect(inner, Mul(Mul({0.1f, 0.1f, 0.1f, 1}, GUI::color), GUI::contentColor));
+                const Rect tick{mark.x + 4, mark.y + 4, mark.width - 8, mark.height - 8};
+                FillRect(tick, Mul(Mul({0.95f, 0.95f, 0.95f, 1}, GUI::color), GUI::contentColor));
             }
         }
         Record("Toggle", text, screen, value);
