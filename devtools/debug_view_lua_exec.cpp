@@ -67,7 +67,10 @@ std::string DebugView::ToLuaLongString(const std::string& value) {
     std::size_t n = 0;
     while (probe.find("]" + std::string(n, '=') + "]") != std::string::npos) ++n;
     const std::string eq(n, '=');
-    return "[" + eq + "[" + value + "]" + eq + "]";
+    // A long bracket drops a line break right after its opening; a text that starts with one
+    // keeps it through an extra one, so line numbers of pasted code stay true.
+    const bool leadingBreak = !value.empty() && (value[0] == '\n' || value[0] == '\r');
+    return "[" + eq + "[" + (leadingBreak ? "\n" : "") + value + "]" + eq + "]";
 }
 
 std::string DebugView::BuildLuaConfigCenterRefreshCode(bool enabled) {

@@ -85,6 +85,9 @@ void SdlWindow::UpdateSize() {
     height_ = ph;
     Screen::set_width(pw);
     Screen::set_height(ph);
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(sdl_->window), &mode) == 0 && mode.refresh_rate > 0)
+        Screen::set_refreshRate(mode.refresh_rate);
 }
 
 bool SdlWindow::PumpEvents() {

@@ -212,8 +212,12 @@ TEST(DebugViewLuaText, NormalizesModulePaths) {
 
 TEST_F(ConsoleLua, LongStringsTakeTheSmallestSafeLevelAndRoundTrip) {
     const std::pair<std::string, std::string> cases[] = {
-        {"plain", "[[plain]]"},   {"a]]b", "[=[a]]b]=]"}, {"a]]b]=]c", "[==[a]]b]=]c]==]"},
-        {"ends]", "[=[ends]]=]"}, {"", "[[]]"},
+        {"plain", "[[plain]]"},
+        {"a]]b", "[=[a]]b]=]"},
+        {"a]]b]=]c", "[==[a]]b]=]c]==]"},
+        {"ends]", "[=[ends]]=]"},
+        {"", "[[]]"},
+        {"\nline two", "[[\n\nline two]]"},  // the bracket's dropped break is given back
     };
     for (const auto& [value, literal] : cases) {
         EXPECT_EQ(DebugView::ToLuaLongString(value), literal);
