@@ -6,7 +6,9 @@
 
 #include "debug_view_fixture.h"
 #include "engine/core/debug.h"
+#include "engine/core/player.h"
 #include "engine/core/screen.h"
+#include "engine/core/time.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 
@@ -256,6 +258,27 @@ TEST(DebugViewGate, WithoutTheSettingTheConsoleDoesNothing) {
         EXPECT_TRUE(view->_logInformations.empty());
     }
     engine::Object::DestroyImmediate(go.get());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConsoleWindow, CountsWholeFramesPerSecondOfRealTime) {
+    double now = 0;
+    engine::Time::SetRealtimeClock([&now] { return now; });
+    auto& player = engine::Player::Current();
+    for (int i = 0; i < 29; ++i) {
+        now += 1.0 / 30;
+        player.Step(1.0f / 30);
+    }
+    EXPECT_EQ(view->_fps, 0);  // the first reading comes after one second
+    now += 1.0 / 30 + 0.001;
+    player.Step(1.0f / 30);
+    EXPECT_EQ(view->_fps, 29);  // 30 frames over 1.001 s, cut toward zero
+    engine::Time::SetRealtimeClock(nullptr);
+    engine::Object::DestroyImmediate(go.get());
+    engine::Player::ResetForTests();
 }
 
 }  // namespace
