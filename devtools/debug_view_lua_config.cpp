@@ -114,7 +114,13 @@ void DebugView::LoadLuaConfig() {
         lua::Table temp = console_lua::GetTable("_DebugViewTempConfig");
         if (temp.IsAlive()) {
             const lua::Value mode = console_lua::Field(temp, "debugMode");
-            if (!mode.IsNil()) _luaDebugMode = mode.IsBool() ? mode.AsBool() : true;
+            if (mode.IsBool()) {
+                _luaDebugMode = mode.AsBool();
+            } else if (mode.IsNumber()) {
+                _luaDebugMode = mode.AsNumber() != 0;
+            } else if (mode.IsString()) {
+                _luaDebugMode = mode.AsString() == "true" || mode.AsString() == "True" || mode.AsString() == "1";
+            }
             const lua::Value config = console_lua::Field(temp, "config");
             if (IsTable(config)) {
                 const lua::Table& cfg = config.AsTable();
