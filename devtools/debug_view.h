@@ -1,9 +1,11 @@
 #pragma once
-// The developer console. This is its log side: every engine log message, from any thread, is kept
-// in a bounded store with per-kind counts, a drop count, a selection, a filtered index list, a
-// detail text, a clipboard copy and a dump file. The console window (tabs, list rows, buttons,
-// search field) is drawn by the window part of this class, which touches the store only through
-// the operations here or under _logLock.
+// The developer console. Its log side keeps every engine log message, from any thread, in a
+// bounded store with per-kind counts, a drop count, a selection, a filtered index list, a detail
+// text, a clipboard copy and a dump file. Its window (debug_view_window.cpp) is drawn with the
+// immediate-mode GUI and touches the store only through the operations here or under _logLock;
+// text input goes through a retained-UI editor overlay (debug_view_editor.cpp); the other tabs
+// are the information panes (debug_view_info.cpp) and the two script tabs
+// (debug_view_lua_config.cpp, debug_view_lua_exec.cpp).
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
