@@ -1,5 +1,6 @@
 #include "app/host_setup.h"
 
+#include "devtools/debug_view.h"
 #include "devtools/debugger_bindings.h"
 #include "engine/core/application.h"
 #include "engine/ui/ui_types.h"
@@ -27,6 +28,9 @@ void SetUpHost(const Options& options) {
     hall::RegisterPlatformTypes();
     hall::RegisterScriptHostTypes();
     hall::RegisterHallUiTypes();
+    hall::RegisterDebuggerTypes();
+    // The console can re-point servers, fake payments and run any script: off unless asked for.
+    Assets::Common::Tool::DebugView::SetEnabledBySetting(options.devConsole);
 
     HallFramework::InstallHostServices({
         .platform = hall::PlatformHostServices(),

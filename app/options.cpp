@@ -34,6 +34,7 @@ enum OptionId {
     kLogLevel,
     kQuiet,
     kKeepRunning,
+    kDevConsole,
     kVersion,
     kHelp,
 };
@@ -53,6 +54,7 @@ const option kOptions[] = {
     {"log-level", required_argument, nullptr, kLogLevel},
     {"quiet", no_argument, nullptr, kQuiet},
     {"keep-running", no_argument, nullptr, kKeepRunning},
+    {"dev-console", no_argument, nullptr, kDevConsole},
     {"version", no_argument, nullptr, kVersion},
     {"help", no_argument, nullptr, kHelp},
     {nullptr, 0, nullptr, 0},
@@ -108,6 +110,8 @@ std::string Help() {
            "  --quiet               no log lines on stderr (outLog.txt keeps every line)\n"
            "  --keep-running        a failed start script leaves the hall running, for work with\n"
            "                        the developer console (default: the run ends with exit code 1)\n"
+           "  --dev-console         turn the developer console on in a build that does not carry\n"
+           "                        it on (default: off; it can change servers and run any script)\n"
            "  --version             print the version and exit\n"
            "  --help                print this help and exit\n"
            "\n"
@@ -179,6 +183,7 @@ ParseResult ParseOptions(int argc, char** argv) {
                 break;
             case kQuiet: o.quiet = true; break;
             case kKeepRunning: o.keepRunning = true; break;
+            case kDevConsole: o.devConsole = true; break;
             case kVersion: r.outcome = ParseOutcome::Version; return r;
             case 'h':
             case kHelp: r.outcome = ParseOutcome::Help; return r;

@@ -25,6 +25,7 @@ struct Options {
     std::optional<long> snapshotFrame;  // 1-based frame to take the snapshot of
     std::optional<float> fixedStep;     // seconds per frame, replacing the real clock
     std::vector<ScriptedClick> clicks;  // --click X,Y@FRAME, in the order given
+    bool devConsole = false;            // the developer console works in this run
     bool keepRunning = false;           // a failed start script leaves the hall running (console work)
     bool fresh = false;                 // release the package into the data folder again
     std::string logLevel = "log";       // error | warning | log: the least severe lines on stderr

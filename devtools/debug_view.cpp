@@ -4,7 +4,9 @@
 
 #include "devtools/utf16_text.h"
 #include "engine/core/game_object.h"
+#include "engine/core/screen.h"
 #include "engine/device/clipboard.h"
+#include "engine/device/player_prefs.h"
 
 namespace Assets::Common::Tool {
 
@@ -17,11 +19,29 @@ std::string FormatLocalTime(std::chrono::system_clock::time_point t, const char*
     return std::string(buf, n);
 }
 
+namespace {
+bool g_enabledBySetting = false;
+}  // namespace
+
+bool DebugView::Allowed() {
+#ifdef HALL_DEVELOPER_CONSOLE
+    return true;
+#else
+    return g_enabledBySetting;
+#endif
+}
+
+void DebugView::SetEnabledBySetting(bool on) { g_enabledBySetting = on; }
+
 DebugView::DebugView() = default;
 DebugView::~DebugView() = default;
 
 void DebugView::Awake() {
+    if (!Allowed()) return;
     IsDebug = true;
+    _fontSizeIndex = std::clamp(engine::PlayerPrefs::GetInt(kFontSizeKey, 2), 0, 7);
+    _fontSize = FONT_SIZE_OPTIONS[_fontSizeIndex];
+    SetSize(engine::Screen::width(), engine::Screen::height());
     if (gameObject()) engine::DontDestroyOnLoad(gameObject());
     // The notification may still be calling on another thread while this component goes away;
     // the weak handle keeps the component alive for a call in flight and skips it afterwards.
@@ -30,11 +50,17 @@ void DebugView::Awake() {
         [weak](const std::string& message, const std::string& stackTrace, engine::LogType type) {
             if (auto self = weak.lock()) static_cast<DebugView*>(self.get())->LogHandler(message, stackTrace, type);
         });
+    guiClientId_ = engine::GuiHost::AddClient([weak] {
+        if (auto self = weak.lock(); self && self->alive()) static_cast<DebugView*>(self.get())->OnGUI();
+    });
+    engine::GuiHost::EnsureFrameHook();
 }
 
 void DebugView::OnDestroy() {
     if (handlerId_ != 0) engine::Debug::RemoveHandler(handlerId_);
     handlerId_ = 0;
+    if (guiClientId_ != 0) engine::GuiHost::RemoveClient(guiClientId_);
+    guiClientId_ = 0;
     ReleaseDebugViewCaches();
 }
 
@@ -194,7 +220,24 @@ void DebugView::ReleaseDebugViewCaches() {
         std::lock_guard lock(_logLock);
         EmptyStoreLocked();
     }
-    // The window's caches (styles, row copies, editor buffers) are released here too once it exists.
+    _visibleLogIndices.clear();
+    _visibleLogTypes.clear();
+    _visibleLogTexts.clear();
+    _visibleLogYs.clear();
+    _inputEditorValue.clear();
+    _inputEditorCommittedValue.clear();
+    _inputEditorControlName.clear();
+    _inputEditorCommittedControlName.clear();
+    _inputEditorConsumedControlName.clear();
+    DestroyInputEditorUI();
+    _inputEditorActive = false;
+    DestroyInputEditorEventSystem();
+    _logSearchInput.clear();
+    _activeLogSearchText.clear();
+    _lastActiveLogSearchText.clear();
+    _luaExecScript.clear();
+    _luaExecResult.clear();
+    _dynamicConfigs.clear();
 }
 
 }  // namespace Assets::Common::Tool

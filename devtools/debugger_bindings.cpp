@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "binding/lua.h"
+#include "devtools/debug_view.h"
 #include "devtools/dgs_detail_debugger.h"
 #include "devtools/dgs_simple_debugger.h"
 #include "engine/core/type_registry.h"
@@ -13,6 +14,9 @@ void RegisterDebuggerTypes() {
     static bool done = false;
     if (std::exchange(done, true)) return;
     auto& registry = engine::TypeRegistry::Instance();
+    // Scene data places the developer console; it does nothing unless the build or a setting
+    // allows it.
+    registry.Register<Assets::Common::Tool::DebugView>("Assets.Common.Tool.DebugView").base<engine::Behaviour>();
     registry.Register<DGS_DetailDebugger>("DGS_DetailDebugger")
         .base<engine::Behaviour>()
         .field("_allowDebugging", &DGS_DetailDebugger::_allowDebugging);

@@ -13,6 +13,10 @@ struct State {
     bool playing = true;
     bool paused = false;
     bool focused = true;
+    std::string productName = "talmorex-hall";
+    std::string identifier = "com.talmorex.hall";
+    std::string version = "1.0";
+    std::string companyName = "Talmorex";
     int targetFrameRate = -1;
     bool runInBackground = false;
     bool quit = false;
@@ -75,6 +79,17 @@ void Application::SetFocused(bool focused) {
     Player::Current().SendApplicationFocus(focused);
 }
 
+const std::string& Application::productName() { return S().productName; }
+const std::string& Application::identifier() { return S().identifier; }
+const std::string& Application::version() { return S().version; }
+const std::string& Application::companyName() { return S().companyName; }
+void Application::SetIdentity(std::string productName, std::string identifier, std::string version,
+                              std::string companyName) {
+    S().productName = std::move(productName);
+    S().identifier = std::move(identifier);
+    S().version = std::move(version);
+    S().companyName = std::move(companyName);
+}
 int Application::targetFrameRate() { return S().targetFrameRate; }
 void Application::set_targetFrameRate(int fps) { S().targetFrameRate = fps <= 0 ? -1 : fps; }
 bool Application::runInBackground() { return S().runInBackground; }

@@ -38,6 +38,14 @@ public:
     static void SetPaused(bool paused);
     static void SetFocused(bool focused);
 
+    // What the application calls itself (the executable sets them; these are the stand-in's).
+    static const std::string& productName();
+    static const std::string& identifier();
+    static const std::string& version();
+    static const std::string& companyName();
+    static void SetIdentity(std::string productName, std::string identifier, std::string version,
+                            std::string companyName);
+
     // Frames per second the executable paces to; -1 is the platform default.
     static int targetFrameRate();
     static void set_targetFrameRate(int fps);

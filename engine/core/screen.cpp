@@ -9,6 +9,7 @@ struct State {
     bool portrait = true, portraitUpsideDown = true, landscapeLeft = true, landscapeRight = true;
     int sleepTimeout = SleepTimeout::SystemSetting;
     bool fullScreen = true;
+    int refreshRate = 60;
 };
 State& S() {
     static State s;
@@ -34,6 +35,8 @@ bool Screen::autorotateToLandscapeRight() { return S().landscapeRight; }
 void Screen::set_autorotateToLandscapeRight(bool on) { S().landscapeRight = on; }
 int Screen::sleepTimeout() { return S().sleepTimeout; }
 void Screen::set_sleepTimeout(int t) { S().sleepTimeout = t; }
+int Screen::refreshRate() { return S().refreshRate; }
+void Screen::set_refreshRate(int hz) { S().refreshRate = hz > 0 ? hz : 60; }
 bool Screen::fullScreen() { return S().fullScreen; }
 void Screen::set_fullScreen(bool on) { S().fullScreen = on; }
 void Screen::SetResolution(int w, int h, bool fs) {

@@ -36,6 +36,9 @@ public:
     static void set_autorotateToLandscapeRight(bool on);
     static int sleepTimeout();
     static void set_sleepTimeout(int t);
+    // Refresh rate of the current resolution, in Hz.
+    static int refreshRate();
+    static void set_refreshRate(int hz);
     static bool fullScreen();
     static void set_fullScreen(bool on);
     static void SetResolution(int w, int h, bool fullScreen);

@@ -9,6 +9,7 @@
 // moves; a texture over the device's size limit is logged once and drawn white; a missing or
 // broken shader is logged once and drawn magenta.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -87,6 +88,12 @@ public:
 
     // Draw calls issued since BeginFrame.
     virtual int drawCalls() const = 0;
+
+    // What the graphics driver calls itself ("n/a" where there is none).
+    struct GraphicsStrings {
+        std::string renderer = "n/a", vendor = "n/a", version = "n/a", api = "n/a";
+    };
+    virtual GraphicsStrings graphicsStrings() const { return {}; }
 
     // The device frames draw with; null: nothing is drawn. Not owned.
     static RenderDevice* current();

@@ -8,6 +8,7 @@
 #include "engine/core/screen.h"
 #include "engine/device/clipboard.h"
 #include "engine/render/gl/gl_device.h"
+#include "engine/render/window_overlay.h"
 #include "engine/window/key_map.h"
 
 namespace engine {
@@ -84,6 +85,9 @@ void SdlWindow::UpdateSize() {
     height_ = ph;
     Screen::set_width(pw);
     Screen::set_height(ph);
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(sdl_->window), &mode) == 0 && mode.refresh_rate > 0)
+        Screen::set_refreshRate(mode.refresh_rate);
 }
 
 bool SdlWindow::PumpEvents() {
@@ -172,6 +176,8 @@ bool SdlWindow::PumpEvents() {
 
 void SdlWindow::Present() {
     device_->PresentToWindow(width_, height_);
+    if (const UIDrawList* overlay = CurrentWindowOverlay())
+        device_->DrawOverWindow(*overlay, width_, height_, Screen::width(), Screen::height());
     SDL_GL_SwapWindow(sdl_->window);
 }
 

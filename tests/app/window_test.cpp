@@ -131,4 +131,77 @@ TEST_F(HallWindow, ShowsTheHeadlessSnapshotAndOpensFishOnAClick) {
     }
 }
 
+// The developer console over the hall: drawn on the screen, never in the frame a snapshot keeps.
+// The picture of the expanded console with a search applied is kept as a test artefact
+// (build/test-artifacts/console_over_hall.png) for a person to look at.
+TEST_F(HallWindow, TheConsoleIsOnTheScreenAndNeverInSnapshots) {
+    auto args = Args("headless");
+    args.insert(args.end(), {"--dev-console", "--snapshot", (dir_ / "headless.png").string()});
+    auto env = Env();
+    env.push_back("EGL_PLATFORM=surfaceless");
+    ASSERT_EQ(WaitFor(Spawn(args, env), 120), 0);
+    golden::Image headless;
+    ASSERT_TRUE(golden::ReadPng((dir_ / "headless.png").string(), headless));
+
+    VirtualDisplay display;
+    std::string error;
+    ASSERT_TRUE(display.Start(1280, 720, error)) << error;
+    args = Args("window");
+    args.insert(args.end(),
+                {"--window", "--dev-console", "--frames", "100000", "--snapshot", (dir_ / "window.png").string()});
+    env = Env();
+    env.push_back(display.env());
+    hall_ = Spawn(args, env);
+    ASSERT_GT(hall_, 0);
+    ASSERT_TRUE(WaitForFile(dir_ / "window.png", 120)) << "the windowed hall wrote no snapshot";
+    golden::Image window;
+    ASSERT_TRUE(golden::ReadPng((dir_ / "window.png").string(), window));
+    EXPECT_TRUE(window.pixels == headless.pixels) << "the console reached the snapshot; see " << dir_;
+
+    auto shoot = [&](golden::Image& out) {
+        out = {1280, 720, {}};
+        kill(hall_, SIGSTOP);
+        const bool took = display.Screenshot(1280, 720, out.pixels, error);
+        kill(hall_, SIGCONT);
+        return took;
+    };
+    auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); };
+    // Collapsed: the frame-rate button at the top-left corner; a press opens the half-screen window.
+    ASSERT_TRUE(display.Xdotool({"mousemove", "50", "40", "click", "1"}));
+    settle();
+    // The search field opens the editor; typed text and Return apply the search.
+    ASSERT_TRUE(display.Xdotool({"mousemove", "285", "105", "click", "1"}));
+    settle();
+    ASSERT_TRUE(display.Xdotool({"type", "--delay", "50", "Sample"}));
+    ASSERT_TRUE(display.Xdotool({"key", "Return"}));
+    settle();
+    golden::Image shot;
+    ASSERT_TRUE(shoot(shot)) << error;
+    const fs::path artefacts = fs::path(HALL_BINARY_DIR) / "test-artifacts";
+    fs::create_directories(artefacts);
+    golden::WritePng((artefacts / "console_over_hall.png").string(), shot);
+
+    // The console covers the top-left quarter of the screen; the rest is the hall as drawn.
+    const std::size_t w = 1280, h = 720;
+    std::size_t inConsole = 0, outside = 0;
+    for (std::size_t y = 0; y < h; ++y) {
+        for (std::size_t x = 0; x < w; ++x) {
+            // Rows are bottom first: screen row y (from the top) is image row h - 1 - y.
+            const std::size_t i = (h - 1 - y) * w + x;
+            const auto& a = shot.pixels[i];
+            const auto& b = headless.pixels[i];
+            const bool differs = a.r != b.r || a.g != b.g || a.b != b.b;
+            if (x < 640 && y < 360) {
+                inConsole += differs;
+            } else if (x >= 700 && y >= 420) {
+                outside += differs;
+            }
+        }
+    }
+    EXPECT_GT(inConsole, 640u * 360u / 2) << "the console is not on the screen; see " << artefacts;
+    EXPECT_EQ(outside, 0u) << "the console drew outside its window; see " << artefacts;
+    const std::string log = Get(dir_ / "window" / "outLog.txt");
+    EXPECT_EQ(log.find("[Exception]"), std::string::npos) << log;
+}
+
 }  // namespace

@@ -43,8 +43,13 @@ bool GlDevice::Init(gl::ProcLookup lookup, std::string& error) {
         error = "the GL context lacks " + missing;
         return false;
     }
-    if (auto* renderer = reinterpret_cast<const char*>(gl_.GetString(GL_RENDERER)))
+    if (auto* renderer = reinterpret_cast<const char*>(gl_.GetString(GL_RENDERER))) {
         name_ = std::string("OpenGL ") + renderer;
+        strings_.renderer = renderer;
+    }
+    if (auto* vendor = reinterpret_cast<const char*>(gl_.GetString(GL_VENDOR))) strings_.vendor = vendor;
+    if (auto* version = reinterpret_cast<const char*>(gl_.GetString(GL_VERSION))) strings_.version = version;
+    strings_.api = "OpenGLCore";
     gl_.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     if (maxTextureSize_ <= 0) maxTextureSize_ = 2048;
 
@@ -666,6 +671,39 @@ void GlDevice::PresentToWindow(int windowWidth, int windowHeight) {
                         frame_.width == windowWidth && frame_.height == windowHeight ? GL_NEAREST : GL_LINEAR);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
     bound_ = &frame_;
+}
+
+void GlDevice::DrawOverWindow(const UIDrawList& list, int windowWidth, int windowHeight, int screenWidth,
+                              int screenHeight) {
+    if (list.commands.empty() || screenWidth <= 0 || screenHeight <= 0) return;
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl_.Viewport(0, 0, windowWidth, windowHeight);
+    const ViewState saved = view_;
+    ViewState v;
+    v.projection.m[0][0] = 2.0f / static_cast<float>(screenWidth);
+    v.projection.m[1][1] = 2.0f / static_cast<float>(screenHeight);
+    v.projection.m[2][2] = 0.0f;
+    v.projection.m[0][3] = -1.0f;
+    v.projection.m[1][3] = -1.0f;
+    SetView(v);
+    if (windowWidth == screenWidth && windowHeight == screenHeight) {
+        DrawUI(list);
+    } else {
+        // Scissors are in screen pixels; the window may be scaled from them.
+        UIDrawList scaled = list;
+        const float sx = static_cast<float>(windowWidth) / static_cast<float>(screenWidth);
+        const float sy = static_cast<float>(windowHeight) / static_cast<float>(screenHeight);
+        for (auto& c : scaled.commands)
+            c.scissor = {static_cast<int>(static_cast<float>(c.scissor.x) * sx),
+                         static_cast<int>(static_cast<float>(c.scissor.y) * sy),
+                         static_cast<int>(static_cast<float>(c.scissor.width) * sx + 0.5f),
+                         static_cast<int>(static_cast<float>(c.scissor.height) * sy + 0.5f)};
+        DrawUI(scaled);
+    }
+    SetView(saved);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, frame_.fbo);
+    bound_ = &frame_;
+    gl_.Viewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
 }
 
 }  // namespace engine

@@ -43,12 +43,16 @@ public:
     bool ReadPixels(std::vector<Color32>& out, int& width, int& height) override;
     bool ReadPixels(const RenderTexture& texture, std::vector<Color32>& out) override;
     int drawCalls() const override { return drawCalls_; }
+    GraphicsStrings graphicsStrings() const override { return strings_; }
     // Texture uploads since the device was made (a steady frame adds none).
     long textureUploads() const { return textureUploads_; }
 
     // Copies the frame buffer onto the window's default frame buffer (same size, no scaling
     // when the sizes agree).
     void PresentToWindow(int windowWidth, int windowHeight);
+    // Draws a list of screen pixels (y up, `screenWidth` x `screenHeight`) over the window's
+    // default frame buffer, after PresentToWindow.
+    void DrawOverWindow(const UIDrawList& list, int windowWidth, int windowHeight, int screenWidth, int screenHeight);
     // Waits until the GPU has carried out everything issued (benchmarks time whole frames).
     void Finish() { gl_.Finish(); }
     const gl::Api& api() const { return gl_; }
@@ -110,6 +114,7 @@ private:
     std::vector<std::uint32_t> indexScratch_;
     std::vector<int> goneTextures_;
     int drawCalls_ = 0;
+    GraphicsStrings strings_;
     long textureUploads_ = 0;
     int currentBlend_ = -1;
 };
