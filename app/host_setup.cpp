@@ -13,6 +13,7 @@
 #include "platform/client.h"
 #include "scripting/loader_bindings.h"
 #include "scripting/lua_binder.h"
+#include "scripting/script_components.h"
 #include "ui/ui_registration.h"
 
 namespace app {
@@ -27,6 +28,7 @@ void SetUpHost(const Options& options) {
     engine::ui::RegisterUiTypes();
     hall::RegisterPlatformTypes();
     hall::RegisterScriptHostTypes();
+    hall::RegisterScriptComponentTypes();
     hall::RegisterHallUiTypes();
     hall::RegisterDebuggerTypes();
     // The console can re-point servers, fake payments and run any script: off unless asked for.
@@ -56,6 +58,7 @@ void SetUpHost(const Options& options) {
     // The script API: each library adds its classes to the binder's steps.
     hall::AddPlatformScriptClasses();
     hall::RegisterLoaderBindings();
+    hall::AddScriptComponentClasses();
     hall::LuaBinder::Add(hall::BindStep::GlobalClasses, hall::RegisterDebuggerBindings);
     hall::LuaBinder::Add(hall::BindStep::GlobalClasses, Sindrel::RegisterMeshSimplifier);
     IO::RegisterScriptClasses();
