@@ -8,6 +8,7 @@
 #include "framework/host_services.h"
 #include "framework/launch.h"
 #include "framework/loader_services.h"
+#include "framework/on_reset_image_in_user_path.h"
 #include "mesh/mesh_simplify_binding.h"
 #include "net/script_bindings.h"
 #include "platform/client.h"
@@ -25,6 +26,7 @@ bool g_startScriptFailed = false;
 void SetUpHost(const Options& options) {
     // Scene data names these types, so they come before the first scene.
     hall::RegisterBootTypes();
+    HallFramework::RegisterOnResetImageInUserPathType();
     engine::ui::RegisterUiTypes();
     hall::RegisterPlatformTypes();
     hall::RegisterScriptHostTypes();

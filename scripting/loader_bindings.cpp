@@ -12,6 +12,7 @@
 #include "framework/main_host.h"
 #include "framework/message_center.h"
 #include "framework/resource_manager.h"
+#include "framework/scene_manager.h"
 #include "scripting/lua_binder.h"
 #include "scripting/lua_loader.h"
 #include "scripting/lua_manager.h"
@@ -214,6 +215,17 @@ void RegisterLoader(lua::State& s) {
         b.prop("name", &TALMOREX_ModuleInfo::name);
         b.prop("abList", &TALMOREX_ModuleInfo::abList);
         b.prop("bEncryption", &TALMOREX_ModuleInfo::bEncryption);
+    }
+    {
+        using HallFramework::TALMOREX_SceneManager;
+        lua::ClassBuilder<TALMOREX_SceneManager> b(s, "HallFramework.TALMOREX_SceneManager");
+        b.staticLib();
+        b.staticFunc("ChangeScene", [](std::string name, bool isAsync, lua::Function callback) {
+            TALMOREX_SceneManager::ChangeScene(name, isAsync, [callback] {
+                if (callback.IsAlive()) callback.Call();
+            });
+        });
+        b.staticFunc("GetCurSceneName", &TALMOREX_SceneManager::GetCurSceneName);
     }
     {
         lua::ClassBuilder<ResourceManagerLib> b(s, "HallFramework.TALMOREX_ResourceManager");
