@@ -16,6 +16,7 @@
 #include "ui/text_extend.h"
 #include "ui/text_gradient.h"
 #include "ui/tween_chain.h"
+#include "ui/ui_grid_view.h"
 
 namespace hall {
 
@@ -125,9 +126,11 @@ void RegisterHallUiTypes() {
         r.Register<InputEmojiFilter>("InputEmojiFilter").base<engine::Behaviour>();
         r.Register<EmojiFilter>("EmojiFilter").base<engine::Behaviour>();
     });
+    RegisterUIGridViewType();
 }
 
 void RegisterHallUiBindings() {
+    LuaBinder::Add(BindStep::GlobalClasses, BindUIGridView);
     LuaBinder::Add(BindStep::GlobalClasses, RegisterGradient);
     LuaBinder::Add(BindStep::GlobalClasses, RegisterRichText);
     RegisterTweenChainBinding();
