@@ -1,4 +1,5 @@
 #include "scripting/builtin_bindings.h"
+#include "scripting/ui_event.h"
 
 #include "binding/delegate_factory.h"
 #include "binding/engine_classes.h"
@@ -180,6 +181,7 @@ void RegisterBuiltinBindings(BindStep step, State& s) {
             FrameworkGlobals(s);
             RegisterGameHubs(s);
             RegisterResumableDownloads(s);
+            RegisterUIEvent(s);
             break;
         case BindStep::GlobalDelegates: GlobalDelegates(s); break;
         case BindStep::Engine:

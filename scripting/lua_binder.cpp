@@ -36,6 +36,7 @@ std::vector<AliasEntry> AliasEntries() {
     entries.push_back({"HallFramework", "AppConst", "TALMOREX_AppConst"});
     entries.push_back({"HallFramework", "ThreadDownloadFile", "TALMOREX_ThreadDownloadFile"});
     entries.push_back({"", "NotificationToLua", "TALMOREX_NotificationToLua"});
+    entries.push_back({"", "UIGridView", ""});
     entries.push_back({"", "DownloadFile", ""});
     entries.push_back({"", "DownloadHandlerEx", ""});
     entries.push_back({"IO", "Launcher", "TALMOREX_Launcher"});
@@ -54,6 +55,7 @@ std::vector<AliasEntry> AliasEntries() {
     entries.push_back({"", "ActionManager", "TALMOREX_ActionManager"});
     entries.push_back({"", "MessageCenter", "TALMOREX_MessageCenter"});
     entries.push_back({"", "MessageFunc", "TALMOREX_MessageFunc"});
+    entries.push_back({"", "UIEvent", "TALMOREX_UIEvent"});
     entries.push_back({"QMR", "HostFunc", ""});
     entries.push_back({"QMR", "CallLuaFunc", ""});
     return entries;

@@ -11,6 +11,9 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/engine_event.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/selectable.h"
 
 namespace engine {
@@ -19,10 +22,7 @@ class Sprite;
 
 namespace engine::ui {
 
-class Image;
 class RectTransform;
-class Text;
-class Toggle;
 
 // What the list's copy of the template item keeps of its parts (references survive the copy).
 class DropdownItem : public UIBehaviour, public IPointerEnterHandler, public ICancelHandler {

@@ -6,11 +6,11 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/engine_event.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 
 namespace engine::ui {
 
-class Graphic;
 class ToggleGroup;
 
 class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHandler {
