@@ -37,6 +37,7 @@ std::vector<AliasEntry> AliasEntries() {
     entries.push_back({"HallFramework", "ThreadDownloadFile", "TALMOREX_ThreadDownloadFile"});
     entries.push_back({"", "NotificationToLua", "TALMOREX_NotificationToLua"});
     entries.push_back({"", "UIGridView", ""});
+    entries.push_back({"", "CustomDropdown", ""});
     entries.push_back({"", "DownloadFile", ""});
     entries.push_back({"", "DownloadHandlerEx", ""});
     entries.push_back({"IO", "Launcher", "TALMOREX_Launcher"});
@@ -50,6 +51,7 @@ std::vector<AliasEntry> AliasEntries() {
     entries.push_back({"", "WebRequestCertificate", ""});
     entries.push_back({"", "HttpTransfer", ""});
     entries.push_back({"", "HttpTransferForm", ""});
+    entries.push_back({"", "DropdownUI", "TALMOREX_DropdownUI"});
     entries.push_back({"", "TweenChain", "TALMOREX_TweenChain"});
     entries.push_back({"", "SocketClient", "TALMOREX_SocketClient"});
     entries.push_back({"", "ActionManager", "TALMOREX_ActionManager"});

@@ -8,6 +8,8 @@
 #include "engine/ui/maskable_graphic.h"
 #include "scripting/lua_binder.h"
 #include "ui/action_manager.h"
+#include "ui/custom_dropdown.h"
+#include "ui/dropdown_ui.h"
 #include "ui/emoji_text.h"
 #include "ui/gradient.h"
 #include "ui/input_emoji_filter.h"
@@ -15,6 +17,7 @@
 #include "ui/rich_text.h"
 #include "ui/text_extend.h"
 #include "ui/text_gradient.h"
+#include "ui/toggle_change.h"
 #include "ui/tween_chain.h"
 #include "ui/ui_grid_view.h"
 
@@ -127,10 +130,31 @@ void RegisterHallUiTypes() {
         r.Register<EmojiFilter>("EmojiFilter").base<engine::Behaviour>();
     });
     RegisterUIGridViewType();
+    static std::once_flag widgets;
+    std::call_once(widgets, [] {
+        auto& r = engine::TypeRegistry::Instance();
+        r.Register<CustomDropdown>("CustomDropdown")
+            .base<engine::ui::Dropdown>()
+            .field({"textHighlightedColor",
+                    [](const engine::Object& o) {
+                        return engine::Variant(static_cast<const CustomDropdown&>(o).textHighlightedColor.ToColor());
+                    },
+                    [](engine::Object& o, const engine::Variant& v) {
+                        static_cast<CustomDropdown&>(o).textHighlightedColor =
+                            engine::Color32::FromColor(v.To<Color>());
+                    }});
+        r.Register<ToggleChange>("ToggleChange")
+            .base<engine::Behaviour>()
+            .field("_text", &ToggleChange::_text)
+            .field("_dstTxtColor", &ToggleChange::_dstTxtColor)
+            .field("_dstShadowColor", &ToggleChange::_dstShadowColor);
+    });
 }
 
 void RegisterHallUiBindings() {
     LuaBinder::Add(BindStep::GlobalClasses, BindUIGridView);
+    LuaBinder::Add(BindStep::GlobalClasses, BindCustomDropdown);
+    LuaBinder::Add(BindStep::GlobalClasses, BindDropdownUI);
     LuaBinder::Add(BindStep::GlobalClasses, RegisterGradient);
     LuaBinder::Add(BindStep::GlobalClasses, RegisterRichText);
     RegisterTweenChainBinding();
