@@ -37,6 +37,9 @@ std::vector<AliasEntry> AliasEntries() {
     entries.push_back({"HallFramework", "ThreadDownloadFile", "TALMOREX_ThreadDownloadFile"});
     entries.push_back({"", "NotificationToLua", "TALMOREX_NotificationToLua"});
     entries.push_back({"", "UIGridView", ""});
+    entries.push_back({"", "DragEx", ""});
+    entries.push_back({"", "PageView", ""});
+    entries.push_back({"", "ScrollViewMove", ""});
     entries.push_back({"", "CustomDropdown", ""});
     entries.push_back({"", "DownloadFile", ""});
     entries.push_back({"", "DownloadHandlerEx", ""});

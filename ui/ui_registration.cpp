@@ -9,12 +9,15 @@
 #include "scripting/lua_binder.h"
 #include "ui/action_manager.h"
 #include "ui/custom_dropdown.h"
+#include "ui/drag_ex.h"
 #include "ui/dropdown_ui.h"
 #include "ui/emoji_text.h"
 #include "ui/gradient.h"
 #include "ui/input_emoji_filter.h"
 #include "ui/non_breaking_space_text.h"
 #include "ui/rich_text.h"
+#include "ui/scroll_page.h"
+#include "ui/step_movers.h"
 #include "ui/text_extend.h"
 #include "ui/text_gradient.h"
 #include "ui/toggle_change.h"
@@ -143,6 +146,31 @@ void RegisterHallUiTypes() {
                         static_cast<CustomDropdown&>(o).textHighlightedColor =
                             engine::Color32::FromColor(v.To<Color>());
                     }});
+        r.Register<ScrollPage>("ScrollPage")
+            .base<engine::Behaviour>()
+            .field("smooting", &ScrollPage::smooting)
+            .field("delay", &ScrollPage::delay);
+        r.Register<ScrollPageMark>("ScrollPageMark")
+            .base<engine::Behaviour>()
+            .field("scrollPage", &ScrollPageMark::scrollPage)
+            .field("toggleGroup", &ScrollPageMark::toggleGroup)
+            .field("toggleTemplate", &ScrollPageMark::toggleTemplate);
+        r.Register<PageView>("PageView")
+            .base<engine::Behaviour>()
+            .field("smooting", &PageView::smooting)
+            .field("sensitivity", &PageView::sensitivity);
+        r.Register<ScrollViewDragEx>("ScrollViewDragEx").base<engine::ui::ScrollRect>();
+        r.Register<ScrollViewMove>("ScrollViewMove")
+            .base<engine::Behaviour>()
+            .field("moveSpeed", &ScrollViewMove::moveSpeed)
+            .field("moveItem", &ScrollViewMove::moveItem)
+            .field("obj", &ScrollViewMove::obj);
+        r.Register<BannerMove>("BannerMove")
+            .base<engine::Behaviour>()
+            .field("moveSpeed", &BannerMove::moveSpeed)
+            .field("moveItem", &BannerMove::moveItem)
+            .field("obj", &BannerMove::obj);
+        r.Register<DragEx>("DragEx").base<engine::Behaviour>();
         r.Register<ToggleChange>("ToggleChange")
             .base<engine::Behaviour>()
             .field("_text", &ToggleChange::_text)
@@ -153,6 +181,9 @@ void RegisterHallUiTypes() {
 
 void RegisterHallUiBindings() {
     LuaBinder::Add(BindStep::GlobalClasses, BindUIGridView);
+    LuaBinder::Add(BindStep::GlobalClasses, BindDragEx);
+    LuaBinder::Add(BindStep::GlobalClasses, BindPageView);
+    LuaBinder::Add(BindStep::GlobalClasses, BindScrollViewMove);
     LuaBinder::Add(BindStep::GlobalClasses, BindCustomDropdown);
     LuaBinder::Add(BindStep::GlobalClasses, BindDropdownUI);
     LuaBinder::Add(BindStep::GlobalClasses, RegisterGradient);
