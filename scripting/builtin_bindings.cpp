@@ -1,4 +1,5 @@
 #include "scripting/builtin_bindings.h"
+#include "scripting/pointer_listeners.h"
 #include "scripting/ui_event.h"
 
 #include "binding/delegate_factory.h"
@@ -178,6 +179,7 @@ void HallFrameworkModule(State& s) {
 void RegisterBuiltinBindings(BindStep step, State& s) {
     switch (step) {
         case BindStep::GlobalClasses:
+            RegisterPointerListeners(s);
             FrameworkGlobals(s);
             RegisterGameHubs(s);
             RegisterResumableDownloads(s);

@@ -35,8 +35,10 @@ std::vector<AliasEntry> AliasEntries() {
     entries.push_back({"HallFramework", "ModuleInfo", "TALMOREX_ModuleInfo"});
     entries.push_back({"HallFramework", "AppConst", "TALMOREX_AppConst"});
     entries.push_back({"HallFramework", "ThreadDownloadFile", "TALMOREX_ThreadDownloadFile"});
+    entries.push_back({"", "TouchTriggerUtility", ""});
     entries.push_back({"", "NotificationToLua", "TALMOREX_NotificationToLua"});
     entries.push_back({"", "UIGridView", ""});
+    entries.push_back({"", "PointerEventListener", ""});
     entries.push_back({"", "DragEx", ""});
     entries.push_back({"", "PageView", ""});
     entries.push_back({"", "ScrollViewMove", ""});
