@@ -1,4 +1,5 @@
 #include "scripting/builtin_bindings.h"
+#include "scripting/collision_trigger_utility.h"
 #include "scripting/pointer_listeners.h"
 #include "scripting/ui_event.h"
 
@@ -180,6 +181,7 @@ void RegisterBuiltinBindings(BindStep step, State& s) {
     switch (step) {
         case BindStep::GlobalClasses:
             RegisterPointerListeners(s);
+            RegisterCollisionTriggerUtility(s);
             FrameworkGlobals(s);
             RegisterGameHubs(s);
             RegisterResumableDownloads(s);

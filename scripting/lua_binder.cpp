@@ -36,6 +36,7 @@ std::vector<AliasEntry> AliasEntries() {
     entries.push_back({"HallFramework", "AppConst", "TALMOREX_AppConst"});
     entries.push_back({"HallFramework", "ThreadDownloadFile", "TALMOREX_ThreadDownloadFile"});
     entries.push_back({"", "TouchTriggerUtility", ""});
+    entries.push_back({"", "CollisionTriggerUtility", ""});
     entries.push_back({"", "NotificationToLua", "TALMOREX_NotificationToLua"});
     entries.push_back({"", "UIGridView", ""});
     entries.push_back({"", "PointerEventListener", ""});
