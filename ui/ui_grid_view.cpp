@@ -200,7 +200,9 @@ void UIGridView::UpdateRectItem(int curLineIndex, bool forceRender) {
     if (curLineIndex < 0) return;
     startIndex_ = curLineIndex * maxPerLine;
     endIndex_ = std::min((curLineIndex + totalCount_) * maxPerLine, childCount);
-    contains_.clear();
+    // Data index -> slot over the shown range only (-1: no cell shows it yet).
+    const int span = std::max(endIndex_ - startIndex_, 0);
+    contains_.assign(static_cast<std::size_t>(span), -1);
     outOfContains_.clear();
     // Cells destroyed from outside leave the pool.
     std::erase_if(items_, [](const engine::Ref<RectTransform>& c) { return !c.get(); });
@@ -209,18 +211,19 @@ void UIGridView::UpdateRectItem(int curLineIndex, bool forceRender) {
         int index = 0;
         // A cell renamed from outside no longer shows a known index: it is free.
         bool named = IndexFromName(cell->gameObject()->name(), index);
-        if (!named || index < startIndex_ || index >= endIndex_ || contains_.count(index)) {
+        if (!named || index < startIndex_ || index >= endIndex_ ||
+            contains_[static_cast<std::size_t>(index - startIndex_)] >= 0) {
             outOfContains_.push_back(slot);
             cell->gameObject()->SetActive(false);
         } else {
             cell->gameObject()->SetActive(true);
-            contains_[index] = slot;
+            contains_[static_cast<std::size_t>(index - startIndex_)] = slot;
         }
     }
     std::size_t nextFree = 0;
     for (int i = startIndex_; i < endIndex_; ++i) {
-        auto found = contains_.find(i);
-        if (found == contains_.end()) {
+        int slot = contains_[static_cast<std::size_t>(i - startIndex_)];
+        if (slot < 0) {
             RectTransform* cell = nullptr;
             if (nextFree < outOfContains_.size()) {
                 cell = items_[static_cast<std::size_t>(outOfContains_[nextFree++])].get();
@@ -235,7 +238,7 @@ void UIGridView::UpdateRectItem(int curLineIndex, bool forceRender) {
             cell->gameObject()->set_name(std::to_string(i));
             Fill(cell, i);
         } else if (forceRender) {
-            Fill(items_[static_cast<std::size_t>(found->second)].get(), i);
+            Fill(items_[static_cast<std::size_t>(slot)].get(), i);
         }
     }
     outOfContains_.erase(outOfContains_.begin(), outOfContains_.begin() + static_cast<std::ptrdiff_t>(nextFree));

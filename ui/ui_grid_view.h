@@ -2,7 +2,6 @@
 // UIGridView: turns the scroll view on its object into a recycling grid of fixed-size cells. It
 // keeps only the cells that fit in view plus one line, names each after the data index it shows,
 // and asks the script to fill a cell whenever the cell comes to show another index.
-#include <map>
 #include <vector>
 
 #include "binding/state.h"
@@ -80,7 +79,7 @@ private:
     engine::Ref<engine::ui::RectTransform> content_;
     engine::Vector2 itemSize_;
     std::vector<engine::Ref<engine::ui::RectTransform>> items_;
-    std::map<int, int> contains_;
+    std::vector<int> contains_;  // slot per data index of [startIndex_, endIndex_), -1 for none
     std::vector<int> outOfContains_;
     int scrollLineIndex_ = 0;
     int totalCount_ = 0;

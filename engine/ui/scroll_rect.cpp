@@ -95,10 +95,12 @@ ScrollRect::Box ScrollRect::ContentBoundsInView() const {
     RectTransform* view = viewRect();
     if (!c || !view) return {};
     std::array<Vector3, 4> corners;
-    c->GetWorldCorners(corners);
+    c->GetLocalCorners(corners);
+    // One matrix from the content's space into the view's.
+    Matrix4x4 toView = view->worldToLocalMatrix() * c->localToWorldMatrix();
     Box b{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
-    for (const auto& w : corners) {
-        Vector3 p = view->InverseTransformPoint(w);
+    for (const auto& local : corners) {
+        Vector3 p = toView.MultiplyPoint3x4(local);
         b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y)};
         b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y)};
     }
@@ -169,19 +171,24 @@ void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
 }
 
 float ScrollRect::horizontalNormalizedPosition() const {
-    ScrollRect* self = const_cast<ScrollRect*>(this);
-    self->UpdateBounds();
-    float excess = contentBounds_.size().x - viewBounds_.size().x;
-    if (excess <= 0 || std::abs(excess) < 1e-4f) return viewBounds_.min.x > contentBounds_.min.x ? 1.0f : 0.0f;
-    return (viewBounds_.min.x - contentBounds_.min.x) / excess;
+    const_cast<ScrollRect*>(this)->UpdateBounds();
+    return NormalizedFromBounds(0);
 }
 
 float ScrollRect::verticalNormalizedPosition() const {
-    ScrollRect* self = const_cast<ScrollRect*>(this);
-    self->UpdateBounds();
-    float excess = contentBounds_.size().y - viewBounds_.size().y;
-    if (excess <= 0 || std::abs(excess) < 1e-4f) return viewBounds_.min.y > contentBounds_.min.y ? 1.0f : 0.0f;
-    return (viewBounds_.min.y - contentBounds_.min.y) / excess;
+    const_cast<ScrollRect*>(this)->UpdateBounds();
+    return NormalizedFromBounds(1);
+}
+
+float ScrollRect::NormalizedFromBounds(int axis) const {
+    if (axis == 1) {
+        float excess = contentBounds_.size().y - viewBounds_.size().y;
+        if (excess <= 0 || std::abs(excess) < 1e-4f) return viewBounds_.min.y > contentBounds_.min.y ? 1.0f : 0.0f;
+        return (viewBounds_.min.y - contentBounds_.min.y) / excess;
+    }
+    float excess = contentBounds_.size().x - viewBounds_.size().x;
+    if (excess <= 0 || std::abs(excess) < 1e-4f) return viewBounds_.min.x > contentBounds_.min.x ? 1.0f : 0.0f;
+    return (viewBounds_.min.x - contentBounds_.min.x) / excess;
 }
 
 void ScrollRect::set_normalizedPosition(Vector2 v) {
@@ -366,7 +373,7 @@ void ScrollRect::NotifyIfMoved() {
     prevViewBounds_ = viewBounds_;
     notified_ = true;
     UpdateScrollbars();
-    onValueChanged.Invoke(normalizedPosition());
+    onValueChanged.Invoke({NormalizedFromBounds(0), NormalizedFromBounds(1)});
 }
 
 void ScrollRect::UpdateScrollbars() {
@@ -374,12 +381,12 @@ void ScrollRect::UpdateScrollbars() {
     if (auto* h = horizontalScrollbar_.get()) {
         float cs = contentBounds_.size().x;
         h->set_size(cs > 0 ? Mathf::Clamp01((viewBounds_.size().x - std::abs(CalculateOffset({}).x)) / cs) : 1);
-        h->set_value(horizontalNormalizedPosition());
+        h->set_value(NormalizedFromBounds(0));
     }
     if (auto* v = verticalScrollbar_.get()) {
         float cs = contentBounds_.size().y;
         v->set_size(cs > 0 ? Mathf::Clamp01((viewBounds_.size().y - std::abs(CalculateOffset({}).y)) / cs) : 1);
-        v->set_value(verticalNormalizedPosition());
+        v->set_value(NormalizedFromBounds(1));
     }
     updatingScrollbars_ = false;
 }

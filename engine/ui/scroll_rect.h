@@ -94,6 +94,7 @@ private:
     void UpdateBounds();
     Box ContentBoundsInView() const;
     Vector2 CalculateOffset(Vector2 delta) const;
+    float NormalizedFromBounds(int axis) const;
     void NotifyIfMoved();
     void UpdateScrollbars();
     void OnScrollbarValue(int axis, float value);
