@@ -54,6 +54,8 @@ std::vector<AliasEntry> AliasEntries() {
     entries.push_back({"IO", "WebSocketLauncher", "TALMOREX_WebSocketLauncher"});
     entries.push_back({"IO", "WebSocketDelegate", "TALMOREX_WebSocketDelegate"});
     entries.push_back({"", "AppInfo", ""});
+    entries.push_back({"", "ScrollerController", ""});
+    entries.push_back({"", "MultipleCellScrollerController", ""});
     entries.push_back({"", "WebRequestCertificate", ""});
     entries.push_back({"", "HttpTransfer", ""});
     entries.push_back({"", "HttpTransferForm", ""});

@@ -14,6 +14,7 @@
 #include "ui/emoji_text.h"
 #include "ui/gradient.h"
 #include "ui/input_emoji_filter.h"
+#include "ui/list_adapters.h"
 #include "ui/non_breaking_space_text.h"
 #include "ui/rich_text.h"
 #include "ui/scroll_page.h"
@@ -133,6 +134,7 @@ void RegisterHallUiTypes() {
         r.Register<EmojiFilter>("EmojiFilter").base<engine::Behaviour>();
     });
     RegisterUIGridViewType();
+    RegisterListAdapterTypes();
     static std::once_flag widgets;
     std::call_once(widgets, [] {
         auto& r = engine::TypeRegistry::Instance();
@@ -186,6 +188,7 @@ void RegisterHallUiBindings() {
     LuaBinder::Add(BindStep::GlobalClasses, BindScrollViewMove);
     LuaBinder::Add(BindStep::GlobalClasses, BindCustomDropdown);
     LuaBinder::Add(BindStep::GlobalClasses, BindDropdownUI);
+    LuaBinder::Add(BindStep::GlobalClasses, BindListAdapters);
     LuaBinder::Add(BindStep::GlobalClasses, RegisterGradient);
     LuaBinder::Add(BindStep::GlobalClasses, RegisterRichText);
     RegisterTweenChainBinding();
