@@ -7,7 +7,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/rect_transform.h"
+#include "packages/lists/loop_scroll_rect.h"
 #include "packages/pool/object_pool.h"
+#include "ui/init_on_start.h"
 #include "ui/resource_item.h"
 
 namespace hall {
@@ -119,6 +121,11 @@ void RegisterListAdapterTypes() {
             .base<engine::Behaviour>()
             .field("poolName", &pool::PoolMember::poolName);
         r.Register<SG::ResourceItem>("SG.ResourceItem").base<engine::Behaviour>();
+        r.Register<SG::InitOnStart>("SG.InitOnStart").base<engine::Behaviour>();
+        r.Register<lists::LoopScrollRect>("LoopScrollRect")
+            .base<engine::Behaviour>()
+            .field("totalCount", &lists::LoopScrollRect::totalCount);
+        SG::UseResourceItemForLoopLists();
         r.Register<MultipleCellScrollerController>("MultipleCellScrollerController").base<engine::Behaviour>();
     });
 }

@@ -12,8 +12,11 @@
 #include "engine/core/debug.h"
 #include "engine/ui/ui_types.h"
 #include "framework/resource_manager.h"
+#include "packages/lists/loop_cell_table.h"
+#include "packages/lists/loop_scroll_rect.h"
 #include "tests/ui/grid_scene.h"
 #include "tools/hallpack/pack.h"
+#include "ui/init_on_start.h"
 #include "ui/resource_item.h"
 
 using namespace grid_test;
@@ -179,6 +182,43 @@ TEST_F(ResourceItemTest, PoolsAreMadeOnRequestGrowAndTakeTheirObjectsBack) {
     Frame();
     EXPECT_EQ(SG::ResourceItem::mInstance.get(), nullptr);
     EXPECT_NE(SG::ResourceItem::Instance(), nullptr);  // made afresh on the next use
+}
+
+TEST_F(ResourceItemTest, ALoopListFillsFromThePoolsOnStartAndRecordsItsCells) {
+    lists::LoopCellTable::ClearForTests();
+    std::ofstream(tmp / "src" / "Row.prefab.json")
+        << R"({"name": "Row", "components": [{"type": "RectTransform", "sizeDelta": [300, 50]}], "children": []})";
+    hallpack::PackFolder(tmp / "src", tmp / "rows.u3d");
+    HallFramework::TALMOREX_ResourceManager::AddBundle("rows.u3d", engine::AssetBundle::LoadFromFile(tmp / "rows.u3d"),
+                                                       false);
+    GameObject* view = NewRect(canvasGo->transform(), "Loop", {300, 200}, {0, 1}, {0, 1}, {0, 0});
+    view->SetActive(false);  // set up like scene data, then woken
+    auto* content = ui::AsRect(NewRect(view->transform(), "Content", {300, 200}, {0, 1}, {0, 1}, {0, 0})->transform());
+    auto* scroll = view->AddComponent<ui::ScrollRect>();
+    scroll->set_content(content);
+    scroll->horizontal = false;
+    auto* loop = view->AddComponent<lists::LoopScrollRect>();
+    loop->prefabSource = {"rows", "Row", 4};
+    loop->totalCount = 50;
+    view->AddComponent<SG::InitOnStart>();
+    view->SetActive(true);
+    Frame();
+    ASSERT_EQ(loop->cells().size(), 4u);  // 200 / 50
+    EXPECT_EQ(lists::LoopCellTable::Get(3), loop->cells()[3].get());
+    EXPECT_TRUE(SG::ResourceItem::Instance()->HasPool("Row"));
+    // Scrolling down by three rows hands the top three back and takes cells for 4..6.
+    content->set_anchoredPosition({0, 150});
+    Frame();
+    EXPECT_EQ(loop->firstItem(), 3);
+    EXPECT_EQ(lists::LoopCellTable::Get(0), nullptr);
+    ASSERT_NE(lists::LoopCellTable::Get(6), nullptr);
+    EXPECT_EQ(lists::LoopCellTable::Get(6)->name(), "6");
+    EXPECT_LE(SG::ResourceItem::Instance()->Pool("Row")->totalCount(), 8);
+    content->set_anchoredPosition({0, 0});
+    Frame();
+    EXPECT_EQ(loop->firstItem(), 0);
+    EXPECT_EQ(lists::LoopCellTable::Get(0)->name(), "0");
+    lists::LoopCellTable::ClearForTests();
 }
 
 }  // namespace
