@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/debug.h"
 #include "grid_scene.h"
 
 using namespace grid_test;
@@ -136,6 +137,20 @@ TEST_F(UIGridViewTest, ALongerLineWithoutARebuildGetsTheCellsItNeeds) {
     grid->SetMaxPerLine(4);  // no rebuild: 5 lines of 4 now in view, 15 cells so far
     grid->RefreshViewItem();
     EXPECT_EQ(ActiveNames().size(), 20u);
+}
+
+TEST_F(UIGridViewTest, AFlatTemplateIsRefusedWithAnError) {
+    engine::Debug::ResetForTests();
+    std::vector<std::string> logs;
+    auto id = engine::Debug::AddMainThreadHandler(
+        [&](const std::string& m, const std::string&, engine::LogType) { logs.push_back(m); });
+    UIGridView* grid = MakeGrid({300, 400}, {100, 0}, 3, 100);
+    Frame();
+    engine::Debug::RemoveHandler(id);
+    EXPECT_EQ(grid->totalCount(), 0);
+    EXPECT_EQ(content->childCount(), 0);
+    ASSERT_FALSE(logs.empty());
+    EXPECT_NE(logs.back().find("no size along the scroll direction"), std::string::npos);
 }
 
 TEST_F(UIGridViewTest, ARenamedCellIsTakenAsFree) {

@@ -7,8 +7,12 @@
 
 #include "engine/core/main_thread.h"
 #include "engine/core/player.h"
+#include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_raycaster.h"
+#include "engine/render/camera.h"
+#include "engine/ui/event_system.h"
 
 using namespace engine;
 
@@ -179,6 +183,41 @@ TEST_F(PhysicsTest, AHandlerDestroyingItsObjectMidEventStopsItsEventsOnly) {
     for (const auto& s : zoneLog->seen) EXPECT_EQ(s, "TriggerEnter:Mover");
     RaycastHit hit;
     EXPECT_FALSE(Physics::Raycast(Ray({0.5f, 5, 0}, {0, -1, 0}), hit, INFINITY, Physics::AllLayers, false));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, PhysicsRaycastersLetTheEventSystemHitColliders) {
+    engine::Screen::SetResolution(800, 600, false);
+    auto camGo = GameObject::Create("Camera");
+    keep.push_back(camGo);
+    camGo->transform()->set_position({0, 0, -10});
+    camGo->AddComponent<Camera>();
+    auto* raycaster3 = camGo->AddComponent<PhysicsRaycaster>();
+    auto* raycaster2 = camGo->AddComponent<Physics2DRaycaster>();
+    auto esGo = GameObject::Create("EventSystem");
+    keep.push_back(esGo);
+    auto* es = esGo->AddComponent<ui::EventSystem>();
+    Make<BoxCollider>("Crate", {0, 0, 0});
+    Make<CircleCollider2D>("Coin", {0, 0, 5});
+    Physics::SyncTransforms();
+    ui::PointerEventData data(es);
+    data.position = {400, 300};  // the middle of the screen: straight ahead
+    std::vector<ui::RaycastResult> hits;
+    raycaster3->Raycast(data, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].gameObject->name(), "Crate");
+    EXPECT_NEAR(hits[0].worldPosition.z, -0.5f, 1e-3);  // the crate's near face
+    hits.clear();
+    raycaster2->Raycast(data, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].gameObject->name(), "Coin");
+    data.position = {5, 5};  // a corner: nothing there
+    hits.clear();
+    es->RaycastAll(data, hits);
+    EXPECT_TRUE(hits.empty());
 }
 
 }  // namespace
