@@ -175,6 +175,30 @@ TEST_F(PagingTest, BannerSlidesOnOrBackByTheRestOfTheItem) {
     }
 }
 
+TEST_F(PagingTest, ADragThatInterruptsABannerSlideStartsItsOwnSlideFromTheBeginning) {
+    GameObject* banner = Place(canvas->transform(), "Banner", 0, 0, 200, 100);
+    GameObject* container = Place(banner->transform(), "Container", 0, 0, 600, 100);
+    GameObject* item = Place(container->transform(), "Item", 0, 0, 200, 100);
+    auto* move = banner->AddComponent<BannerMove>();
+    move->moveItem = item;
+    Frame();
+    ui::PointerEventData data(eventSystem);
+    data.position = {300, 50};
+    move->OnBeginDrag(data);
+    data.position = {430, 50};
+    move->OnEndDrag(data);
+    Frames(3);  // part of the way
+    ASSERT_TRUE(move->sliding());
+    data.position = {300, 50};
+    move->OnBeginDrag(data);
+    data.position = {360, 50};
+    move->OnEndDrag(data);
+    float from = container->transform()->localPosition().x;
+    Frame();
+    // One frame of 0.02 s at speed 5 is a tenth of the new slide of -60, not more.
+    EXPECT_NEAR(container->transform()->localPosition().x - from, -6, 1e-3);
+}
+
 TEST_F(PagingTest, ScrollViewMoveSlidesOneItemAtATime) {
     GameObject* view = Place(canvas->transform(), "View", 0, 0, 200, 100);
     GameObject* container = Place(view->transform(), "Container", 0, 0, 600, 100);
