@@ -250,6 +250,13 @@ void UIGridView::OnValueChanged(Vector2) {
     if (line != scrollLineIndex_) UpdateRectItem(line, false);
 }
 
+void UIGridView::OnDestroy() {
+    // The scroll view may outlive the grid (the grid alone can be removed).
+    if (auto* scroll = scrollRect_.get())
+        scroll->onValueChanged.RemoveListener(
+            engine::ui::ScrollRect::ScrollRectEvent::Listener::Bind<&UIGridView::OnValueChanged>(this));
+}
+
 void UIGridView::BackTop() {
     if (RectTransform* content = content_.get()) content->set_localPosition({0, 0, 0});
     UpdateRectItem(0, true);

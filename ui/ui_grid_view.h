@@ -59,6 +59,7 @@ public:
     void RefreshViewItem() { UpdateRectItem(scrollLineIndex_, true); }
 
     void Start() override;
+    void OnDestroy() override;
 
     // What a test reads back: every cell made so far, in slot order.
     const std::vector<engine::Ref<engine::ui::RectTransform>>& cells() const { return items_; }

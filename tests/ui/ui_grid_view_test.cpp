@@ -131,6 +131,14 @@ TEST_F(UIGridViewTest, ReBuildReplacesRuntimeScrollListenersButKeepsPersistentOn
     EXPECT_FALSE(fills.empty());
 }
 
+TEST_F(UIGridViewTest, AGridRemovedFromItsScrollViewStopsListening) {
+    UIGridView* grid = MakeGrid({300, 400}, {100, 100}, 3, 100);
+    Frame();
+    engine::Object::DestroyImmediate(grid);
+    ScrollTo(450);  // the scroll view reports; nothing of the grid is left to call
+    EXPECT_FALSE(scroll->onValueChanged.hasRuntimeListeners());
+}
+
 TEST_F(UIGridViewTest, ALongerLineWithoutARebuildGetsTheCellsItNeeds) {
     UIGridView* grid = MakeGrid({300, 400}, {100, 100}, 3, 100);
     Frame();
