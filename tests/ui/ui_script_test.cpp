@@ -5,10 +5,13 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/toggle.h"
+#include "packages/lists/scroller.h"
 #include "tests/engine/ui/dropdown_scene.h"
 #include "tests/scripting/script_ui_fixture.h"
 #include "tests/ui/grid_scene.h"
 #include "ui/custom_dropdown.h"
+#include "ui/list_adapters.h"
+#include "ui/scroll_page.h"
 #include "ui/ui_registration.h"
 
 using engine::GameObject;
@@ -86,6 +89,52 @@ TEST_F(UiScriptTest, TogglesFromTheEngineModule) {
     Run("log = {} t.onValueChanged:AddListener(function(on) log[#log + 1] = tostring(on) end) t.isOn = true");
     EXPECT_TRUE(t->isOn());
     EXPECT_EQ(ScriptLog(), "true");
+}
+
+TEST_F(UiScriptTest, ListAdaptersAndPagesFromScripts) {
+    auto canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<ui::RectTransform>();
+    canvas->AddComponent<ui::Canvas>();
+    GameObject* view = grid_test::NewRect(canvas->transform(), "List", {300, 100}, {0, 1}, {0, 1}, {0, 0});
+    auto* content =
+        ui::AsRect(grid_test::NewRect(view->transform(), "Content", {300, 100}, {0, 1}, {0, 1}, {0, 0})->transform());
+    view->AddComponent<ui::ScrollRect>()->set_content(content);
+    auto* scroller = view->AddComponent<lists::Scroller>();
+    GameObject* row = grid_test::NewRect(canvas->transform(), "Row", {300, 50}, {0.5f, 0.5f}, {0, 1}, {0, 0});
+    row->SetActive(false);
+    auto* rowView = row->AddComponent<hall::CellView>();
+    auto* controller = view->AddComponent<hall::ScrollerController>();
+    controller->myScroller = scroller;
+    controller->cellView = rowView;
+    SetGlobal("controller", controller);
+    SetGlobal("rowView", rowView);
+    Run(R"(
+        log = {}
+        controller:AddChangeItemListener(function(t, data, cell) log[#log + 1] = data .. "/" .. cell end)
+        controller:InitScroller(10)
+        high = rowView:GetCellHigh()
+    )");
+    EXPECT_EQ(ScriptLog(), "0/0 1/1");
+    EXPECT_EQ(Global<double>("high"), 50);
+
+    GameObject* pager = grid_test::NewRect(canvas->transform(), "Pager", {100, 100}, {0, 1}, {0, 1}, {0, 0});
+    auto* pagerContent =
+        ui::AsRect(grid_test::NewRect(pager->transform(), "Content", {300, 100}, {0, 1}, {0, 1}, {0, 0})->transform());
+    for (int i = 0; i < 3; ++i) grid_test::NewRect(pagerContent, std::to_string(i), {100, 100}, {0, 1}, {0, 1}, {0, 0});
+    pager->AddComponent<ui::ScrollRect>()->set_content(pagerContent);
+    pager->SetActive(false);
+    pager->AddComponent<hall::PageView>();
+    pager->SetActive(true);
+    SetGlobal("pager", pager);
+    Run(R"(
+        log = {}
+        local pv = pager:GetComponent("PageView")
+        pv:AddItemEventListener(function(i) log[#log + 1] = "page " .. i end)
+        pv.smooting = 8
+        pv:pageTo(2)
+        pv:pageTo(7)
+    )");
+    EXPECT_EQ(ScriptLog(), "page 2");
 }
 
 }  // namespace
