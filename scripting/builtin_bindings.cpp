@@ -1,4 +1,7 @@
 #include "scripting/builtin_bindings.h"
+#include "scripting/collision_trigger_utility.h"
+#include "scripting/pointer_listeners.h"
+#include "scripting/ui_event.h"
 
 #include "binding/delegate_factory.h"
 #include "binding/engine_classes.h"
@@ -178,9 +181,12 @@ void HallFrameworkModule(State& s) {
 void RegisterBuiltinBindings(BindStep step, State& s) {
     switch (step) {
         case BindStep::GlobalClasses:
+            RegisterPointerListeners(s);
+            RegisterCollisionTriggerUtility(s);
             FrameworkGlobals(s);
             RegisterGameHubs(s);
             RegisterResumableDownloads(s);
+            RegisterUIEvent(s);
             break;
         case BindStep::GlobalDelegates: GlobalDelegates(s); break;
         case BindStep::Engine:

@@ -24,6 +24,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_types.h"
 #include "scripting/engine_event_bindings.h"
+#include "scripting/engine_widget_bindings.h"
 
 namespace hall {
 
@@ -568,6 +569,7 @@ void RegisterEngineUiClasses(lua::State& s) {
     RegisterGraphics(s);
     RegisterCanvasParts(s);
     RegisterWidgets(s);
+    RegisterEngineWidgetClasses(s);
     RegisterEngineEventClasses(s);
 }
 

@@ -8,16 +8,24 @@
 #include "engine/ui/maskable_graphic.h"
 #include "scripting/lua_binder.h"
 #include "ui/action_manager.h"
+#include "ui/custom_dropdown.h"
+#include "ui/drag_ex.h"
+#include "ui/dropdown_ui.h"
 #include "ui/emoji_material.h"
 #include "ui/emoji_text.h"
 #include "ui/gradient.h"
 #include "ui/input_emoji_filter.h"
+#include "ui/list_adapters.h"
 #include "ui/non_breaking_space_text.h"
 #include "ui/rich_text.h"
+#include "ui/scroll_page.h"
+#include "ui/step_movers.h"
 #include "ui/text_extend.h"
 #include "ui/text_gradient.h"
+#include "ui/toggle_change.h"
 #include "ui/toolkit_registration.h"
 #include "ui/tween_chain.h"
+#include "ui/ui_grid_view.h"
 
 namespace hall {
 
@@ -130,10 +138,63 @@ void RegisterHallUiTypes() {
         EmojiShader();
         RegisterToolkitTypes();
     });
+    RegisterUIGridViewType();
+    RegisterListAdapterTypes();
+    static std::once_flag widgets;
+    std::call_once(widgets, [] {
+        auto& r = engine::TypeRegistry::Instance();
+        r.Register<CustomDropdown>("CustomDropdown")
+            .base<engine::ui::Dropdown>()
+            .field({"textHighlightedColor",
+                    [](const engine::Object& o) {
+                        return engine::Variant(static_cast<const CustomDropdown&>(o).textHighlightedColor.ToColor());
+                    },
+                    [](engine::Object& o, const engine::Variant& v) {
+                        static_cast<CustomDropdown&>(o).textHighlightedColor =
+                            engine::Color32::FromColor(v.To<Color>());
+                    }});
+        r.Register<ScrollPage>("ScrollPage")
+            .base<engine::Behaviour>()
+            .field("smooting", &ScrollPage::smooting)
+            .field("delay", &ScrollPage::delay);
+        r.Register<ScrollPageMark>("ScrollPageMark")
+            .base<engine::Behaviour>()
+            .field("scrollPage", &ScrollPageMark::scrollPage)
+            .field("toggleGroup", &ScrollPageMark::toggleGroup)
+            .field("toggleTemplate", &ScrollPageMark::toggleTemplate);
+        r.Register<PageView>("PageView")
+            .base<engine::Behaviour>()
+            .field("smooting", &PageView::smooting)
+            .field("sensitivity", &PageView::sensitivity);
+        r.Register<ScrollViewDragEx>("ScrollViewDragEx").base<engine::ui::ScrollRect>();
+        r.Register<ScrollViewMove>("ScrollViewMove")
+            .base<engine::Behaviour>()
+            .field("moveSpeed", &ScrollViewMove::moveSpeed)
+            .field("moveItem", &ScrollViewMove::moveItem)
+            .field("obj", &ScrollViewMove::obj);
+        r.Register<BannerMove>("BannerMove")
+            .base<engine::Behaviour>()
+            .field("moveSpeed", &BannerMove::moveSpeed)
+            .field("moveItem", &BannerMove::moveItem)
+            .field("obj", &BannerMove::obj);
+        r.Register<DragEx>("DragEx").base<engine::Behaviour>();
+        r.Register<ToggleChange>("ToggleChange")
+            .base<engine::Behaviour>()
+            .field("_text", &ToggleChange::_text)
+            .field("_dstTxtColor", &ToggleChange::_dstTxtColor)
+            .field("_dstShadowColor", &ToggleChange::_dstShadowColor);
+    });
 }
 
 void RegisterHallUiBindings() {
     RegisterToolkitBindings();
+    LuaBinder::Add(BindStep::GlobalClasses, BindUIGridView);
+    LuaBinder::Add(BindStep::GlobalClasses, BindDragEx);
+    LuaBinder::Add(BindStep::GlobalClasses, BindPageView);
+    LuaBinder::Add(BindStep::GlobalClasses, BindScrollViewMove);
+    LuaBinder::Add(BindStep::GlobalClasses, BindCustomDropdown);
+    LuaBinder::Add(BindStep::GlobalClasses, BindDropdownUI);
+    LuaBinder::Add(BindStep::GlobalClasses, BindListAdapters);
     LuaBinder::Add(BindStep::GlobalClasses, RegisterGradient);
     LuaBinder::Add(BindStep::GlobalClasses, RegisterRichText);
     RegisterTweenChainBinding();

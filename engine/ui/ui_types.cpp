@@ -22,6 +22,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "engine/ui/widget_types.h"
 
 namespace engine::ui {
 
@@ -304,6 +305,7 @@ void RegisterUiTypes() {
         RegisterLayoutTypes(r);
         RegisterGraphicTypes(r);
         RegisterEventTypes(r);
+        RegisterWidgetTypes(r);
         return true;
     }();
     (void)done;
