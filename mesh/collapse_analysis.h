@@ -99,7 +99,10 @@ private:
     // else the one closest in normal and UV. `seam` receives the cost of a move across a seam.
     std::int32_t TargetMember(std::int32_t p, std::int32_t u, std::int32_t q, float* seam) const;
     float SeamTerm(std::int32_t p, std::int32_t q) const;
-    float SeamTermFromSides(std::int32_t p, std::int32_t q, const std::int32_t* sides, std::int32_t sideCount) const;
+    // The member of node p at face f's corner.
+    std::int32_t CornerMember(std::int32_t f, std::int32_t p) const;
+    void SeamTerms(std::int32_t p, std::span<const std::int32_t> ids, std::span<const std::int32_t> sharingStart,
+                   std::span<const std::int32_t> sharingMembers, float* out) const;
     // The sum over p's members not in sharing_ of their cheapest move onto a member of q.
     float SeamSum(std::int32_t p, std::int32_t q) const;
     void AssignRanks(std::span<const std::int32_t> vertices, std::span<const std::int32_t> targets);
@@ -120,9 +123,9 @@ private:
         bool border = false;
         bool seamNode = false;
     };
-    // sideFaces: v's faces that use m (face ids), when the caller has them; else looked up.
+    // seamTerm: v's seam term onto m, added when v holds a seam.
     float CandidateCost(std::int32_t v, Float3 pv, std::int32_t m, float rawCurvature, std::int32_t sideCount,
-                        const CostContext& k, const std::int32_t* sideFaces = nullptr) const;
+                        const CostContext& k, float seamTerm) const;
     void ChooseTarget(std::int32_t v, std::span<const Candidate> candidates);
     void UpdateCostAtVertex(std::int32_t v, std::span<const std::int32_t> destroyed,
                             std::span<const std::int32_t> changed);
@@ -169,6 +172,10 @@ private:
     std::vector<std::int32_t> memberCount_;  // per node: size of its member list
     std::vector<std::int32_t> faceless_;     // members that lost their last face in this collapse
     mutable std::vector<std::int32_t> sharing_;
+    mutable std::vector<float> seamSoa_;
+    mutable std::vector<std::uint8_t> seamSkip_;
+    std::vector<std::int32_t> seamIds_, seamStart_, seamMembers_;
+    std::vector<float> seamTerms_;
     std::vector<char> unitStart_;  // per rank: the lowest rank of a removal unit
     std::vector<std::int32_t> scratchMembers_, scratchTargets_;
     std::vector<std::vector<Candidate>> candidates_;  // per node, in neighbour order
@@ -177,7 +184,6 @@ private:
     std::vector<Candidate> fresh_;
     std::vector<std::int32_t> scratchSideCounts_, scratchSideFaces_;
     std::vector<float> scratchPairs_;
-    std::vector<std::int32_t> scratchSideIds_;
     struct NeighborSlot {
         std::uint32_t stamp = 0;
         std::int32_t index = 0;

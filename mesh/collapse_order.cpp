@@ -24,6 +24,22 @@ constexpr float kSmallestPositive = std::numeric_limits<float>::denorm_min();
 
 std::size_t At(std::int32_t i) { return static_cast<std::size_t>(i); }
 
+#if defined(__SSE2__)
+// Per bit pattern of four lanes: all ones in the lanes whose bit is set.
+struct LaneMasks {
+    alignas(16) std::uint32_t bits[16][4];
+    constexpr LaneMasks() : bits{} {
+        for (unsigned b = 0; b < 16; ++b)
+            for (unsigned l = 0; l < 4; ++l) bits[b][l] = (b >> l) & 1u ? 0xffffffffu : 0u;
+    }
+};
+constexpr LaneMasks kLaneMasks;
+
+__m128 LaneMask(unsigned bits) {
+    return _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks.bits[bits])));
+}
+#endif
+
 }  // namespace
 
 float RelevanceBias(Float3 worldPosition, std::span<const Matrix4> inverseSpheres,
@@ -322,17 +338,87 @@ float CollapseAnalysis::SeamTerm(std::int32_t p, std::int32_t q) const {
     return SeamSum(p, q);
 }
 
-// The seam term of p onto q from the faces of p that use q (p's face ids), already known to
-// the caller.
-float CollapseAnalysis::SeamTermFromSides(std::int32_t p, std::int32_t q, const std::int32_t* sides,
-                                          std::int32_t sideCount) const {
-    sharing_.clear();
-    for (std::int32_t s = 0; s < sideCount; ++s) {
-        const FaceShape& shape = shapes_[At(sides[s])];
-        sharing_.push_back(
-            triangles_[At(sides[s])]._corners[shape._indices[0] == p ? 0 : (shape._indices[1] == p ? 1 : 2)]);
+std::int32_t CollapseAnalysis::CornerMember(std::int32_t f, std::int32_t p) const {
+    const FaceShape& s = shapes_[At(f)];
+    return triangles_[At(f)]._corners[s._indices[0] == p ? 0 : (s._indices[1] == p ? 1 : 2)];
+}
+
+// Seam terms of node p onto every candidate at once, each the sum SeamSum takes; candidate j's
+// following members are sharingMembers[sharingStart[j] .. sharingStart[j + 1]). Candidates of
+// one vertex go four at a time, one per lane: each lane adds p's members in member order, a
+// following member adding +0, so every lane ends on the sum the plain loop makes.
+void CollapseAnalysis::SeamTerms(std::int32_t p, std::span<const std::int32_t> ids,
+                                 std::span<const std::int32_t> sharingStart,
+                                 std::span<const std::int32_t> sharingMembers, float* out) const {
+    auto plain = [&](std::size_t j) {
+        sharing_.assign(sharingMembers.begin() + sharingStart[j], sharingMembers.begin() + sharingStart[j + 1]);
+        out[j] = SeamSum(p, ids[j]);
+    };
+#if defined(__SSE2__)
+    const SmallIntList& payers = members_[At(p)];
+    const std::size_t count = At(payers.size());
+    seamSoa_.resize(count * 5);
+    float* const ux = seamSoa_.data();
+    float* const uy = ux + count;
+    float* const uz = uy + count;
+    float* const tx = uz + count;
+    float* const ty = tx + count;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Float3& n = input_.normals[At(payers[static_cast<std::int32_t>(i)])];
+        const Float2& t = input_.uv[At(payers[static_cast<std::int32_t>(i)])];
+        ux[i] = n.x, uy[i] = n.y, uz[i] = n.z, tx[i] = t.x, ty[i] = t.y;
     }
-    return SeamSum(p, q);
+    seamSkip_.resize(count);
+    std::uint8_t* const skip = seamSkip_.data();
+    std::size_t lanes[4];
+    std::size_t filled = 0;
+    const __m128 bx = _mm_set1_ps(input_.options.borderCurvature), one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
+    auto flush = [&]() {
+        std::fill(skip, skip + count, std::uint8_t{0});
+        float vx[4] = {}, vy[4] = {}, vz[4] = {}, wx[4] = {}, wy[4] = {};
+        for (std::size_t l = 0; l < filled; ++l) {
+            const std::size_t j = lanes[l];
+            for (std::int32_t s = sharingStart[j]; s < sharingStart[j + 1]; ++s) {
+                const std::int32_t member = sharingMembers[At(s)];
+                const std::int32_t* at = std::lower_bound(payers.begin(), payers.end(), member);
+                if (at != payers.end() && *at == member)
+                    skip[at - payers.begin()] |= static_cast<std::uint8_t>(1u << l);
+            }
+            const std::int32_t v = members_[At(ids[j])][0];
+            const Float3& n = input_.normals[At(v)];
+            const Float2& t = input_.uv[At(v)];
+            vx[l] = n.x, vy[l] = n.y, vz[l] = n.z, wx[l] = t.x, wy[l] = t.y;
+        }
+        const __m128 nvx = _mm_loadu_ps(vx), nvy = _mm_loadu_ps(vy), nvz = _mm_loadu_ps(vz);
+        const __m128 tvx = _mm_loadu_ps(wx), tvy = _mm_loadu_ps(wy);
+        __m128 sum = _mm_setzero_ps();
+        for (std::size_t i = 0; i < count; ++i) {
+            // Same operations in the same order as SeamCost: b * ((1 - nu.nv) + 2 |tu - tv|).
+            const __m128 dot =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(ux[i]), nvx), _mm_mul_ps(_mm_set1_ps(uy[i]), nvy)),
+                           _mm_mul_ps(_mm_set1_ps(uz[i]), nvz));
+            const __m128 dx = _mm_sub_ps(_mm_set1_ps(tx[i]), tvx), dy = _mm_sub_ps(_mm_set1_ps(ty[i]), tvy);
+            const __m128 dist = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
+            const __m128 c = _mm_mul_ps(bx, _mm_add_ps(_mm_sub_ps(one, dot), _mm_mul_ps(two, dist)));
+            sum = _mm_add_ps(sum, _mm_andnot_ps(LaneMask(skip[i]), c));
+        }
+        float result[4];
+        _mm_storeu_ps(result, sum);
+        for (std::size_t l = 0; l < filled; ++l) out[lanes[l]] = result[l];
+        filled = 0;
+    };
+    for (std::size_t j = 0; j < ids.size(); ++j) {
+        if (members_[At(ids[j])].size() != 1) {
+            plain(j);
+            continue;
+        }
+        lanes[filled++] = j;
+        if (filled == 4) flush();
+    }
+    if (filled) flush();
+#else
+    for (std::size_t j = 0; j < ids.size(); ++j) plain(j);
+#endif
 }
 
 float CollapseAnalysis::SeamSum(std::int32_t p, std::int32_t q) const {
@@ -435,8 +521,7 @@ void CollapseAnalysis::MeasureCandidate(Candidate& e) const {
 // The edge cost of v onto candidate m from its measures; both the full and the partial
 // recompute go through here, so they agree to the bit.
 inline float CollapseAnalysis::CandidateCost(std::int32_t v, Float3 pv, std::int32_t m, float rawCurvature,
-                                             std::int32_t sideCount, const CostContext& k,
-                                             const std::int32_t* sideFaces) const {
+                                             std::int32_t sideCount, const CostContext& k, float seamTerm) const {
     const SimplifierOptions& o = input_.options;
     float c;
     float length = 1.0f;
@@ -454,7 +539,7 @@ inline float CollapseAnalysis::CandidateCost(std::int32_t v, Float3 pv, std::int
         if (k.border && o.borderCurvature > 1.0f) curvature = o.borderCurvature;
         c = length * (curvature + k.bias);
     }
-    if (k.seamNode) c += sideFaces ? SeamTermFromSides(v, m, sideFaces, sideCount) : SeamTerm(v, m);
+    if (k.seamNode) c += seamTerm;
     return c;
 }
 
@@ -464,11 +549,30 @@ void CollapseAnalysis::ChooseTarget(std::int32_t v, std::span<const Candidate> c
     k.curvatureTerm = input_.options.useCurvature && !lists_[At(v)].faces.empty();
     k.seamNode = memberCount_[At(v)] > 1;
     for (const Candidate& e : candidates) k.border = k.border || e.sideCount == 1;
+    if (k.seamNode) {
+        // The members that follow the seam to each candidate are the corners of its side faces.
+        seamIds_.clear();
+        seamStart_.assign(1, 0);
+        seamMembers_.clear();
+        for (const Candidate& e : candidates) {
+            seamIds_.push_back(e.id);
+            if (e.sideCount <= 2) {
+                for (std::int32_t s = 0; s < e.sideCount; ++s) seamMembers_.push_back(CornerMember(e.sides[s], v));
+            } else {
+                for (std::int32_t f : lists_[At(v)].faces)
+                    if (shapes_[At(f)].HasVertex(e.id)) seamMembers_.push_back(CornerMember(f, v));
+            }
+            seamStart_.push_back(static_cast<std::int32_t>(seamMembers_.size()));
+        }
+        seamTerms_.resize(candidates.size());
+        SeamTerms(v, seamIds_, seamStart_, seamMembers_, seamTerms_.data());
+    }
     const Float3 pv = positions_[At(v)];
     std::int32_t target = -1;
     float lowest = MAX_VERTEX_COLLAPSE_COST;
-    for (const Candidate& e : candidates) {
-        const float c = CandidateCost(v, pv, e.id, e.curvature, e.sideCount, k);
+    for (std::size_t j = 0; j < candidates.size(); ++j) {
+        const Candidate& e = candidates[j];
+        const float c = CandidateCost(v, pv, e.id, e.curvature, e.sideCount, k, k.seamNode ? seamTerms_[j] : 0.0f);
         if (target == -1 || c < lowest) {
             target = e.id;
             lowest = c;
@@ -532,6 +636,19 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
                 scratchPairs_[g * faceCount + f] = d;
             }
     }
+    if (k.seamNode) {
+        // The members that follow the seam to each candidate are the corners of its side faces.
+        seamStart_.assign(1, 0);
+        seamMembers_.clear();
+        for (std::size_t j = 0; j < nbCount; ++j) {
+            const std::int32_t* sides = scratchSideFaces_.data() + j * faceCount;
+            for (std::int32_t s = 0; s < sideCounts[j]; ++s)
+                seamMembers_.push_back(CornerMember(scratchFaces_[At(sides[s])].id, v));
+            seamStart_.push_back(static_cast<std::int32_t>(seamMembers_.size()));
+        }
+        seamTerms_.resize(nbCount);
+        SeamTerms(v, {nb.begin(), nbCount}, seamStart_, seamMembers_, seamTerms_.data());
+    }
     // Only busy vertices keep what they measured: there a collapse changes few of many candidates.
     const bool keep = nb.size() >= kKeptCandidatesFrom;
     if (keep) kept.resize(nbCount);
@@ -581,13 +698,7 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
                 }
             }
         }
-        const std::int32_t* sideIds = nullptr;
-        if (k.seamNode) {
-            scratchSideIds_.resize(At(sideCount));
-            for (std::int32_t s = 0; s < sideCount; ++s) scratchSideIds_[At(s)] = scratchFaces_[At(sides[s])].id;
-            sideIds = scratchSideIds_.data();
-        }
-        const float c = CandidateCost(v, pv, m, raw, sideCount, k, sideIds);
+        const float c = CandidateCost(v, pv, m, raw, sideCount, k, k.seamNode ? seamTerms_[j] : 0.0f);
         if (target == -1 || c < lowest) {
             target = m;
             lowest = c;
@@ -614,8 +725,7 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
 void CollapseAnalysis::UpdateCostAtVertex(std::int32_t v, std::span<const std::int32_t> destroyed,
                                           std::span<const std::int32_t> changed) {
     const SmallIntList& nb = lists_[At(v)].neighbors;
-    if (!candidatesValid_[At(v)] || nb.size() < kKeptCandidatesFrom || memberCount_[At(v)] > 1 ||
-        !input_.options.useCurvature) {
+    if (!candidatesValid_[At(v)] || nb.size() < kKeptCandidatesFrom || !input_.options.useCurvature) {
         ComputeEdgeCostAtVertex(v);
         return;
     }
