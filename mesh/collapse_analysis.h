@@ -22,6 +22,8 @@ namespace Sindrel {
 constexpr float MAX_VERTEX_COLLAPSE_COST = 10000000.0f;
 // Vertices with at least this many neighbours keep their candidates' measures between collapses.
 constexpr std::int32_t kKeptCandidatesFrom = 12;
+// Up to this many neighbours, a vertex's side faces are filed by searching its neighbour list.
+constexpr std::size_t kSearchedNeighborsUpTo = 16;
 
 // What the cost rule reads of a face, kept apart from the bookkeeping so that the scans over a
 // vertex's faces touch few cache lines.
@@ -184,6 +186,7 @@ private:
     std::vector<Candidate> fresh_;
     std::vector<std::int32_t> scratchSideCounts_, scratchSideFaces_;
     std::vector<float> scratchPairs_;
+    std::vector<float> scratchNormals_;
     struct NeighborSlot {
         std::uint32_t stamp = 0;
         std::int32_t index = 0;

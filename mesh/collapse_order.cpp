@@ -604,22 +604,61 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
     if (scratchSideFaces_.size() < (nbCount + 1) * faceCount) scratchSideFaces_.resize((nbCount + 1) * faceCount);
     std::int32_t* sideCounts = scratchSideCounts_.data();
     std::fill(sideCounts, sideCounts + nbCount + 1, 0);
-    // Each neighbour's slot in nb, stamped for this call so stale slots of earlier calls never match.
     const std::int32_t* nbBegin = nb.begin();
-    if (++slotStamp_ == 0) {
-        std::fill(neighborSlot_.begin(), neighborSlot_.end(), NeighborSlot{});
-        slotStamp_ = 1;
-    }
-    const std::uint32_t stamp = slotStamp_;
-    for (std::size_t j = 0; j < nbCount; ++j) neighborSlot_[At(nbBegin[j])] = {stamp, static_cast<std::int32_t>(j)};
-    neighborSlot_[At(v)] = {stamp, static_cast<std::int32_t>(nbCount)};
-    for (std::size_t f = 0; f < faceCount; ++f) {
-        const FaceRecord& r = scratchFaces_[f];
-        for (int c = 0; c < 3; ++c) {
-            const NeighborSlot slot = neighborSlot_[At(r.indices[c])];
-            if (slot.stamp != stamp) continue;
-            const auto j = At(slot.index);
-            scratchSideFaces_[j * faceCount + At(sideCounts[j]++)] = static_cast<std::int32_t>(f);
+    auto file = [&](std::size_t j, std::size_t f) {
+        scratchSideFaces_[j * faceCount + At(sideCounts[j]++)] = static_cast<std::int32_t>(f);
+    };
+    if (nbCount <= kSearchedNeighborsUpTo) {
+        // A short list is searched where it lies, which is cheaper than a table read per corner.
+#if defined(__SSE2__)
+        // Four ids per comparison; the padding holds -1, which no corner is.
+        alignas(16) std::int32_t padded[kSearchedNeighborsUpTo];
+        std::copy(nbBegin, nbBegin + nbCount, padded);
+        std::fill(padded + nbCount, padded + kSearchedNeighborsUpTo, -1);
+        const std::size_t groups = (nbCount + 3) / 4;
+        for (std::size_t f = 0; f < faceCount; ++f) {
+            const FaceRecord& r = scratchFaces_[f];
+            for (int c = 0; c < 3; ++c) {
+                const std::int32_t x = r.indices[c];
+                if (x == v) continue;
+                const __m128i key = _mm_set1_epi32(x);
+                for (std::size_t g = 0; g < groups; ++g) {
+                    const int hit = _mm_movemask_ps(_mm_castsi128_ps(
+                        _mm_cmpeq_epi32(key, _mm_load_si128(reinterpret_cast<const __m128i*>(padded + 4 * g)))));
+                    if (hit) {
+                        file(4 * g + At(__builtin_ctz(static_cast<unsigned>(hit))), f);
+                        break;
+                    }
+                }
+            }
+        }
+#else
+        for (std::size_t f = 0; f < faceCount; ++f) {
+            const FaceRecord& r = scratchFaces_[f];
+            for (int c = 0; c < 3; ++c) {
+                const std::int32_t x = r.indices[c];
+                if (x == v) continue;
+                std::size_t j = 0;
+                while (j < nbCount && nbBegin[j] != x) ++j;
+                if (j < nbCount) file(j, f);
+            }
+        }
+#endif
+    } else {
+        // Each neighbour's slot in nb, stamped for this call so stale slots of earlier calls never match.
+        if (++slotStamp_ == 0) {
+            std::fill(neighborSlot_.begin(), neighborSlot_.end(), NeighborSlot{});
+            slotStamp_ = 1;
+        }
+        const std::uint32_t stamp = slotStamp_;
+        for (std::size_t j = 0; j < nbCount; ++j) neighborSlot_[At(nbBegin[j])] = {stamp, static_cast<std::int32_t>(j)};
+        neighborSlot_[At(v)] = {stamp, static_cast<std::int32_t>(nbCount)};
+        for (std::size_t f = 0; f < faceCount; ++f) {
+            const FaceRecord& r = scratchFaces_[f];
+            for (int c = 0; c < 3; ++c) {
+                const NeighborSlot slot = neighborSlot_[At(r.indices[c])];
+                if (slot.stamp == stamp) file(At(slot.index), f);
+            }
         }
     }
     CostContext k;
@@ -627,14 +666,38 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
     k.curvatureTerm = input_.options.useCurvature && faceCount > 0;
     k.bias = bias_[At(v)];
     k.seamNode = memberCount_[At(v)] > 1;
+    // Rows of the pair table are padded to whole groups of four.
+    const std::size_t stride = (faceCount + 3) & ~std::size_t{3};
     if (k.curvatureTerm) {
-        scratchPairs_.resize(faceCount * faceCount);
-        for (std::size_t f = 0; f < faceCount; ++f)
-            for (std::size_t g = f; g < faceCount; ++g) {
-                float d = (1.0f - Dot(scratchFaces_[f].normal, scratchFaces_[g].normal)) * 0.5f;
-                scratchPairs_[f * faceCount + g] = d;
-                scratchPairs_[g * faceCount + f] = d;
+        scratchPairs_.resize(faceCount * stride);
+#if defined(__SSE2__)
+        // Normals by component, so that a row of the table is taken four faces at a time with
+        // the same operations, in the same order, as Dot.
+        scratchNormals_.assign(3 * stride, 0.0f);
+        float* const nx = scratchNormals_.data();
+        float* const ny = nx + stride;
+        float* const nz = ny + stride;
+        for (std::size_t f = 0; f < faceCount; ++f) {
+            nx[f] = scratchFaces_[f].normal.x;
+            ny[f] = scratchFaces_[f].normal.y;
+            nz[f] = scratchFaces_[f].normal.z;
+        }
+        const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+        for (std::size_t f = 0; f < faceCount; ++f) {
+            const __m128 fx = _mm_set1_ps(nx[f]), fy = _mm_set1_ps(ny[f]), fz = _mm_set1_ps(nz[f]);
+            float* const row = scratchPairs_.data() + f * stride;
+            for (std::size_t g = 0; g < stride; g += 4) {
+                const __m128 dot =
+                    _mm_add_ps(_mm_add_ps(_mm_mul_ps(fx, _mm_loadu_ps(nx + g)), _mm_mul_ps(fy, _mm_loadu_ps(ny + g))),
+                               _mm_mul_ps(fz, _mm_loadu_ps(nz + g)));
+                _mm_storeu_ps(row + g, _mm_mul_ps(_mm_sub_ps(one, dot), half));
             }
+        }
+#else
+        for (std::size_t f = 0; f < faceCount; ++f)
+            for (std::size_t g = 0; g < faceCount; ++g)
+                scratchPairs_[f * stride + g] = (1.0f - Dot(scratchFaces_[f].normal, scratchFaces_[g].normal)) * 0.5f;
+#endif
     }
     if (k.seamNode) {
         // The members that follow the seam to each candidate are the corners of its side faces.
@@ -664,8 +727,8 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
         if (k.curvatureTerm && sideCount == 2) {
             // An inner edge, by far the most common: the two side columns, read as rows (the
             // table is symmetric), in the same order of operations as the general case.
-            const float* d0 = scratchPairs_.data() + At(sides[0]) * faceCount;
-            const float* d1 = scratchPairs_.data() + At(sides[1]) * faceCount;
+            const float* d0 = scratchPairs_.data() + At(sides[0]) * stride;
+            const float* d1 = scratchPairs_.data() + At(sides[1]) * stride;
             if (keep) {
                 for (std::size_t f = 0; f < faceCount; ++f) {
                     float mf = 1.0f;
@@ -677,7 +740,22 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
                     }
                 }
             } else {
-                for (std::size_t f = 0; f < faceCount; ++f) {
+                std::size_t f = 0;
+#if defined(__SSE2__)
+                // Four faces at a time: min and max here pick as the plain loop's comparisons do,
+                // and the largest of the lanes is the largest of all, whatever the order.
+                const __m128 one = _mm_set1_ps(1.0f);
+                __m128 lanes = _mm_set1_ps(-INFINITY);
+                for (; f + 4 <= faceCount; f += 4) {
+                    __m128 mf = _mm_min_ps(one, _mm_loadu_ps(d0 + f));
+                    mf = _mm_min_ps(mf, _mm_loadu_ps(d1 + f));
+                    lanes = _mm_max_ps(mf, lanes);
+                }
+                lanes = _mm_max_ps(lanes, _mm_movehl_ps(lanes, lanes));
+                lanes = _mm_max_ps(lanes, _mm_shuffle_ps(lanes, lanes, 1));
+                raw = _mm_cvtss_f32(lanes);
+#endif
+                for (; f < faceCount; ++f) {
                     float mf = 1.0f;
                     mf = mf < d0[f] ? mf : d0[f];
                     mf = mf < d1[f] ? mf : d1[f];
@@ -686,7 +764,7 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
             }
         } else if (k.curvatureTerm) {
             for (std::size_t f = 0; f < faceCount; ++f) {
-                const float* row = scratchPairs_.data() + f * faceCount;
+                const float* row = scratchPairs_.data() + f * stride;
                 float mf = 1.0f;
                 for (std::int32_t s = 0; s < sideCount; ++s) {
                     float d = row[sides[s]];
