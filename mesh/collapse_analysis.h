@@ -51,9 +51,23 @@ struct HeapEntry {
 struct CostLess {
     bool operator()(const HeapEntry& a, const HeapEntry& b) const { return a.cost < b.cost; }
 };
+// What costing and the heap read of a vertex, within half a cache line: a collapse touches many
+// vertices, each once.
+struct alignas(32) VertexState {
+    Float3 position;
+    float bias = 0;
+    float cost = 0;
+    std::int32_t target = -1;
+    std::int32_t heapIndex = 0;
+    std::int32_t memberCount = 0;  // per node: size of its member list
+};
 struct HeapIndexRef {
     std::vector<std::int32_t>* slots;
     std::int32_t& operator()(const HeapEntry& e) const { return (*slots)[static_cast<std::size_t>(e.id)]; }
+};
+struct StateHeapIndex {
+    std::vector<VertexState>* states;
+    std::int32_t& operator()(const HeapEntry& e) const { return (*states)[static_cast<std::size_t>(e.id)].heapIndex; }
 };
 
 class CollapseAnalysis {
@@ -72,13 +86,13 @@ public:
     // (tests: both must give the same order).
     void set_fullRecompute(bool v) { fullRecompute_ = v; }
     bool Removed(std::int32_t v) const { return order_.vertexPermutation[static_cast<std::size_t>(v)] != -1; }
-    float Bias(std::int32_t v) const { return bias_[static_cast<std::size_t>(v)]; }
+    float Bias(std::int32_t v) const { return state_[static_cast<std::size_t>(v)].bias; }
 
     CollapseOrder TakeOrder() { return std::move(order_); }
 
     // Inspection and single steps (tests).
-    float Cost(std::int32_t v) const { return cost_[static_cast<std::size_t>(v)]; }
-    std::int32_t Target(std::int32_t v) const { return target_[static_cast<std::size_t>(v)]; }
+    float Cost(std::int32_t v) const { return state_[static_cast<std::size_t>(v)].cost; }
+    std::int32_t Target(std::int32_t v) const { return state_[static_cast<std::size_t>(v)].target; }
     const SmallIntList& Neighbors(std::int32_t v) const { return lists_[static_cast<std::size_t>(v)].neighbors; }
     const SmallIntList& Faces(std::int32_t v) const { return lists_[static_cast<std::size_t>(v)].faces; }
     // The node a vertex belongs to, and a node's members that still have faces.
@@ -156,12 +170,8 @@ private:
     std::vector<VertexLists> lists_;
     std::vector<FaceShape> shapes_;  // per face, beside triangles_
     std::vector<Triangle> triangles_;
-    std::vector<Float3> positions_;
-    std::vector<float> bias_;
-    std::vector<float> cost_;
-    std::vector<std::int32_t> target_;
-    std::vector<std::int32_t> heapIndex_;
-    Heap<HeapEntry, CostLess, HeapIndexRef> heap_{CostLess{}, HeapIndexRef{&heapIndex_}};
+    std::vector<VertexState> state_;
+    Heap<HeapEntry, CostLess, StateHeapIndex> heap_{CostLess{}, StateHeapIndex{&state_}};
     std::vector<std::int32_t> tmpVertices_;
     std::vector<std::int32_t> tmpTriangles_;
     std::vector<FaceRecord> scratchFaces_;
@@ -171,7 +181,6 @@ private:
     std::vector<std::int32_t> node_;         // per vertex: its node
     std::vector<SmallIntList> members_;      // per node: members that have faces, ascending
     std::vector<std::int32_t> memberFaces_;  // per vertex: faces it is a corner of
-    std::vector<std::int32_t> memberCount_;  // per node: size of its member list
     std::vector<std::int32_t> faceless_;     // members that lost their last face in this collapse
     mutable std::vector<std::int32_t> sharing_;
     mutable std::vector<float> seamSoa_;

@@ -71,21 +71,18 @@ CollapseAnalysis::CollapseAnalysis(const AnalysisInput& input) : input_(input) {
     order_.originalMeshSize = meshSize_;
     order_.vertexPermutation.assign(At(n_), -1);
     order_.vertexMapping.assign(At(n_), -1);
-    positions_.assign(input.positions.begin(), input.positions.end());
-    cost_.assign(At(n_), 0.0f);
-    target_.assign(At(n_), -1);
-    heapIndex_.assign(At(n_), 0);
+    state_.resize(At(n_));
+    for (std::int32_t i = 0; i < n_; ++i) state_[At(i)].position = input.positions[At(i)];
     lists_.resize(At(n_));
     candidates_.resize(At(n_));
     candidatesValid_.assign(At(n_), 0);
     neighborSlot_.assign(At(n_), NeighborSlot{});
 
-    bias_.assign(At(n_), 0.0f);
     if (!input.spheres.empty()) {
         std::vector<Matrix4> inverse;
         for (const auto& s : input.spheres) inverse.push_back(s.Transformation.Inverse());
         for (std::int32_t i = 0; i < n_; ++i)
-            bias_[At(i)] = RelevanceBias(input.worldPositions[At(i)], inverse, input.spheres);
+            state_[At(i)].bias = RelevanceBias(input.worldPositions[At(i)], inverse, input.spheres);
     }
 }
 
@@ -119,7 +116,6 @@ void CollapseAnalysis::BuildGraph() {
     node_.assign(At(n_), -1);
     members_.resize(At(n_));
     memberFaces_.assign(At(n_), 0);
-    memberCount_.assign(At(n_), 0);
     unitStart_.assign(At(n_), 0);
     std::vector<std::int32_t> nodeOfGroup(At(n_), -1);
     for (std::int32_t v = 0; v < n_; ++v) {
@@ -127,7 +123,7 @@ void CollapseAnalysis::BuildGraph() {
         if (used[At(v)] && first == -1) first = v;
         node_[At(v)] = used[At(v)] ? first : v;
         members_[At(node_[At(v)])].push_back(v);
-        ++memberCount_[At(node_[At(v)])];
+        ++state_[At(node_[At(v)])].memberCount;
     }
 
     std::size_t faceCount = 0;
@@ -151,7 +147,7 @@ void CollapseAnalysis::AddFace(std::int32_t subMesh, std::int32_t a, std::int32_
         shape._indices[k] = node_[At(corners[k])];
     }
     t._subMeshIndex = subMesh;
-    shape._normal = FaceNormal(positions_[At(a)], positions_[At(b)], positions_[At(c)]);
+    shape._normal = FaceNormal(state_[At(a)].position, state_[At(b)].position, state_[At(c)].position);
     std::int32_t f = static_cast<std::int32_t>(triangles_.size());
     t.attached = attach;
     if (t.attached) {
@@ -200,7 +196,7 @@ void CollapseAnalysis::ComputeInitialCosts() {
     NativeArray<StructVertex> vertices(At(n_), Allocator::TempJob);
     engine::JobSystem::ScheduleParallelFor(n_, 1024, [&](int i) {
         StructVertex& sv = vertices[At(i)];
-        sv.Position = positions_[At(i)];
+        sv.Position = state_[At(i)].position;
         if (!input_.worldPositions.empty()) sv.PositionWorld = input_.worldPositions[At(i)];
         sv.ID = i;
         sv.NeighborCount = lists_[At(i)].neighbors.size();
@@ -217,8 +213,14 @@ void CollapseAnalysis::ComputeInitialCosts() {
     NativeArray<Matrix4> inverseSpheres(input_.spheres.size(), Allocator::TempJob);
     for (std::size_t j = 0; j < input_.spheres.size(); ++j)
         inverseSpheres[j] = input_.spheres[j].Transformation.Inverse();
-    NativeArray<float> result(cost_, Allocator::TempJob);
-    NativeArray<std::int32_t> collapse(target_, Allocator::TempJob);
+    std::vector<float> costs(At(n_));
+    std::vector<std::int32_t> collapses(At(n_));
+    for (std::int32_t i = 0; i < n_; ++i) {
+        costs[At(i)] = state_[At(i)].cost;
+        collapses[At(i)] = state_[At(i)].target;
+    }
+    NativeArray<float> result(costs, Allocator::TempJob);
+    NativeArray<std::int32_t> collapse(collapses, Allocator::TempJob);
 
     ComputeCostJob job;
     job.Vertices = vertices.AsSpan();
@@ -233,17 +235,21 @@ void CollapseAnalysis::ComputeInitialCosts() {
     job.OriginalMeshSize = meshSize_;
     engine::ScheduleParallelFor(job, n_, 1).Complete();
 
-    result.CopyTo(cost_);
-    collapse.CopyTo(target_);
+    result.CopyTo(costs);
+    collapse.CopyTo(collapses);
+    for (std::int32_t i = 0; i < n_; ++i) {
+        state_[At(i)].cost = costs[At(i)];
+        state_[At(i)].target = collapses[At(i)];
+    }
     // Nodes holding a seam add what crossing it costs, which the flat records do not carry.
     for (std::int32_t v = 0; v < n_; ++v)
-        if (node_[At(v)] == v && memberCount_[At(v)] > 1) ComputeEdgeCostAtVertex(v);
+        if (node_[At(v)] == v && state_[At(v)].memberCount > 1) ComputeEdgeCostAtVertex(v);
 }
 
 void CollapseAnalysis::GatherFaces(std::int32_t u) {
     const SmallIntList& faces = lists_[At(u)].faces;
     for (std::int32_t f : faces) __builtin_prefetch(&shapes_[At(f)]);
-    for (std::int32_t m : lists_[At(u)].neighbors) __builtin_prefetch(&positions_[At(m)]);
+    for (std::int32_t m : lists_[At(u)].neighbors) __builtin_prefetch(&state_[At(m)].position);
     scratchFaces_.resize(At(faces.size()));
     FaceRecord* out = scratchFaces_.data();
     for (std::int32_t f : faces) {
@@ -272,7 +278,7 @@ float CollapseAnalysis::GatheredEdgeCost(std::int32_t u, std::int32_t v, float r
     const SimplifierOptions& o = input_.options;
     float length = 1.0f;
     if (o.useEdgeLength) {
-        length = Distance(positions_[At(v)], positions_[At(u)]) / meshSize_;
+        length = Distance(state_[At(v)].position, state_[At(u)].position) / meshSize_;
         if (length < kSmallestPositive) return SeamCost(u, v);
     }
     scratchSides_.clear();
@@ -297,13 +303,13 @@ float CollapseAnalysis::GatheredEdgeCost(std::int32_t u, std::int32_t v, float r
 float CollapseAnalysis::ComputeEdgeCollapseCost(std::int32_t u, std::int32_t v, float relevanceBias) {
     GatherFaces(u);
     float c = GatheredEdgeCost(u, v, relevanceBias, GatheredIsBorder(u));
-    if (memberCount_[At(u)] > 1) c += SeamTerm(u, v);
+    if (state_[At(u)].memberCount > 1) c += SeamTerm(u, v);
     return c;
 }
 
 std::int32_t CollapseAnalysis::TargetMember(std::int32_t p, std::int32_t u, std::int32_t q, float* seam) const {
     *seam = 0.0f;
-    if (memberCount_[At(p)] == 1 && memberCount_[At(q)] == 1) return members_[At(q)][0];
+    if (state_[At(p)].memberCount == 1 && state_[At(q)].memberCount == 1) return members_[At(q)][0];
     for (std::int32_t f : lists_[At(p)].faces) {
         const FaceShape& s = shapes_[At(f)];
         const Triangle& t = triangles_[At(f)];
@@ -527,7 +533,7 @@ inline float CollapseAnalysis::CandidateCost(std::int32_t v, Float3 pv, std::int
     float length = 1.0f;
     bool seam = false;
     if (o.useEdgeLength) {
-        length = Distance(positions_[At(m)], pv) / meshSize_;
+        length = Distance(state_[At(m)].position, pv) / meshSize_;
         seam = length < kSmallestPositive;
     }
     if (seam) {
@@ -545,9 +551,9 @@ inline float CollapseAnalysis::CandidateCost(std::int32_t v, Float3 pv, std::int
 
 void CollapseAnalysis::ChooseTarget(std::int32_t v, std::span<const Candidate> candidates) {
     CostContext k;
-    k.bias = bias_[At(v)];
+    k.bias = state_[At(v)].bias;
     k.curvatureTerm = input_.options.useCurvature && !lists_[At(v)].faces.empty();
-    k.seamNode = memberCount_[At(v)] > 1;
+    k.seamNode = state_[At(v)].memberCount > 1;
     for (const Candidate& e : candidates) k.border = k.border || e.sideCount == 1;
     if (k.seamNode) {
         // The members that follow the seam to each candidate are the corners of its side faces.
@@ -567,7 +573,7 @@ void CollapseAnalysis::ChooseTarget(std::int32_t v, std::span<const Candidate> c
         seamTerms_.resize(candidates.size());
         SeamTerms(v, seamIds_, seamStart_, seamMembers_, seamTerms_.data());
     }
-    const Float3 pv = positions_[At(v)];
+    const Float3 pv = state_[At(v)].position;
     std::int32_t target = -1;
     float lowest = MAX_VERTEX_COLLAPSE_COST;
     for (std::size_t j = 0; j < candidates.size(); ++j) {
@@ -578,8 +584,8 @@ void CollapseAnalysis::ChooseTarget(std::int32_t v, std::span<const Candidate> c
             lowest = c;
         }
     }
-    target_[At(v)] = target;
-    cost_[At(v)] = lowest;
+    state_[At(v)].target = target;
+    state_[At(v)].cost = lowest;
 }
 
 void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
@@ -588,8 +594,8 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
     if (candidatesValid_[At(v)]) kept.clear();
     candidatesValid_[At(v)] = 0;
     if (nb.empty()) {
-        target_[At(v)] = -1;
-        cost_[At(v)] = -0.01f;
+        state_[At(v)].target = -1;
+        state_[At(v)].cost = -0.01f;
         return;
     }
     // Faces and their pairwise curvature terms do not change while one vertex is costed, so
@@ -664,8 +670,8 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
     CostContext k;
     for (std::size_t j = 0; j < nbCount; ++j) k.border = k.border || sideCounts[j] == 1;
     k.curvatureTerm = input_.options.useCurvature && faceCount > 0;
-    k.bias = bias_[At(v)];
-    k.seamNode = memberCount_[At(v)] > 1;
+    k.bias = state_[At(v)].bias;
+    k.seamNode = state_[At(v)].memberCount > 1;
     // Rows of the pair table are padded to whole groups of four.
     const std::size_t stride = (faceCount + 3) & ~std::size_t{3};
     if (k.curvatureTerm) {
@@ -715,7 +721,7 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
     // Only busy vertices keep what they measured: there a collapse changes few of many candidates.
     const bool keep = nb.size() >= kKeptCandidatesFrom;
     if (keep) kept.resize(nbCount);
-    const Float3 pv = positions_[At(v)];
+    const Float3 pv = state_[At(v)].position;
     std::int32_t target = -1;
     float lowest = MAX_VERTEX_COLLAPSE_COST;
     for (std::size_t j = 0; j < nbCount; ++j) {
@@ -790,8 +796,8 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
             e.steepest = steepest < 0 ? -1 : scratchFaces_[At(steepest)].id;
         }
     }
-    target_[At(v)] = target;
-    cost_[At(v)] = lowest;
+    state_[At(v)].target = target;
+    state_[At(v)].cost = lowest;
     candidatesValid_[At(v)] = keep ? 1 : 0;
 }
 
@@ -919,8 +925,8 @@ void CollapseAnalysis::ReplaceVertex(std::int32_t f, std::int32_t u, std::int32_
     }
     t._faceIndex[k] = lists_[At(v)].faces.size();
     lists_[At(v)].faces.push_back(f);
-    shape._normal = FaceNormal(positions_[At(shape._indices[0])], positions_[At(shape._indices[1])],
-                               positions_[At(shape._indices[2])]);
+    shape._normal = FaceNormal(state_[At(shape._indices[0])].position, state_[At(shape._indices[1])].position,
+                               state_[At(shape._indices[2])].position);
 }
 
 void CollapseAnalysis::AssignRanks(std::span<const std::int32_t> vertices, std::span<const std::int32_t> targets) {
@@ -940,7 +946,7 @@ void CollapseAnalysis::DetachFacelessMembers() {
         const std::int32_t none = -1;
         AssignRanks({&x, 1}, {&none, 1});
         members_[At(node_[At(x)])].Remove(x);
-        --memberCount_[At(node_[At(x)])];
+        --state_[At(node_[At(x)])].memberCount;
     }
     faceless_.clear();
 }
@@ -957,7 +963,7 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     }
     AssignRanks(scratchMembers_, scratchTargets_);
     members_[At(u)].clear();
-    memberCount_[At(u)] = 0;
+    state_[At(u)].memberCount = 0;
     if (v < 0) {
         for (std::int32_t m : nbU) lists_[At(m)].neighbors.Remove(u);
         nbU.clear();
@@ -971,7 +977,7 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     for (std::int32_t w : tmpVertices_) {
         __builtin_prefetch(&lists_[At(w)].neighbors);
         __builtin_prefetch(&lists_[At(w)].faces);
-        __builtin_prefetch(&heapIndex_[At(w)]);
+        __builtin_prefetch(&state_[At(w)].heapIndex);
     }
     tmpTriangles_.clear();
     for (std::int32_t f : lists_[At(u)].faces)
@@ -990,7 +996,7 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
         } else {
             UpdateCostAtVertex(w, tmpTriangles_, changedFaces_);
         }
-        heap_.ModifyValue(heapIndex_[At(w)], {cost_[At(w)], w});
+        heap_.ModifyValue(state_[At(w)].heapIndex, {state_[At(w)].cost, w});
     }
 }
 
@@ -1000,12 +1006,12 @@ void CollapseAnalysis::CollapseSteps(std::int32_t count) {
     if (!heapFilled_) {
         heap_.Reserve(At(n_));
         for (std::int32_t i = 0; i < n_; ++i)
-            if (node_[At(i)] == i) heap_.Insert({cost_[At(i)], i});
+            if (node_[At(i)] == i) heap_.Insert({state_[At(i)].cost, i});
         heapFilled_ = true;
     }
     for (; count > 0 && heap_.Size() > 0; --count) {
         std::int32_t u = heap_.ExtractTop().id;
-        Collapse(u, target_[At(u)]);
+        Collapse(u, state_[At(u)].target);
     }
     if (heap_.Size() == 0 && order_.wholeCount.empty()) FinishOrder();
 }
