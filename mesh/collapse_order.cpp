@@ -607,7 +607,8 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
     // other corners, which are always among v's neighbours.
     // One column more than there are neighbours: v's own corner files there and is ignored.
     if (scratchSideCounts_.size() < nbCount + 1) scratchSideCounts_.resize(nbCount + 1);
-    if (scratchSideFaces_.size() < (nbCount + 1) * faceCount) scratchSideFaces_.resize((nbCount + 1) * faceCount);
+    // The spare column has room for all three corners of every face.
+    if (scratchSideFaces_.size() < (nbCount + 3) * faceCount) scratchSideFaces_.resize((nbCount + 3) * faceCount);
     std::int32_t* sideCounts = scratchSideCounts_.data();
     std::fill(sideCounts, sideCounts + nbCount + 1, 0);
     const std::int32_t* nbBegin = nb.begin();
@@ -617,26 +618,30 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
     if (nbCount <= kSearchedNeighborsUpTo) {
         // A short list is searched where it lies, which is cheaper than a table read per corner.
 #if defined(__SSE2__)
-        // Four ids per comparison; the padding holds -1, which no corner is.
+        // Four ids per comparison; the padding holds -1, which no corner is. A corner that is v
+        // or no neighbour files into the spare column, so the loop takes no branch on the ids.
         alignas(16) std::int32_t padded[kSearchedNeighborsUpTo];
         std::copy(nbBegin, nbBegin + nbCount, padded);
         std::fill(padded + nbCount, padded + kSearchedNeighborsUpTo, -1);
-        const std::size_t groups = (nbCount + 3) / 4;
+        const __m128i g0 = _mm_load_si128(reinterpret_cast<const __m128i*>(padded));
+        const __m128i g1 = _mm_load_si128(reinterpret_cast<const __m128i*>(padded + 4));
+        const __m128i g2 = _mm_load_si128(reinterpret_cast<const __m128i*>(padded + 8));
+        const __m128i g3 = _mm_load_si128(reinterpret_cast<const __m128i*>(padded + 12));
+        const unsigned spare = 1u << nbCount;
+        auto column = [&](std::int32_t x) {
+            const __m128i key = _mm_set1_epi32(x);
+            auto bits = [&](__m128i g) {
+                return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(key, g))));
+            };
+            unsigned hit = bits(g0) | bits(g1) << 4 | bits(g2) << 8 | bits(g3) << 12;
+            hit &= x == v ? 0u : ~0u;
+            return At(__builtin_ctz(hit | spare));
+        };
         for (std::size_t f = 0; f < faceCount; ++f) {
             const FaceRecord& r = scratchFaces_[f];
-            for (int c = 0; c < 3; ++c) {
-                const std::int32_t x = r.indices[c];
-                if (x == v) continue;
-                const __m128i key = _mm_set1_epi32(x);
-                for (std::size_t g = 0; g < groups; ++g) {
-                    const int hit = _mm_movemask_ps(_mm_castsi128_ps(
-                        _mm_cmpeq_epi32(key, _mm_load_si128(reinterpret_cast<const __m128i*>(padded + 4 * g)))));
-                    if (hit) {
-                        file(4 * g + At(__builtin_ctz(static_cast<unsigned>(hit))), f);
-                        break;
-                    }
-                }
-            }
+            file(column(r.indices[0]), f);
+            file(column(r.indices[1]), f);
+            file(column(r.indices[2]), f);
         }
 #else
         for (std::size_t f = 0; f < faceCount; ++f) {
@@ -977,8 +982,14 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     for (std::int32_t w : tmpVertices_) {
         __builtin_prefetch(&lists_[At(w)].neighbors);
         __builtin_prefetch(&lists_[At(w)].faces);
-        __builtin_prefetch(&state_[At(w)].heapIndex);
+        __builtin_prefetch(&state_[At(w)]);
     }
+    for (std::int32_t f : lists_[At(u)].faces) {
+        __builtin_prefetch(&shapes_[At(f)]);
+        __builtin_prefetch(&triangles_[At(f)]);
+    }
+    __builtin_prefetch(&lists_[At(v)].neighbors);
+    __builtin_prefetch(&lists_[At(v)].faces);
     tmpTriangles_.clear();
     for (std::int32_t f : lists_[At(u)].faces)
         if (shapes_[At(f)].HasVertex(v)) tmpTriangles_.push_back(f);
@@ -990,6 +1001,12 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     for (std::int32_t m : nbU) lists_[At(m)].neighbors.Remove(u);
     nbU.clear();
     DetachFacelessMembers();
+    // Costing reads each neighbour's faces and its neighbours' records: their lists are at hand
+    // now, so every line the loop below needs is asked for before the first one is costed.
+    for (std::int32_t w : tmpVertices_) {
+        for (std::int32_t f : lists_[At(w)].faces) __builtin_prefetch(&shapes_[At(f)]);
+        for (std::int32_t m : lists_[At(w)].neighbors) __builtin_prefetch(&state_[At(m)]);
+    }
     for (std::int32_t w : tmpVertices_) {
         if (fullRecompute_) {
             ComputeEdgeCostAtVertex(w);
