@@ -38,6 +38,9 @@ constexpr LaneMasks kLaneMasks;
 __m128 LaneMask(unsigned bits) {
     return _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks.bits[bits])));
 }
+
+// All ones in the first `count` lanes (four or more: all).
+__m128 FirstLanes(std::size_t count) { return LaneMask(count >= 4 ? 15u : (1u << count) - 1u); }
 #endif
 
 }  // namespace
@@ -248,8 +251,6 @@ void CollapseAnalysis::ComputeInitialCosts() {
 
 void CollapseAnalysis::GatherFaces(std::int32_t u) {
     const SmallIntList& faces = lists_[At(u)].faces;
-    for (std::int32_t f : faces) __builtin_prefetch(&shapes_[At(f)]);
-    for (std::int32_t m : lists_[At(u)].neighbors) __builtin_prefetch(&state_[At(m)].position);
     scratchFaces_.resize(At(faces.size()));
     FaceRecord* out = scratchFaces_.data();
     for (std::int32_t f : faces) {
@@ -600,26 +601,39 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
     }
     // Faces and their pairwise curvature terms do not change while one vertex is costed, so
     // they are gathered once; each candidate then reads its side faces' columns.
-    GatherFaces(v);
-    const std::size_t faceCount = scratchFaces_.size();
+    const SmallIntList& faces = lists_[At(v)].faces;
+    const std::size_t faceCount = At(faces.size());
     const std::size_t nbCount = At(nb.size());
+    // Rows of the pair table are padded to whole groups of four, and to two groups at least,
+    // so that the common small vertex always takes the same number of steps.
+    const std::size_t stride = std::max<std::size_t>(8, (faceCount + 3) & ~std::size_t{3});
+    // Normals by component, each array with room for a group of padding past the faces.
+    const std::size_t normalsCap = stride + 8;
+    if (scratchNormals_.size() < 3 * normalsCap) scratchNormals_.resize(3 * normalsCap);
+    float* const nx = scratchNormals_.data();
+    float* const ny = nx + normalsCap;
+    float* const nz = ny + normalsCap;
     // Side faces of every candidate, in v's face order: each face files itself under its two
     // other corners, which are always among v's neighbours.
     // One column more than there are neighbours: v's own corner files there and is ignored.
-    if (scratchSideCounts_.size() < nbCount + 1) scratchSideCounts_.resize(nbCount + 1);
+    if (scratchSideCounts_.size() < std::max(nbCount, kSearchedNeighborsUpTo) + 1)
+        scratchSideCounts_.resize(std::max(nbCount, kSearchedNeighborsUpTo) + 1);
     // The spare column has room for all three corners of every face.
     if (scratchSideFaces_.size() < (nbCount + 3) * faceCount) scratchSideFaces_.resize((nbCount + 3) * faceCount);
+    scratchFaces_.resize(faceCount);
     std::int32_t* sideCounts = scratchSideCounts_.data();
-    std::fill(sideCounts, sideCounts + nbCount + 1, 0);
+    std::int32_t* const sideFaces = scratchSideFaces_.data();
     const std::int32_t* nbBegin = nb.begin();
     auto file = [&](std::size_t j, std::size_t f) {
-        scratchSideFaces_[j * faceCount + At(sideCounts[j]++)] = static_cast<std::int32_t>(f);
+        sideFaces[j * faceCount + At(sideCounts[j]++)] = static_cast<std::int32_t>(f);
     };
-    if (nbCount <= kSearchedNeighborsUpTo) {
-        // A short list is searched where it lies, which is cheaper than a table read per corner.
 #if defined(__SSE2__)
-        // Four ids per comparison; the padding holds -1, which no corner is. A corner that is v
-        // or no neighbour files into the spare column, so the loop takes no branch on the ids.
+    if (nbCount <= kSearchedNeighborsUpTo) {
+        // One pass over the faces gathers them, splits their normals by component and files
+        // them under their corners. A short neighbour list is searched where it lies, four ids
+        // per comparison; the padding holds -1, which no corner is. A corner that is v or no
+        // neighbour files into the spare column, so the pass takes no branch on the ids.
+        std::fill_n(sideCounts, kSearchedNeighborsUpTo + 1, 0);
         alignas(16) std::int32_t padded[kSearchedNeighborsUpTo];
         std::copy(nbBegin, nbBegin + nbCount, padded);
         std::fill(padded + nbCount, padded + kSearchedNeighborsUpTo, -1);
@@ -637,25 +651,29 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
             hit &= x == v ? 0u : ~0u;
             return At(__builtin_ctz(hit | spare));
         };
+        FaceRecord* const records = scratchFaces_.data();
+        const std::int32_t* const faceIds = faces.begin();
         for (std::size_t f = 0; f < faceCount; ++f) {
-            const FaceRecord& r = scratchFaces_[f];
-            file(column(r.indices[0]), f);
-            file(column(r.indices[1]), f);
-            file(column(r.indices[2]), f);
+            const std::int32_t id = faceIds[f];
+            const FaceShape& t = shapes_[At(id)];
+            records[f] = {{t._indices[0], t._indices[1], t._indices[2]}, t._normal, id};
+            nx[f] = t._normal.x;
+            ny[f] = t._normal.y;
+            nz[f] = t._normal.z;
+            file(column(t._indices[0]), f);
+            file(column(t._indices[1]), f);
+            file(column(t._indices[2]), f);
         }
-#else
-        for (std::size_t f = 0; f < faceCount; ++f) {
-            const FaceRecord& r = scratchFaces_[f];
-            for (int c = 0; c < 3; ++c) {
-                const std::int32_t x = r.indices[c];
-                if (x == v) continue;
-                std::size_t j = 0;
-                while (j < nbCount && nbBegin[j] != x) ++j;
-                if (j < nbCount) file(j, f);
-            }
-        }
+    } else
 #endif
-    } else {
+    {
+        GatherFaces(v);
+        std::fill(sideCounts, sideCounts + nbCount + 1, 0);
+        for (std::size_t f = 0; f < faceCount; ++f) {
+            nx[f] = scratchFaces_[f].normal.x;
+            ny[f] = scratchFaces_[f].normal.y;
+            nz[f] = scratchFaces_[f].normal.z;
+        }
         // Each neighbour's slot in nb, stamped for this call so stale slots of earlier calls never match.
         if (++slotStamp_ == 0) {
             std::fill(neighborSlot_.begin(), neighborSlot_.end(), NeighborSlot{});
@@ -672,27 +690,19 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
             }
         }
     }
+    // Padding normals are zero; the terms they give are never read or are masked off.
+    std::fill_n(nx + faceCount, 8, 0.0f);
+    std::fill_n(ny + faceCount, 8, 0.0f);
+    std::fill_n(nz + faceCount, 8, 0.0f);
     CostContext k;
     for (std::size_t j = 0; j < nbCount; ++j) k.border = k.border || sideCounts[j] == 1;
     k.curvatureTerm = input_.options.useCurvature && faceCount > 0;
     k.bias = state_[At(v)].bias;
     k.seamNode = state_[At(v)].memberCount > 1;
-    // Rows of the pair table are padded to whole groups of four.
-    const std::size_t stride = (faceCount + 3) & ~std::size_t{3};
     if (k.curvatureTerm) {
-        scratchPairs_.resize(faceCount * stride);
+        if (scratchPairs_.size() < faceCount * stride) scratchPairs_.resize(faceCount * stride);
 #if defined(__SSE2__)
-        // Normals by component, so that a row of the table is taken four faces at a time with
-        // the same operations, in the same order, as Dot.
-        scratchNormals_.assign(3 * stride, 0.0f);
-        float* const nx = scratchNormals_.data();
-        float* const ny = nx + stride;
-        float* const nz = ny + stride;
-        for (std::size_t f = 0; f < faceCount; ++f) {
-            nx[f] = scratchFaces_[f].normal.x;
-            ny[f] = scratchFaces_[f].normal.y;
-            nz[f] = scratchFaces_[f].normal.z;
-        }
+        // A row four faces at a time, with the same operations in the same order as Dot.
         const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
         for (std::size_t f = 0; f < faceCount; ++f) {
             const __m128 fx = _mm_set1_ps(nx[f]), fy = _mm_set1_ps(ny[f]), fz = _mm_set1_ps(nz[f]);
@@ -751,27 +761,30 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
                     }
                 }
             } else {
-                std::size_t f = 0;
 #if defined(__SSE2__)
                 // Four faces at a time: min and max here pick as the plain loop's comparisons do,
-                // and the largest of the lanes is the largest of all, whatever the order.
-                const __m128 one = _mm_set1_ps(1.0f);
-                __m128 lanes = _mm_set1_ps(-INFINITY);
-                for (; f + 4 <= faceCount; f += 4) {
+                // and the largest of the lanes is the largest of all, whatever the order. Lanes
+                // past the last face take -inf, which no maximum keeps.
+                const __m128 one = _mm_set1_ps(1.0f), none = _mm_set1_ps(-INFINITY);
+                __m128 lanes = none;
+                for (std::size_t f = 0; f < stride; f += 4) {
                     __m128 mf = _mm_min_ps(one, _mm_loadu_ps(d0 + f));
                     mf = _mm_min_ps(mf, _mm_loadu_ps(d1 + f));
+                    const __m128 valid = FirstLanes(faceCount > f ? faceCount - f : 0);
+                    mf = _mm_or_ps(_mm_and_ps(valid, mf), _mm_andnot_ps(valid, none));
                     lanes = _mm_max_ps(mf, lanes);
                 }
                 lanes = _mm_max_ps(lanes, _mm_movehl_ps(lanes, lanes));
                 lanes = _mm_max_ps(lanes, _mm_shuffle_ps(lanes, lanes, 1));
                 raw = _mm_cvtss_f32(lanes);
-#endif
-                for (; f < faceCount; ++f) {
+#else
+                for (std::size_t f = 0; f < faceCount; ++f) {
                     float mf = 1.0f;
                     mf = mf < d0[f] ? mf : d0[f];
                     mf = mf < d1[f] ? mf : d1[f];
                     raw = mf > raw ? mf : raw;
                 }
+#endif
             }
         } else if (k.curvatureTerm) {
             for (std::size_t f = 0; f < faceCount; ++f) {
