@@ -891,9 +891,13 @@ void CollapseAnalysis::UpdateCostAtVertex(std::int32_t v, std::span<const std::i
 void CollapseAnalysis::RemoveIfNonNeighbor(std::int32_t a, std::int32_t b) {
     SmallIntList& nb = lists_[At(a)].neighbors;
     if (!nb.Contains(b)) return;
-    for (std::int32_t f : lists_[At(a)].faces)
-        if (shapes_[At(f)].HasVertex(b)) return;
-    nb.Remove(b);
+    // Every face is looked at: on short lists that costs less than an exit taken at random.
+    bool shared = false;
+    for (std::int32_t f : lists_[At(a)].faces) {
+        const FaceShape& t = shapes_[At(f)];
+        shared |= (t._indices[0] == b) | (t._indices[1] == b) | (t._indices[2] == b);
+    }
+    if (!shared) nb.Remove(b);
 }
 
 void CollapseAnalysis::DestroyTriangle(std::int32_t f) {

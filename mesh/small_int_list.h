@@ -54,6 +54,16 @@ public:
         // Four entries per comparison: the capacity is a multiple of four, so a group never
         // reads past the block, and bits past the size are masked off.
         const __m128i key = _mm_set1_epi32(v);
+        auto group = [&](std::int32_t i) {
+            return static_cast<unsigned>(_mm_movemask_ps(
+                _mm_castsi128_ps(_mm_cmpeq_epi32(key, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + i))))));
+        };
+        if (size_ <= kInline) {
+            // Both groups of an inline-sized list at once, with no branch on where v lies.
+            const unsigned hit = (group(0) | group(4) << 4) & ((1u << size_) - 1u);
+            const std::int32_t i = __builtin_ctz(hit | 1u << kInline);
+            return i == kInline ? -1 : i;
+        }
         for (std::int32_t i = 0; i < size_; i += 4) {
             unsigned hit = static_cast<unsigned>(_mm_movemask_ps(
                 _mm_castsi128_ps(_mm_cmpeq_epi32(key, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + i))))));
@@ -81,7 +91,7 @@ public:
 
 private:
     static constexpr std::int32_t kInline = 8;
-    static_assert(kInline % 4 == 0, "IndexOf reads whole groups of four");
+    static_assert(kInline == 8, "IndexOf reads an inline list as two groups of four");
 
     // Points at inline_ or the heap block, so reads need no test of where the entries live.
     std::int32_t* data() { return data_; }
