@@ -20,8 +20,9 @@
 namespace Sindrel {
 
 constexpr float MAX_VERTEX_COLLAPSE_COST = 10000000.0f;
-// Vertices with at least this many neighbours keep their candidates' measures between collapses.
-constexpr std::int32_t kKeptCandidatesFrom = 12;
+// Vertices with at least this many neighbours keep their candidates' measures between collapses;
+// smaller ones are costed whole on the searched, four-wide path, which is cheaper for them.
+constexpr std::int32_t kKeptCandidatesFrom = 17;
 // Up to this many neighbours, a vertex's side faces are filed by searching its neighbour list.
 constexpr std::size_t kSearchedNeighborsUpTo = 16;
 
