@@ -404,7 +404,7 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
     // Rows of the pair table are padded to whole groups of four, and to two groups at least,
     // so that the common small vertex always takes the same number of steps.
     const std::size_t stride = std::max<std::size_t>(8, (faceCount + 3) & ~std::size_t{3});
-    // Normals by component, each array with room for a group of padding past the faces.
+    // Normals by component, each array with room for two groups of padding past the faces.
     const std::size_t normalsCap = stride + 8;
     if (scratchNormals_.size() < 3 * normalsCap) scratchNormals_.resize(3 * normalsCap);
     float* const nx = scratchNormals_.data();
