@@ -20,8 +20,11 @@
 namespace Sindrel {
 
 constexpr float MAX_VERTEX_COLLAPSE_COST = 10000000.0f;
-// Vertices with at least this many neighbours keep their candidates' measures between collapses.
-constexpr std::int32_t kKeptCandidatesFrom = 12;
+// Vertices with at least this many neighbours keep their candidates' measures between collapses;
+// smaller ones are costed whole on the searched, four-wide path, which is cheaper for them.
+constexpr std::int32_t kKeptCandidatesFrom = 17;
+// Up to this many neighbours, a vertex's side faces are filed by searching its neighbour list.
+constexpr std::size_t kSearchedNeighborsUpTo = 16;
 
 // What the cost rule reads of a face, kept apart from the bookkeeping so that the scans over a
 // vertex's faces touch few cache lines.
@@ -49,9 +52,23 @@ struct HeapEntry {
 struct CostLess {
     bool operator()(const HeapEntry& a, const HeapEntry& b) const { return a.cost < b.cost; }
 };
+// What costing and the heap read of a vertex, within half a cache line: a collapse touches many
+// vertices, each once.
+struct alignas(32) VertexState {
+    Float3 position;
+    float bias = 0;
+    float cost = 0;
+    std::int32_t target = -1;
+    std::int32_t heapIndex = 0;
+    std::int32_t memberCount = 0;  // per node: size of its member list
+};
 struct HeapIndexRef {
     std::vector<std::int32_t>* slots;
     std::int32_t& operator()(const HeapEntry& e) const { return (*slots)[static_cast<std::size_t>(e.id)]; }
+};
+struct StateHeapIndex {
+    std::vector<VertexState>* states;
+    std::int32_t& operator()(const HeapEntry& e) const { return (*states)[static_cast<std::size_t>(e.id)].heapIndex; }
 };
 
 class CollapseAnalysis {
@@ -70,13 +87,13 @@ public:
     // (tests: both must give the same order).
     void set_fullRecompute(bool v) { fullRecompute_ = v; }
     bool Removed(std::int32_t v) const { return order_.vertexPermutation[static_cast<std::size_t>(v)] != -1; }
-    float Bias(std::int32_t v) const { return bias_[static_cast<std::size_t>(v)]; }
+    float Bias(std::int32_t v) const { return state_[static_cast<std::size_t>(v)].bias; }
 
     CollapseOrder TakeOrder() { return std::move(order_); }
 
     // Inspection and single steps (tests).
-    float Cost(std::int32_t v) const { return cost_[static_cast<std::size_t>(v)]; }
-    std::int32_t Target(std::int32_t v) const { return target_[static_cast<std::size_t>(v)]; }
+    float Cost(std::int32_t v) const { return state_[static_cast<std::size_t>(v)].cost; }
+    std::int32_t Target(std::int32_t v) const { return state_[static_cast<std::size_t>(v)].target; }
     const SmallIntList& Neighbors(std::int32_t v) const { return lists_[static_cast<std::size_t>(v)].neighbors; }
     const SmallIntList& Faces(std::int32_t v) const { return lists_[static_cast<std::size_t>(v)].faces; }
     // The node a vertex belongs to, and a node's members that still have faces.
@@ -99,7 +116,10 @@ private:
     // else the one closest in normal and UV. `seam` receives the cost of a move across a seam.
     std::int32_t TargetMember(std::int32_t p, std::int32_t u, std::int32_t q, float* seam) const;
     float SeamTerm(std::int32_t p, std::int32_t q) const;
-    float SeamTermFromSides(std::int32_t p, std::int32_t q, const std::int32_t* sides, std::int32_t sideCount) const;
+    // The member of node p at face f's corner.
+    std::int32_t CornerMember(std::int32_t f, std::int32_t p) const;
+    void SeamTerms(std::int32_t p, std::span<const std::int32_t> ids, std::span<const std::int32_t> sharingStart,
+                   std::span<const std::int32_t> sharingMembers, float* out) const;
     // The sum over p's members not in sharing_ of their cheapest move onto a member of q.
     float SeamSum(std::int32_t p, std::int32_t q) const;
     void AssignRanks(std::span<const std::int32_t> vertices, std::span<const std::int32_t> targets);
@@ -120,9 +140,9 @@ private:
         bool border = false;
         bool seamNode = false;
     };
-    // sideFaces: v's faces that use m (face ids), when the caller has them; else looked up.
+    // seamTerm: v's seam term onto m, added when v holds a seam.
     float CandidateCost(std::int32_t v, Float3 pv, std::int32_t m, float rawCurvature, std::int32_t sideCount,
-                        const CostContext& k, const std::int32_t* sideFaces = nullptr) const;
+                        const CostContext& k, float seamTerm) const;
     void ChooseTarget(std::int32_t v, std::span<const Candidate> candidates);
     void UpdateCostAtVertex(std::int32_t v, std::span<const std::int32_t> destroyed,
                             std::span<const std::int32_t> changed);
@@ -151,12 +171,8 @@ private:
     std::vector<VertexLists> lists_;
     std::vector<FaceShape> shapes_;  // per face, beside triangles_
     std::vector<Triangle> triangles_;
-    std::vector<Float3> positions_;
-    std::vector<float> bias_;
-    std::vector<float> cost_;
-    std::vector<std::int32_t> target_;
-    std::vector<std::int32_t> heapIndex_;
-    Heap<HeapEntry, CostLess, HeapIndexRef> heap_{CostLess{}, HeapIndexRef{&heapIndex_}};
+    std::vector<VertexState> state_;
+    Heap<HeapEntry, CostLess, StateHeapIndex> heap_{CostLess{}, StateHeapIndex{&state_}};
     std::vector<std::int32_t> tmpVertices_;
     std::vector<std::int32_t> tmpTriangles_;
     std::vector<FaceRecord> scratchFaces_;
@@ -166,9 +182,12 @@ private:
     std::vector<std::int32_t> node_;         // per vertex: its node
     std::vector<SmallIntList> members_;      // per node: members that have faces, ascending
     std::vector<std::int32_t> memberFaces_;  // per vertex: faces it is a corner of
-    std::vector<std::int32_t> memberCount_;  // per node: size of its member list
     std::vector<std::int32_t> faceless_;     // members that lost their last face in this collapse
     mutable std::vector<std::int32_t> sharing_;
+    mutable std::vector<float> seamSoa_;
+    mutable std::vector<std::uint8_t> seamSkip_;
+    std::vector<std::int32_t> seamIds_, seamStart_, seamMembers_;
+    std::vector<float> seamTerms_;
     std::vector<char> unitStart_;  // per rank: the lowest rank of a removal unit
     std::vector<std::int32_t> scratchMembers_, scratchTargets_;
     std::vector<std::vector<Candidate>> candidates_;  // per node, in neighbour order
@@ -177,7 +196,7 @@ private:
     std::vector<Candidate> fresh_;
     std::vector<std::int32_t> scratchSideCounts_, scratchSideFaces_;
     std::vector<float> scratchPairs_;
-    std::vector<std::int32_t> scratchSideIds_;
+    std::vector<float> scratchNormals_;
     struct NeighborSlot {
         std::uint32_t stamp = 0;
         std::int32_t index = 0;

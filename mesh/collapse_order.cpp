@@ -15,6 +15,7 @@
 #include "mesh/coincident_vertices.h"
 #include "mesh/collapse_analysis.h"
 #include "mesh/cost_job.h"
+#include "mesh/lane_masks.h"
 
 namespace Sindrel {
 
@@ -55,21 +56,18 @@ CollapseAnalysis::CollapseAnalysis(const AnalysisInput& input) : input_(input) {
     order_.originalMeshSize = meshSize_;
     order_.vertexPermutation.assign(At(n_), -1);
     order_.vertexMapping.assign(At(n_), -1);
-    positions_.assign(input.positions.begin(), input.positions.end());
-    cost_.assign(At(n_), 0.0f);
-    target_.assign(At(n_), -1);
-    heapIndex_.assign(At(n_), 0);
+    state_.resize(At(n_));
+    for (std::int32_t i = 0; i < n_; ++i) state_[At(i)].position = input.positions[At(i)];
     lists_.resize(At(n_));
     candidates_.resize(At(n_));
     candidatesValid_.assign(At(n_), 0);
     neighborSlot_.assign(At(n_), NeighborSlot{});
 
-    bias_.assign(At(n_), 0.0f);
     if (!input.spheres.empty()) {
         std::vector<Matrix4> inverse;
         for (const auto& s : input.spheres) inverse.push_back(s.Transformation.Inverse());
         for (std::int32_t i = 0; i < n_; ++i)
-            bias_[At(i)] = RelevanceBias(input.worldPositions[At(i)], inverse, input.spheres);
+            state_[At(i)].bias = RelevanceBias(input.worldPositions[At(i)], inverse, input.spheres);
     }
 }
 
@@ -103,7 +101,6 @@ void CollapseAnalysis::BuildGraph() {
     node_.assign(At(n_), -1);
     members_.resize(At(n_));
     memberFaces_.assign(At(n_), 0);
-    memberCount_.assign(At(n_), 0);
     unitStart_.assign(At(n_), 0);
     std::vector<std::int32_t> nodeOfGroup(At(n_), -1);
     for (std::int32_t v = 0; v < n_; ++v) {
@@ -111,7 +108,7 @@ void CollapseAnalysis::BuildGraph() {
         if (used[At(v)] && first == -1) first = v;
         node_[At(v)] = used[At(v)] ? first : v;
         members_[At(node_[At(v)])].push_back(v);
-        ++memberCount_[At(node_[At(v)])];
+        ++state_[At(node_[At(v)])].memberCount;
     }
 
     std::size_t faceCount = 0;
@@ -135,7 +132,7 @@ void CollapseAnalysis::AddFace(std::int32_t subMesh, std::int32_t a, std::int32_
         shape._indices[k] = node_[At(corners[k])];
     }
     t._subMeshIndex = subMesh;
-    shape._normal = FaceNormal(positions_[At(a)], positions_[At(b)], positions_[At(c)]);
+    shape._normal = FaceNormal(state_[At(a)].position, state_[At(b)].position, state_[At(c)].position);
     std::int32_t f = static_cast<std::int32_t>(triangles_.size());
     t.attached = attach;
     if (t.attached) {
@@ -184,7 +181,7 @@ void CollapseAnalysis::ComputeInitialCosts() {
     NativeArray<StructVertex> vertices(At(n_), Allocator::TempJob);
     engine::JobSystem::ScheduleParallelFor(n_, 1024, [&](int i) {
         StructVertex& sv = vertices[At(i)];
-        sv.Position = positions_[At(i)];
+        sv.Position = state_[At(i)].position;
         if (!input_.worldPositions.empty()) sv.PositionWorld = input_.worldPositions[At(i)];
         sv.ID = i;
         sv.NeighborCount = lists_[At(i)].neighbors.size();
@@ -201,8 +198,14 @@ void CollapseAnalysis::ComputeInitialCosts() {
     NativeArray<Matrix4> inverseSpheres(input_.spheres.size(), Allocator::TempJob);
     for (std::size_t j = 0; j < input_.spheres.size(); ++j)
         inverseSpheres[j] = input_.spheres[j].Transformation.Inverse();
-    NativeArray<float> result(cost_, Allocator::TempJob);
-    NativeArray<std::int32_t> collapse(target_, Allocator::TempJob);
+    std::vector<float> costs(At(n_));
+    std::vector<std::int32_t> collapses(At(n_));
+    for (std::int32_t i = 0; i < n_; ++i) {
+        costs[At(i)] = state_[At(i)].cost;
+        collapses[At(i)] = state_[At(i)].target;
+    }
+    NativeArray<float> result(costs, Allocator::TempJob);
+    NativeArray<std::int32_t> collapse(collapses, Allocator::TempJob);
 
     ComputeCostJob job;
     job.Vertices = vertices.AsSpan();
@@ -217,29 +220,25 @@ void CollapseAnalysis::ComputeInitialCosts() {
     job.OriginalMeshSize = meshSize_;
     engine::ScheduleParallelFor(job, n_, 1).Complete();
 
-    result.CopyTo(cost_);
-    collapse.CopyTo(target_);
+    result.CopyTo(costs);
+    collapse.CopyTo(collapses);
+    for (std::int32_t i = 0; i < n_; ++i) {
+        state_[At(i)].cost = costs[At(i)];
+        state_[At(i)].target = collapses[At(i)];
+    }
     // Nodes holding a seam add what crossing it costs, which the flat records do not carry.
     for (std::int32_t v = 0; v < n_; ++v)
-        if (node_[At(v)] == v && memberCount_[At(v)] > 1) ComputeEdgeCostAtVertex(v);
+        if (node_[At(v)] == v && state_[At(v)].memberCount > 1) ComputeEdgeCostAtVertex(v);
 }
 
 void CollapseAnalysis::GatherFaces(std::int32_t u) {
     const SmallIntList& faces = lists_[At(u)].faces;
-    for (std::int32_t f : faces) __builtin_prefetch(&shapes_[At(f)]);
-    for (std::int32_t m : lists_[At(u)].neighbors) __builtin_prefetch(&positions_[At(m)]);
     scratchFaces_.resize(At(faces.size()));
     FaceRecord* out = scratchFaces_.data();
     for (std::int32_t f : faces) {
         const FaceShape& t = shapes_[At(f)];
         *out++ = {{t._indices[0], t._indices[1], t._indices[2]}, t._normal, f};
     }
-}
-
-// Coinciding seam vertices: cost by how different their normals and UVs are.
-float CollapseAnalysis::SeamCost(std::int32_t u, std::int32_t v) const {
-    return input_.options.borderCurvature * ((1.0f - Dot(input_.normals[At(u)], input_.normals[At(v)])) +
-                                             2.0f * Distance(input_.uv[At(u)], input_.uv[At(v)]));
 }
 
 bool CollapseAnalysis::GatheredIsBorder(std::int32_t u) const {
@@ -256,7 +255,7 @@ float CollapseAnalysis::GatheredEdgeCost(std::int32_t u, std::int32_t v, float r
     const SimplifierOptions& o = input_.options;
     float length = 1.0f;
     if (o.useEdgeLength) {
-        length = Distance(positions_[At(v)], positions_[At(u)]) / meshSize_;
+        length = Distance(state_[At(v)].position, state_[At(u)].position) / meshSize_;
         if (length < kSmallestPositive) return SeamCost(u, v);
     }
     scratchSides_.clear();
@@ -281,117 +280,8 @@ float CollapseAnalysis::GatheredEdgeCost(std::int32_t u, std::int32_t v, float r
 float CollapseAnalysis::ComputeEdgeCollapseCost(std::int32_t u, std::int32_t v, float relevanceBias) {
     GatherFaces(u);
     float c = GatheredEdgeCost(u, v, relevanceBias, GatheredIsBorder(u));
-    if (memberCount_[At(u)] > 1) c += SeamTerm(u, v);
+    if (state_[At(u)].memberCount > 1) c += SeamTerm(u, v);
     return c;
-}
-
-std::int32_t CollapseAnalysis::TargetMember(std::int32_t p, std::int32_t u, std::int32_t q, float* seam) const {
-    *seam = 0.0f;
-    if (memberCount_[At(p)] == 1 && memberCount_[At(q)] == 1) return members_[At(q)][0];
-    for (std::int32_t f : lists_[At(p)].faces) {
-        const FaceShape& s = shapes_[At(f)];
-        const Triangle& t = triangles_[At(f)];
-        const int k = s._indices[0] == p ? 0 : (s._indices[1] == p ? 1 : 2);
-        if (t._corners[k] != u) continue;
-        for (int j = 0; j < 3; ++j)
-            if (s._indices[j] == q) return t._corners[j];
-    }
-    // u's side of the seam does not reach q: its faces would take a member of another side.
-    std::int32_t best = -1;
-    float lowest = 0.0f;
-    for (std::int32_t v : members_[At(q)]) {
-        float c = SeamCost(u, v);
-        if (best == -1 || c < lowest) {
-            best = v;
-            lowest = c;
-        }
-    }
-    *seam = lowest;
-    return best;
-}
-
-float CollapseAnalysis::SeamTerm(std::int32_t p, std::int32_t q) const {
-    // Members whose faces reach q follow the seam; only the others pay, each for the closest
-    // member of q. One pass over p's faces finds the first kind.
-    sharing_.clear();
-    for (std::int32_t f : lists_[At(p)].faces) {
-        const FaceShape& s = shapes_[At(f)];
-        if (!s.HasVertex(q)) continue;
-        sharing_.push_back(triangles_[At(f)]._corners[s._indices[0] == p ? 0 : (s._indices[1] == p ? 1 : 2)]);
-    }
-    return SeamSum(p, q);
-}
-
-// The seam term of p onto q from the faces of p that use q (p's face ids), already known to
-// the caller.
-float CollapseAnalysis::SeamTermFromSides(std::int32_t p, std::int32_t q, const std::int32_t* sides,
-                                          std::int32_t sideCount) const {
-    sharing_.clear();
-    for (std::int32_t s = 0; s < sideCount; ++s) {
-        const FaceShape& shape = shapes_[At(sides[s])];
-        sharing_.push_back(
-            triangles_[At(sides[s])]._corners[shape._indices[0] == p ? 0 : (shape._indices[1] == p ? 1 : 2)]);
-    }
-    return SeamSum(p, q);
-}
-
-float CollapseAnalysis::SeamSum(std::int32_t p, std::int32_t q) const {
-    const SmallIntList& target = members_[At(q)];
-    const SmallIntList& payers = members_[At(p)];
-    auto shares = [&](std::int32_t u) { return std::find(sharing_.begin(), sharing_.end(), u) != sharing_.end(); };
-    float sum = 0.0f;
-#if defined(__SSE2__)
-    if (target.size() == 1) {
-        // The common case (a pole or seam onto a plain vertex): the members' costs do not depend
-        // on each other, so they are taken four at a time and then summed in member order.
-        const std::int32_t v = target[0];
-        const float b = input_.options.borderCurvature;
-        const Float3 nv = input_.normals[At(v)];
-        const Float2 tv = input_.uv[At(v)];
-        const __m128 bx = _mm_set1_ps(b), one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
-        const __m128 nx = _mm_set1_ps(nv.x), ny = _mm_set1_ps(nv.y), nz = _mm_set1_ps(nv.z);
-        const __m128 tx = _mm_set1_ps(tv.x), ty = _mm_set1_ps(tv.y);
-        std::int32_t batch[4];
-        std::int32_t filled = 0;
-        auto flush = [&]() {
-            float ux[4] = {}, uy[4] = {}, uz[4] = {}, sx[4] = {}, sy[4] = {};
-            for (std::int32_t i = 0; i < filled; ++i) {
-                const Float3& n = input_.normals[At(batch[i])];
-                const Float2& t = input_.uv[At(batch[i])];
-                ux[i] = n.x, uy[i] = n.y, uz[i] = n.z, sx[i] = t.x, sy[i] = t.y;
-            }
-            // Same operations in the same order as SeamCost: b * ((1 - nu.nv) + 2 |tu - tv|).
-            __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(ux), nx), _mm_mul_ps(_mm_loadu_ps(uy), ny)),
-                                    _mm_mul_ps(_mm_loadu_ps(uz), nz));
-            __m128 dx = _mm_sub_ps(_mm_loadu_ps(sx), tx), dy = _mm_sub_ps(_mm_loadu_ps(sy), ty);
-            __m128 dist = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
-            __m128 c = _mm_mul_ps(bx, _mm_add_ps(_mm_sub_ps(one, dot), _mm_mul_ps(two, dist)));
-            float out[4];
-            _mm_storeu_ps(out, c);
-            for (std::int32_t i = 0; i < filled; ++i) sum += out[i];
-            filled = 0;
-        };
-        for (std::int32_t u : payers) {
-            if (shares(u)) continue;
-            batch[filled++] = u;
-            if (filled == 4) flush();
-        }
-        if (filled) flush();
-        return sum;
-    }
-#endif
-    for (std::int32_t u : payers) {
-        if (shares(u)) continue;
-        float lowest = 0.0f;
-        bool first = true;
-        for (std::int32_t v : target) {
-            float c = SeamCost(u, v);
-            if (first || c < lowest) lowest = c;
-            first = false;
-        }
-        sum += lowest;
-    }
-    return sum;
 }
 
 // Curvature input of one candidate from v's current faces: its side faces and, over all of
@@ -435,14 +325,13 @@ void CollapseAnalysis::MeasureCandidate(Candidate& e) const {
 // The edge cost of v onto candidate m from its measures; both the full and the partial
 // recompute go through here, so they agree to the bit.
 inline float CollapseAnalysis::CandidateCost(std::int32_t v, Float3 pv, std::int32_t m, float rawCurvature,
-                                             std::int32_t sideCount, const CostContext& k,
-                                             const std::int32_t* sideFaces) const {
+                                             std::int32_t sideCount, const CostContext& k, float seamTerm) const {
     const SimplifierOptions& o = input_.options;
     float c;
     float length = 1.0f;
     bool seam = false;
     if (o.useEdgeLength) {
-        length = Distance(positions_[At(m)], pv) / meshSize_;
+        length = Distance(state_[At(m)].position, pv) / meshSize_;
         seam = length < kSmallestPositive;
     }
     if (seam) {
@@ -454,28 +343,47 @@ inline float CollapseAnalysis::CandidateCost(std::int32_t v, Float3 pv, std::int
         if (k.border && o.borderCurvature > 1.0f) curvature = o.borderCurvature;
         c = length * (curvature + k.bias);
     }
-    if (k.seamNode) c += sideFaces ? SeamTermFromSides(v, m, sideFaces, sideCount) : SeamTerm(v, m);
+    if (k.seamNode) c += seamTerm;
     return c;
 }
 
 void CollapseAnalysis::ChooseTarget(std::int32_t v, std::span<const Candidate> candidates) {
     CostContext k;
-    k.bias = bias_[At(v)];
+    k.bias = state_[At(v)].bias;
     k.curvatureTerm = input_.options.useCurvature && !lists_[At(v)].faces.empty();
-    k.seamNode = memberCount_[At(v)] > 1;
+    k.seamNode = state_[At(v)].memberCount > 1;
     for (const Candidate& e : candidates) k.border = k.border || e.sideCount == 1;
-    const Float3 pv = positions_[At(v)];
+    if (k.seamNode) {
+        // The members that follow the seam to each candidate are the corners of its side faces.
+        seamIds_.clear();
+        seamStart_.assign(1, 0);
+        seamMembers_.clear();
+        for (const Candidate& e : candidates) {
+            seamIds_.push_back(e.id);
+            if (e.sideCount <= 2) {
+                for (std::int32_t s = 0; s < e.sideCount; ++s) seamMembers_.push_back(CornerMember(e.sides[s], v));
+            } else {
+                for (std::int32_t f : lists_[At(v)].faces)
+                    if (shapes_[At(f)].HasVertex(e.id)) seamMembers_.push_back(CornerMember(f, v));
+            }
+            seamStart_.push_back(static_cast<std::int32_t>(seamMembers_.size()));
+        }
+        seamTerms_.resize(candidates.size());
+        SeamTerms(v, seamIds_, seamStart_, seamMembers_, seamTerms_.data());
+    }
+    const Float3 pv = state_[At(v)].position;
     std::int32_t target = -1;
     float lowest = MAX_VERTEX_COLLAPSE_COST;
-    for (const Candidate& e : candidates) {
-        const float c = CandidateCost(v, pv, e.id, e.curvature, e.sideCount, k);
+    for (std::size_t j = 0; j < candidates.size(); ++j) {
+        const Candidate& e = candidates[j];
+        const float c = CandidateCost(v, pv, e.id, e.curvature, e.sideCount, k, k.seamNode ? seamTerms_[j] : 0.0f);
         if (target == -1 || c < lowest) {
             target = e.id;
             lowest = c;
         }
     }
-    target_[At(v)] = target;
-    cost_[At(v)] = lowest;
+    state_[At(v)].target = target;
+    state_[At(v)].cost = lowest;
 }
 
 void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
@@ -484,58 +392,148 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
     if (candidatesValid_[At(v)]) kept.clear();
     candidatesValid_[At(v)] = 0;
     if (nb.empty()) {
-        target_[At(v)] = -1;
-        cost_[At(v)] = -0.01f;
+        state_[At(v)].target = -1;
+        state_[At(v)].cost = -0.01f;
         return;
     }
     // Faces and their pairwise curvature terms do not change while one vertex is costed, so
     // they are gathered once; each candidate then reads its side faces' columns.
-    GatherFaces(v);
-    const std::size_t faceCount = scratchFaces_.size();
+    const SmallIntList& faces = lists_[At(v)].faces;
+    const std::size_t faceCount = At(faces.size());
     const std::size_t nbCount = At(nb.size());
+    // Rows of the pair table are padded to whole groups of four, and to two groups at least,
+    // so that the common small vertex always takes the same number of steps.
+    const std::size_t stride = std::max<std::size_t>(8, (faceCount + 3) & ~std::size_t{3});
+    // Normals by component, each array with room for two groups of padding past the faces.
+    const std::size_t normalsCap = stride + 8;
+    if (scratchNormals_.size() < 3 * normalsCap) scratchNormals_.resize(3 * normalsCap);
+    float* const nx = scratchNormals_.data();
+    float* const ny = nx + normalsCap;
+    float* const nz = ny + normalsCap;
     // Side faces of every candidate, in v's face order: each face files itself under its two
     // other corners, which are always among v's neighbours.
     // One column more than there are neighbours: v's own corner files there and is ignored.
-    if (scratchSideCounts_.size() < nbCount + 1) scratchSideCounts_.resize(nbCount + 1);
-    if (scratchSideFaces_.size() < (nbCount + 1) * faceCount) scratchSideFaces_.resize((nbCount + 1) * faceCount);
+    if (scratchSideCounts_.size() < std::max(nbCount, kSearchedNeighborsUpTo) + 1)
+        scratchSideCounts_.resize(std::max(nbCount, kSearchedNeighborsUpTo) + 1);
+    // The spare column has room for all three corners of every face.
+    if (scratchSideFaces_.size() < (nbCount + 3) * faceCount) scratchSideFaces_.resize((nbCount + 3) * faceCount);
+    scratchFaces_.resize(faceCount);
     std::int32_t* sideCounts = scratchSideCounts_.data();
-    std::fill(sideCounts, sideCounts + nbCount + 1, 0);
-    // Each neighbour's slot in nb, stamped for this call so stale slots of earlier calls never match.
+    std::int32_t* const sideFaces = scratchSideFaces_.data();
     const std::int32_t* nbBegin = nb.begin();
-    if (++slotStamp_ == 0) {
-        std::fill(neighborSlot_.begin(), neighborSlot_.end(), NeighborSlot{});
-        slotStamp_ = 1;
-    }
-    const std::uint32_t stamp = slotStamp_;
-    for (std::size_t j = 0; j < nbCount; ++j) neighborSlot_[At(nbBegin[j])] = {stamp, static_cast<std::int32_t>(j)};
-    neighborSlot_[At(v)] = {stamp, static_cast<std::int32_t>(nbCount)};
-    for (std::size_t f = 0; f < faceCount; ++f) {
-        const FaceRecord& r = scratchFaces_[f];
-        for (int c = 0; c < 3; ++c) {
-            const NeighborSlot slot = neighborSlot_[At(r.indices[c])];
-            if (slot.stamp != stamp) continue;
-            const auto j = At(slot.index);
-            scratchSideFaces_[j * faceCount + At(sideCounts[j]++)] = static_cast<std::int32_t>(f);
+    auto file = [&](std::size_t j, std::size_t f) {
+        sideFaces[j * faceCount + At(sideCounts[j]++)] = static_cast<std::int32_t>(f);
+    };
+#if defined(__SSE2__)
+    if (nbCount <= kSearchedNeighborsUpTo) {
+        // One pass over the faces gathers them, splits their normals by component and files
+        // them under their corners. A short neighbour list is searched where it lies, four ids
+        // per comparison; the padding holds -1, which no corner is. A corner that is v or no
+        // neighbour files into the spare column, so the pass takes no branch on the ids.
+        std::fill_n(sideCounts, kSearchedNeighborsUpTo + 1, 0);
+        alignas(16) std::int32_t padded[kSearchedNeighborsUpTo];
+        std::copy(nbBegin, nbBegin + nbCount, padded);
+        std::fill(padded + nbCount, padded + kSearchedNeighborsUpTo, -1);
+        const __m128i g0 = _mm_load_si128(reinterpret_cast<const __m128i*>(padded));
+        const __m128i g1 = _mm_load_si128(reinterpret_cast<const __m128i*>(padded + 4));
+        const __m128i g2 = _mm_load_si128(reinterpret_cast<const __m128i*>(padded + 8));
+        const __m128i g3 = _mm_load_si128(reinterpret_cast<const __m128i*>(padded + 12));
+        const unsigned spare = 1u << nbCount;
+        auto column = [&](std::int32_t x) {
+            const __m128i key = _mm_set1_epi32(x);
+            auto bits = [&](__m128i g) {
+                return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(key, g))));
+            };
+            unsigned hit = bits(g0) | bits(g1) << 4 | bits(g2) << 8 | bits(g3) << 12;
+            hit &= x == v ? 0u : ~0u;
+            return At(__builtin_ctz(hit | spare));
+        };
+        FaceRecord* const records = scratchFaces_.data();
+        const std::int32_t* const faceIds = faces.begin();
+        for (std::size_t f = 0; f < faceCount; ++f) {
+            const std::int32_t id = faceIds[f];
+            const FaceShape& t = shapes_[At(id)];
+            records[f] = {{t._indices[0], t._indices[1], t._indices[2]}, t._normal, id};
+            nx[f] = t._normal.x;
+            ny[f] = t._normal.y;
+            nz[f] = t._normal.z;
+            file(column(t._indices[0]), f);
+            file(column(t._indices[1]), f);
+            file(column(t._indices[2]), f);
+        }
+    } else
+#endif
+    {
+        GatherFaces(v);
+        std::fill(sideCounts, sideCounts + nbCount + 1, 0);
+        for (std::size_t f = 0; f < faceCount; ++f) {
+            nx[f] = scratchFaces_[f].normal.x;
+            ny[f] = scratchFaces_[f].normal.y;
+            nz[f] = scratchFaces_[f].normal.z;
+        }
+        // Each neighbour's slot in nb, stamped for this call so stale slots of earlier calls never match.
+        if (++slotStamp_ == 0) {
+            std::fill(neighborSlot_.begin(), neighborSlot_.end(), NeighborSlot{});
+            slotStamp_ = 1;
+        }
+        const std::uint32_t stamp = slotStamp_;
+        for (std::size_t j = 0; j < nbCount; ++j) neighborSlot_[At(nbBegin[j])] = {stamp, static_cast<std::int32_t>(j)};
+        neighborSlot_[At(v)] = {stamp, static_cast<std::int32_t>(nbCount)};
+        for (std::size_t f = 0; f < faceCount; ++f) {
+            const FaceRecord& r = scratchFaces_[f];
+            for (int c = 0; c < 3; ++c) {
+                const NeighborSlot slot = neighborSlot_[At(r.indices[c])];
+                if (slot.stamp == stamp) file(At(slot.index), f);
+            }
         }
     }
+    // Padding normals are zero; the terms they give are never read or are masked off.
+    std::fill_n(nx + faceCount, 8, 0.0f);
+    std::fill_n(ny + faceCount, 8, 0.0f);
+    std::fill_n(nz + faceCount, 8, 0.0f);
     CostContext k;
     for (std::size_t j = 0; j < nbCount; ++j) k.border = k.border || sideCounts[j] == 1;
     k.curvatureTerm = input_.options.useCurvature && faceCount > 0;
-    k.bias = bias_[At(v)];
-    k.seamNode = memberCount_[At(v)] > 1;
+    k.bias = state_[At(v)].bias;
+    k.seamNode = state_[At(v)].memberCount > 1;
     if (k.curvatureTerm) {
-        scratchPairs_.resize(faceCount * faceCount);
-        for (std::size_t f = 0; f < faceCount; ++f)
-            for (std::size_t g = f; g < faceCount; ++g) {
-                float d = (1.0f - Dot(scratchFaces_[f].normal, scratchFaces_[g].normal)) * 0.5f;
-                scratchPairs_[f * faceCount + g] = d;
-                scratchPairs_[g * faceCount + f] = d;
+        if (scratchPairs_.size() < faceCount * stride) scratchPairs_.resize(faceCount * stride);
+#if defined(__SSE2__)
+        // A row four faces at a time, with the same operations in the same order as Dot.
+        const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+        for (std::size_t f = 0; f < faceCount; ++f) {
+            const __m128 fx = _mm_set1_ps(nx[f]), fy = _mm_set1_ps(ny[f]), fz = _mm_set1_ps(nz[f]);
+            float* const row = scratchPairs_.data() + f * stride;
+            for (std::size_t g = 0; g < stride; g += 4) {
+                const __m128 dot =
+                    _mm_add_ps(_mm_add_ps(_mm_mul_ps(fx, _mm_loadu_ps(nx + g)), _mm_mul_ps(fy, _mm_loadu_ps(ny + g))),
+                               _mm_mul_ps(fz, _mm_loadu_ps(nz + g)));
+                _mm_storeu_ps(row + g, _mm_mul_ps(_mm_sub_ps(one, dot), half));
             }
+        }
+#else
+        for (std::size_t f = 0; f < faceCount; ++f)
+            for (std::size_t g = 0; g < faceCount; ++g)
+                scratchPairs_[f * stride + g] = (1.0f - Dot(scratchFaces_[f].normal, scratchFaces_[g].normal)) * 0.5f;
+#endif
+    }
+    if (k.seamNode) {
+        // The members that follow the seam to each candidate are the corners of its side faces.
+        seamStart_.assign(1, 0);
+        seamMembers_.clear();
+        for (std::size_t j = 0; j < nbCount; ++j) {
+            const std::int32_t* sides = scratchSideFaces_.data() + j * faceCount;
+            for (std::int32_t s = 0; s < sideCounts[j]; ++s)
+                seamMembers_.push_back(CornerMember(scratchFaces_[At(sides[s])].id, v));
+            seamStart_.push_back(static_cast<std::int32_t>(seamMembers_.size()));
+        }
+        seamTerms_.resize(nbCount);
+        SeamTerms(v, {nb.begin(), nbCount}, seamStart_, seamMembers_, seamTerms_.data());
     }
     // Only busy vertices keep what they measured: there a collapse changes few of many candidates.
     const bool keep = nb.size() >= kKeptCandidatesFrom;
     if (keep) kept.resize(nbCount);
-    const Float3 pv = positions_[At(v)];
+    const Float3 pv = state_[At(v)].position;
     std::int32_t target = -1;
     float lowest = MAX_VERTEX_COLLAPSE_COST;
     for (std::size_t j = 0; j < nbCount; ++j) {
@@ -547,8 +545,8 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
         if (k.curvatureTerm && sideCount == 2) {
             // An inner edge, by far the most common: the two side columns, read as rows (the
             // table is symmetric), in the same order of operations as the general case.
-            const float* d0 = scratchPairs_.data() + At(sides[0]) * faceCount;
-            const float* d1 = scratchPairs_.data() + At(sides[1]) * faceCount;
+            const float* d0 = scratchPairs_.data() + At(sides[0]) * stride;
+            const float* d1 = scratchPairs_.data() + At(sides[1]) * stride;
             if (keep) {
                 for (std::size_t f = 0; f < faceCount; ++f) {
                     float mf = 1.0f;
@@ -560,16 +558,34 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
                     }
                 }
             } else {
+#if defined(__SSE2__)
+                // Four faces at a time: min and max here pick as the plain loop's comparisons do,
+                // and the largest of the lanes is the largest of all, whatever the order. Lanes
+                // past the last face take -inf, which no maximum keeps.
+                const __m128 one = _mm_set1_ps(1.0f), none = _mm_set1_ps(-INFINITY);
+                __m128 lanes = none;
+                for (std::size_t f = 0; f < stride; f += 4) {
+                    __m128 mf = _mm_min_ps(one, _mm_loadu_ps(d0 + f));
+                    mf = _mm_min_ps(mf, _mm_loadu_ps(d1 + f));
+                    const __m128 valid = FirstLanes(faceCount > f ? faceCount - f : 0);
+                    mf = _mm_or_ps(_mm_and_ps(valid, mf), _mm_andnot_ps(valid, none));
+                    lanes = _mm_max_ps(mf, lanes);
+                }
+                lanes = _mm_max_ps(lanes, _mm_movehl_ps(lanes, lanes));
+                lanes = _mm_max_ps(lanes, _mm_shuffle_ps(lanes, lanes, 1));
+                raw = _mm_cvtss_f32(lanes);
+#else
                 for (std::size_t f = 0; f < faceCount; ++f) {
                     float mf = 1.0f;
                     mf = mf < d0[f] ? mf : d0[f];
                     mf = mf < d1[f] ? mf : d1[f];
                     raw = mf > raw ? mf : raw;
                 }
+#endif
             }
         } else if (k.curvatureTerm) {
             for (std::size_t f = 0; f < faceCount; ++f) {
-                const float* row = scratchPairs_.data() + f * faceCount;
+                const float* row = scratchPairs_.data() + f * stride;
                 float mf = 1.0f;
                 for (std::int32_t s = 0; s < sideCount; ++s) {
                     float d = row[sides[s]];
@@ -581,13 +597,7 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
                 }
             }
         }
-        const std::int32_t* sideIds = nullptr;
-        if (k.seamNode) {
-            scratchSideIds_.resize(At(sideCount));
-            for (std::int32_t s = 0; s < sideCount; ++s) scratchSideIds_[At(s)] = scratchFaces_[At(sides[s])].id;
-            sideIds = scratchSideIds_.data();
-        }
-        const float c = CandidateCost(v, pv, m, raw, sideCount, k, sideIds);
+        const float c = CandidateCost(v, pv, m, raw, sideCount, k, k.seamNode ? seamTerms_[j] : 0.0f);
         if (target == -1 || c < lowest) {
             target = m;
             lowest = c;
@@ -601,8 +611,8 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
             e.steepest = steepest < 0 ? -1 : scratchFaces_[At(steepest)].id;
         }
     }
-    target_[At(v)] = target;
-    cost_[At(v)] = lowest;
+    state_[At(v)].target = target;
+    state_[At(v)].cost = lowest;
     candidatesValid_[At(v)] = keep ? 1 : 0;
 }
 
@@ -614,8 +624,7 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
 void CollapseAnalysis::UpdateCostAtVertex(std::int32_t v, std::span<const std::int32_t> destroyed,
                                           std::span<const std::int32_t> changed) {
     const SmallIntList& nb = lists_[At(v)].neighbors;
-    if (!candidatesValid_[At(v)] || nb.size() < kKeptCandidatesFrom || memberCount_[At(v)] > 1 ||
-        !input_.options.useCurvature) {
+    if (!candidatesValid_[At(v)] || nb.size() < kKeptCandidatesFrom || !input_.options.useCurvature) {
         ComputeEdgeCostAtVertex(v);
         return;
     }
@@ -679,9 +688,13 @@ void CollapseAnalysis::UpdateCostAtVertex(std::int32_t v, std::span<const std::i
 void CollapseAnalysis::RemoveIfNonNeighbor(std::int32_t a, std::int32_t b) {
     SmallIntList& nb = lists_[At(a)].neighbors;
     if (!nb.Contains(b)) return;
-    for (std::int32_t f : lists_[At(a)].faces)
-        if (shapes_[At(f)].HasVertex(b)) return;
-    nb.Remove(b);
+    // Every face is looked at: on short lists that costs less than an exit taken at random.
+    bool shared = false;
+    for (std::int32_t f : lists_[At(a)].faces) {
+        const FaceShape& t = shapes_[At(f)];
+        shared |= (t._indices[0] == b) | (t._indices[1] == b) | (t._indices[2] == b);
+    }
+    if (!shared) nb.Remove(b);
 }
 
 void CollapseAnalysis::DestroyTriangle(std::int32_t f) {
@@ -731,8 +744,8 @@ void CollapseAnalysis::ReplaceVertex(std::int32_t f, std::int32_t u, std::int32_
     }
     t._faceIndex[k] = lists_[At(v)].faces.size();
     lists_[At(v)].faces.push_back(f);
-    shape._normal = FaceNormal(positions_[At(shape._indices[0])], positions_[At(shape._indices[1])],
-                               positions_[At(shape._indices[2])]);
+    shape._normal = FaceNormal(state_[At(shape._indices[0])].position, state_[At(shape._indices[1])].position,
+                               state_[At(shape._indices[2])].position);
 }
 
 void CollapseAnalysis::AssignRanks(std::span<const std::int32_t> vertices, std::span<const std::int32_t> targets) {
@@ -752,7 +765,7 @@ void CollapseAnalysis::DetachFacelessMembers() {
         const std::int32_t none = -1;
         AssignRanks({&x, 1}, {&none, 1});
         members_[At(node_[At(x)])].Remove(x);
-        --memberCount_[At(node_[At(x)])];
+        --state_[At(node_[At(x)])].memberCount;
     }
     faceless_.clear();
 }
@@ -769,7 +782,7 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     }
     AssignRanks(scratchMembers_, scratchTargets_);
     members_[At(u)].clear();
-    memberCount_[At(u)] = 0;
+    state_[At(u)].memberCount = 0;
     if (v < 0) {
         for (std::int32_t m : nbU) lists_[At(m)].neighbors.Remove(u);
         nbU.clear();
@@ -783,8 +796,14 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     for (std::int32_t w : tmpVertices_) {
         __builtin_prefetch(&lists_[At(w)].neighbors);
         __builtin_prefetch(&lists_[At(w)].faces);
-        __builtin_prefetch(&heapIndex_[At(w)]);
+        __builtin_prefetch(&state_[At(w)]);
     }
+    for (std::int32_t f : lists_[At(u)].faces) {
+        __builtin_prefetch(&shapes_[At(f)]);
+        __builtin_prefetch(&triangles_[At(f)]);
+    }
+    __builtin_prefetch(&lists_[At(v)].neighbors);
+    __builtin_prefetch(&lists_[At(v)].faces);
     tmpTriangles_.clear();
     for (std::int32_t f : lists_[At(u)].faces)
         if (shapes_[At(f)].HasVertex(v)) tmpTriangles_.push_back(f);
@@ -796,13 +815,19 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     for (std::int32_t m : nbU) lists_[At(m)].neighbors.Remove(u);
     nbU.clear();
     DetachFacelessMembers();
+    // Costing reads each neighbour's faces and its neighbours' records: their lists are at hand
+    // now, so every line the loop below needs is asked for before the first one is costed.
+    for (std::int32_t w : tmpVertices_) {
+        for (std::int32_t f : lists_[At(w)].faces) __builtin_prefetch(&shapes_[At(f)]);
+        for (std::int32_t m : lists_[At(w)].neighbors) __builtin_prefetch(&state_[At(m)]);
+    }
     for (std::int32_t w : tmpVertices_) {
         if (fullRecompute_) {
             ComputeEdgeCostAtVertex(w);
         } else {
             UpdateCostAtVertex(w, tmpTriangles_, changedFaces_);
         }
-        heap_.ModifyValue(heapIndex_[At(w)], {cost_[At(w)], w});
+        heap_.ModifyValue(state_[At(w)].heapIndex, {state_[At(w)].cost, w});
     }
 }
 
@@ -812,12 +837,12 @@ void CollapseAnalysis::CollapseSteps(std::int32_t count) {
     if (!heapFilled_) {
         heap_.Reserve(At(n_));
         for (std::int32_t i = 0; i < n_; ++i)
-            if (node_[At(i)] == i) heap_.Insert({cost_[At(i)], i});
+            if (node_[At(i)] == i) heap_.Insert({state_[At(i)].cost, i});
         heapFilled_ = true;
     }
     for (; count > 0 && heap_.Size() > 0; --count) {
         std::int32_t u = heap_.ExtractTop().id;
-        Collapse(u, target_[At(u)]);
+        Collapse(u, state_[At(u)].target);
     }
     if (heap_.Size() == 0 && order_.wholeCount.empty()) FinishOrder();
 }

@@ -59,7 +59,7 @@ void BorderFlagJob::Execute(int index) const {
         int count = 0;
         for (std::int32_t f = 0; f < v.FaceCount; ++f) {
             const std::int32_t* ids = Triangles[static_cast<std::size_t>(v.Faces[f])].Indices;
-            if (ids[0] == m || ids[1] == m || ids[2] == m) ++count;
+            count += (ids[0] == m) | (ids[1] == m) | (ids[2] == m);
         }
         if (count == 1) {
             v.IsBorder = 1;

@@ -50,6 +50,8 @@ public:
     void Heapify(std::int32_t i) {
         const std::int32_t count = Size();
         for (;;) {
+            // The four grandchildren share a cache line; asking for it now hides the next level's miss.
+            if (4 * i + 3 < count) __builtin_prefetch(&a_[static_cast<std::size_t>(4 * i + 3)]);
             std::int32_t best = i;
             std::int32_t l = Left(i), r = Right(i);
             if (l < count && compare_(a_[static_cast<std::size_t>(l)], a_[static_cast<std::size_t>(i)])) best = l;

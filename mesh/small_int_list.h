@@ -6,6 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Sindrel {
 
 class SmallIntList {
@@ -44,20 +48,50 @@ public:
         capacity_ = kInline;
     }
 
-    bool Contains(std::int32_t v) const { return std::find(begin(), end(), v) != end(); }
+    // Position of the first occurrence, or -1.
+    std::int32_t IndexOf(std::int32_t v) const {
+#if defined(__SSE2__)
+        // Four entries per comparison: the capacity is a multiple of four, so a group never
+        // reads past the block, and bits past the size are masked off.
+        const __m128i key = _mm_set1_epi32(v);
+        auto group = [&](std::int32_t i) {
+            return static_cast<unsigned>(_mm_movemask_ps(
+                _mm_castsi128_ps(_mm_cmpeq_epi32(key, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + i))))));
+        };
+        if (size_ <= kInline) {
+            // Both groups of an inline-sized list at once, with no branch on where v lies.
+            const unsigned hit = (group(0) | group(4) << 4) & ((1u << size_) - 1u);
+            const std::int32_t i = __builtin_ctz(hit | 1u << kInline);
+            return i == kInline ? -1 : i;
+        }
+        for (std::int32_t i = 0; i < size_; i += 4) {
+            unsigned hit = static_cast<unsigned>(_mm_movemask_ps(
+                _mm_castsi128_ps(_mm_cmpeq_epi32(key, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + i))))));
+            const std::int32_t left = size_ - i;
+            if (left < 4) hit &= (1u << left) - 1u;
+            if (hit) return i + __builtin_ctz(hit);
+        }
+        return -1;
+#else
+        const std::int32_t* p = std::find(begin(), end(), v);
+        return p == end() ? -1 : static_cast<std::int32_t>(p - begin());
+#endif
+    }
+    bool Contains(std::int32_t v) const { return IndexOf(v) >= 0; }
     void AddUnique(std::int32_t v) {
         if (!Contains(v)) push_back(v);
     }
     // Removes the first occurrence, keeping the order of the rest.
     void Remove(std::int32_t v) {
-        std::int32_t* p = std::find(begin(), end(), v);
-        if (p == end()) return;
-        std::memmove(p, p + 1, sizeof(std::int32_t) * static_cast<std::size_t>(end() - p - 1));
-        --size_;
+        std::int32_t i = IndexOf(v);
+        if (i < 0) return;
+        std::int32_t* d = data();
+        for (--size_; i < size_; ++i) d[i] = d[i + 1];
     }
 
 private:
     static constexpr std::int32_t kInline = 8;
+    static_assert(kInline == 8, "IndexOf reads an inline list as two groups of four");
 
     // Points at inline_ or the heap block, so reads need no test of where the entries live.
     std::int32_t* data() { return data_; }
@@ -65,7 +99,7 @@ private:
 
     void Grow() {
         std::int32_t newCapacity = capacity_ * 2;
-        auto* block = new std::int32_t[static_cast<std::size_t>(newCapacity)];
+        auto* block = new std::int32_t[static_cast<std::size_t>(newCapacity)]();
         std::memcpy(block, data(), sizeof(std::int32_t) * static_cast<std::size_t>(size_));
         Release();
         data_ = block;
