@@ -20,6 +20,22 @@ struct {
     int stringPointers = -1;
 } g_members;
 
+// The Box of the object a metamethod was called on: a full userdata whose metatable is ours,
+// unless scripts call the metamethod by hand, which the type test and magic still catch. The
+// runtime never pushes a light userdata holding a Box's address, so the last Box found (per
+// thread; its finalizer forgets it) needs neither test when it comes again, as it usually does.
+thread_local const void* t_lastSelf = nullptr;
+
+inline Box* ToSelfBox(lua_State* L, int i) {
+    void* p = lua_touserdata(L, i);
+    if (p == t_lastSelf) return static_cast<Box*>(p);  // the live Box met last (or null for null)
+    if (!p || lua_type(L, i) != LUA_TUSERDATA) return nullptr;
+    auto* b = static_cast<Box*>(p);
+    if (b->magic != Box::kMagic) return nullptr;
+    t_lastSelf = b;
+    return b;
+}
+
 ClassInfo* Up(lua_State* L) { return static_cast<ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1))); }
 
 bool IsMetaKey(lua_State* L, int i) {
@@ -252,6 +268,7 @@ int StaticNewIndex(lua_State* L) {
 
 int BoxGc(lua_State* L) {
     if (Box* b = ToBox(L, 1)) {
+        if (t_lastSelf == b) t_lastSelf = nullptr;
         b->~Box();
         // A finalized userdata stays in weak-valued tables until the next cycle: make sure the
         // identity caches (and everything else) no longer take it for an object.

@@ -59,14 +59,6 @@ inline Box* ToBox(lua_State* L, int i) {
     if (!b || lua_objlen(L, i) != sizeof(Box)) return nullptr;
     return b->magic == Box::kMagic ? b : nullptr;
 }
-// The same for the object a metamethod was called on (a full userdata whose metatable is ours
-// unless scripts call the metamethod by hand, which the type test and magic still catch).
-inline Box* ToSelfBox(lua_State* L, int i) {
-    if (lua_type(L, i) != LUA_TUSERDATA) return nullptr;
-    auto* b = static_cast<Box*>(lua_touserdata(L, i));
-    return b->magic == Box::kMagic ? b : nullptr;
-}
-
 // Members by the address of their interned key string: open addressing in a power-of-two
 // table, so a lookup is a multiply, a shift and (almost always) one probe. An entry is either a
 // property or a registry reference to a plain member value (a method, a constant, a nested table).

@@ -144,6 +144,20 @@ TEST_F(BindingCore, InstancesSeeMethodsConstantsAndMembersAddedLater) {
               "x05");
 }
 
+TEST_F(BindingCore, MetamethodsCalledByHandOnOtherValuesRaiseAndObjectsStillWorkAfterCollection) {
+    for (const char* code :
+         {"local c = Test.Counter.New() local _ = c.value getmetatable(c).__index(newproxy(), 'value')",
+          "local c = Test.Counter.New() local _ = c.value getmetatable(c).__index({}, 'value')",
+          "local c = Test.Counter.New() c.value = 1 getmetatable(c).__newindex(newproxy(), 'value', 2)"}) {
+        std::string e = ErrorOf(code);
+        EXPECT_NE(e.find("Test.Counter expected"), std::string::npos) << code << ": " << e;
+    }
+    EXPECT_EQ(Eval("for i = 1, 200 do local o = Test.Counter.New(i) o.value = o.value + 1 end "
+                   "collectgarbage() collectgarbage() "
+                   "local n = Test.Counter.New(5) n.value = n.value + 1 result = tostring(n.value)"),
+              "6");
+}
+
 TEST_F(BindingCore, ForeignUserdataIsNeverTakenForAnObject) {
     std::string e = ErrorOf("Test.Counter.Add(newproxy(), 1)");
     EXPECT_NE(e.find("Test.Counter expected, got userdata"), std::string::npos) << e;
