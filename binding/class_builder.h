@@ -19,7 +19,7 @@ using FirstArg = Bare<std::tuple_element_t<0, typename Sig<std::decay_t<F>>::Arg
 // The object of a property access as T (argument 1 when `box` is null); `owner` is T's class,
 // the usual class of the object.
 template <class T>
-T& PropertySelf(lua_State* L, Box* box, const ClassInfo* owner) {
+inline T& PropertySelf(lua_State* L, Box* box, const ClassInfo* owner) {
     if (!box) return *CheckObjectPtr<T>(L, 1, false);
     if (!box->IsAlive()) ThrowDestroyed(L, 1);
     void* p = box->cls == owner ? box->ptr : box->cls->CastTo(box->ptr, typeid(T));
@@ -47,6 +47,40 @@ struct MemberProperty final : Property {
             ArgHolder<V> v(L, 3);
             std::invoke(set, self, v.get());
         }
+    }
+};
+
+// Field types that read and write in place (numbers, enumerations, booleans).
+template <class V>
+inline constexpr bool kInPlaceField = std::is_arithmetic_v<V> || std::is_enum_v<V>;
+
+// A data member: the general path as for any property, plus the in-place one for simple types.
+template <class T, class V>
+struct FieldProperty final : Property {
+    V T::*member;
+    explicit FieldProperty(V T::*m) : member(m) {
+        if constexpr (kInPlaceField<V>) {
+            pushField = &PushField;
+            storeField = &StoreField;
+        }
+    }
+    int Get(lua_State* L, Box* box) override {
+        T& self = PropertySelf<T>(L, box, owner);
+        return PushResult<V&>(L, self.*member);
+    }
+    void Set(lua_State* L, Box* box) override {
+        T& self = PropertySelf<T>(L, box, owner);
+        ArgHolder<const V&> v(L, 3);
+        self.*member = v.get();
+    }
+    static void PushField(lua_State* L, const Property* p, void* self) {
+        Stack<V>::push(L, static_cast<T*>(self)->*static_cast<const FieldProperty*>(p)->member);
+    }
+    static bool StoreField(lua_State* L, const Property* p, void* self) {
+        V v;
+        if (!Stack<V>::tryCheck(L, 3, v)) return false;
+        static_cast<T*>(self)->*static_cast<const FieldProperty*>(p)->member = v;
+        return true;
     }
 };
 
@@ -121,9 +155,7 @@ public:
     // Field or property: a data member pointer, or getter (T&) -> V with optional setter (T&, V).
     template <class V>
     ClassBuilder& prop(const std::string& name, V T::*member) {
-        auto g = [member](T& s) -> V& { return s.*member; };
-        auto st = [member](T& s, const V& v) { s.*member = v; };
-        return addProp<decltype(g), decltype(st)>(name, g, st);
+        return addProperty(name, std::make_unique<FieldProperty<T, V>>(member), true, true);
     }
     template <class G, class S = std::nullptr_t>
     ClassBuilder& prop(const std::string& name, G get, S set = nullptr) {
@@ -174,11 +206,14 @@ private:
     }
     template <class G, class S>
     ClassBuilder& addProp(const std::string& name, G get, S set) {
-        auto p = std::make_unique<MemberProperty<T, G, S>>(std::move(get), std::move(set));
+        return addProperty(name, std::make_unique<MemberProperty<T, G, S>>(std::move(get), std::move(set)),
+                           !std::is_same_v<G, std::nullptr_t>, !std::is_same_v<S, std::nullptr_t>);
+    }
+    ClassBuilder& addProperty(const std::string& name, std::unique_ptr<Property> p, bool readable, bool writable) {
         p->owner = &info_;
         p->name = info_.name + "." + name;
-        p->readable = !std::is_same_v<G, std::nullptr_t>;
-        p->writable = !std::is_same_v<S, std::nullptr_t>;
+        p->readable = readable;
+        p->writable = writable;
         info_.properties.push_back(std::move(p));
         BumpClassGeneration();
         return *this;

@@ -13,7 +13,28 @@ namespace lua {
 
 namespace {
 
-std::uint64_t g_generation = 1;
+// Read on every member access, so side by side: the member generation, and whether string keys
+// are identified by lua_topointer (found when the first class is made).
+struct {
+    std::uint64_t generation = 1;
+    int stringPointers = -1;
+} g_members;
+
+// The Box of the object a metamethod was called on: a full userdata whose metatable is ours,
+// unless scripts call the metamethod by hand, which the type test and magic still catch. The
+// runtime never pushes a light userdata holding a Box's address, so the last Box found (per
+// thread; its finalizer forgets it) needs neither test when it comes again, as it usually does.
+thread_local const void* t_lastSelf = nullptr;
+
+inline Box* ToSelfBox(lua_State* L, int i) {
+    void* p = lua_touserdata(L, i);
+    if (p == t_lastSelf) return static_cast<Box*>(p);  // the live Box met last (or null for null)
+    if (!p || lua_type(L, i) != LUA_TUSERDATA) return nullptr;
+    auto* b = static_cast<Box*>(p);
+    if (b->magic != Box::kMagic) return nullptr;
+    t_lastSelf = b;
+    return b;
+}
 
 ClassInfo* Up(lua_State* L) { return static_cast<ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1))); }
 
@@ -64,41 +85,50 @@ bool DetectStringPointers(lua_State* L) {
     return ok;
 }
 
-bool StringPointers(lua_State* L) {
-    static const bool ok = DetectStringPointers(L);
-    return ok;
-}
-
 // The address that identifies a string key at index i (null when it cannot be a property key).
 inline const void* KeyAddress(lua_State* L, int i) {
-    if (StringPointers(L)) return lua_topointer(L, i);
+    if (g_members.stringPointers > 0) return lua_topointer(L, i);
     return lua_type(L, i) == LUA_TSTRING ? static_cast<const void*>(lua_tostring(L, i)) : nullptr;
 }
 
-// Fills the key-address maps from the property entries of a flat table (on top of the stack).
-void IndexProperties(lua_State* L, PropertyKeyTable& out) {
+// Fills the key-address map from the string-keyed entries of a flat table (on top of the stack):
+// properties as themselves, other values (reads only) by a registry reference that the next
+// rebuild drops.
+void IndexMembers(lua_State* L, MemberKeyTable& out, bool withValues) {
+    for (const MemberKeyTable::Entry& e : out.slots())
+        if (e.ref != LUA_NOREF) luaL_unref(L, LUA_REGISTRYINDEX, e.ref);
     out.Clear();
     lua_pushnil(L);
     while (lua_next(L, -2)) {
-        if (lua_type(L, -1) == LUA_TLIGHTUSERDATA && lua_type(L, -2) == LUA_TSTRING)
-            out.Insert(KeyAddress(L, -2), static_cast<Property*>(lua_touserdata(L, -1)));
+        const void* key = lua_type(L, -2) == LUA_TSTRING ? KeyAddress(L, -2) : nullptr;
+        if (key) {
+            if (lua_type(L, -1) == LUA_TLIGHTUSERDATA) {
+                out.Insert({key, static_cast<Property*>(lua_touserdata(L, -1)), LUA_NOREF});
+            } else if (withValues) {
+                out.Insert({key, nullptr, luaL_ref(L, LUA_REGISTRYINDEX)});
+                continue;  // luaL_ref popped the value
+            }
+        }
         lua_pop(L, 1);
     }
 }
 
-void EnsureFlat(lua_State* L, ClassInfo* c) {
-    if (c->flatGeneration == g_generation) return;
+void Flatten(lua_State* L, ClassInfo* c) {
     if (c->getRef != LUA_NOREF) luaL_unref(L, LUA_REGISTRYINDEX, c->getRef);
     if (c->setRef != LUA_NOREF) luaL_unref(L, LUA_REGISTRYINDEX, c->setRef);
     lua_newtable(L);
     FlattenInto(L, c, false);
-    IndexProperties(L, c->getByKey);
+    IndexMembers(L, c->getByKey, true);
     c->getRef = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_newtable(L);
     FlattenInto(L, c, true);
-    IndexProperties(L, c->setByKey);
+    IndexMembers(L, c->setByKey, false);
     c->setRef = luaL_ref(L, LUA_REGISTRYINDEX);
-    c->flatGeneration = g_generation;
+    c->flatGeneration = g_members.generation;
+}
+
+inline void EnsureFlat(lua_State* L, ClassInfo* c) {
+    if (c->flatGeneration != g_members.generation) Flatten(L, c);
 }
 
 // The result goes on top of the metamethod's arguments; Lua takes the top value.
@@ -109,16 +139,13 @@ int CallGetter(lua_State* L, Property* p, Box* self) {
     });
 }
 
-// obj[key]: members and properties of the class and its bases.
-// The class comes from the object's own box (the closure's upvalue names the same class; it is
-// the fallback when a script calls the metamethod by hand on something else).
-int InstanceIndex(lua_State* L) {
-    Box* self = ToSelfBox(L, 1);
-    ClassInfo* c = self ? self->cls : Up(L);
-    EnsureFlat(L, c);
-    if (const void* key = KeyAddress(L, 2)) {
-        if (Property* p = c->getByKey.Find(key)) return CallGetter(L, p, self);
-    }
+// Whether a plain field of `p` may be read or written in place on `self`: an object of the
+// property's own class (no cast), still alive.
+inline bool InPlace(const Property* p, const Box* self) { return self && self->cls == p->owner && self->IsAlive(); }
+
+// obj[key] for keys the member table does not hold: other key types, and members added to the
+// class tables by scripts after registration.
+[[gnu::noinline]] int IndexOther(lua_State* L, ClassInfo* c, Box* self) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, c->getRef);
     lua_pushvalue(L, 2);
     lua_rawget(L, -2);
@@ -126,7 +153,6 @@ int InstanceIndex(lua_State* L) {
         return CallGetter(L, static_cast<Property*>(lua_touserdata(L, -1)), self);
     if (!lua_isnil(L, -1)) return 1;
     lua_pop(L, 2);
-    // Members added by scripts after registration.
     for (ClassInfo* k = c; k; k = k->base) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, k->tableRef);
         lua_pushvalue(L, 2);
@@ -137,6 +163,30 @@ int InstanceIndex(lua_State* L) {
     return 0;
 }
 
+// obj[key]: members and properties of the class and its bases.
+// The class comes from the object's own box (the closure's upvalue names the same class; it is
+// the fallback when a script calls the metamethod by hand on something else).
+int InstanceIndex(lua_State* L) {
+    Box* self = ToSelfBox(L, 1);
+    ClassInfo* c = self ? self->cls : Up(L);
+    EnsureFlat(L, c);
+    if (const void* key = KeyAddress(L, 2)) {
+        if (const MemberKeyTable::Entry* e = c->getByKey.Find(key)) {
+            Property* p = e->property;
+            if (!p) {
+                lua_rawgeti(L, LUA_REGISTRYINDEX, e->ref);
+                return 1;
+            }
+            if (p->pushField && InPlace(p, self)) {
+                p->pushField(L, p, self->ptr);
+                return 1;
+            }
+            return CallGetter(L, p, self);
+        }
+    }
+    return IndexOther(L, c, self);
+}
+
 int SetProperty(lua_State* L, Property* p, Box* self) {
     return Guarded(L, p->name.c_str(), [&]() -> int {
         p->Set(L, self);
@@ -144,13 +194,8 @@ int SetProperty(lua_State* L, Property* p, Box* self) {
     });
 }
 
-int InstanceNewIndex(lua_State* L) {
-    Box* self = ToSelfBox(L, 1);
-    ClassInfo* c = self ? self->cls : Up(L);
-    EnsureFlat(L, c);
-    if (const void* key = KeyAddress(L, 2)) {
-        if (Property* p = c->setByKey.Find(key)) return SetProperty(L, p, self);
-    }
+// obj[key] = value for keys the member table does not hold.
+[[gnu::noinline]] int NewIndexOther(lua_State* L, ClassInfo* c, Box* self) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, c->setRef);
     lua_pushvalue(L, 2);
     lua_rawget(L, -2);
@@ -162,6 +207,20 @@ int InstanceNewIndex(lua_State* L) {
         throw std::runtime_error("field or property " + std::string(key ? key : "?") +
                                  " does not exist or is read-only in " + (c->name.empty() ? c->cppName : c->name));
     });
+}
+
+int InstanceNewIndex(lua_State* L) {
+    Box* self = ToSelfBox(L, 1);
+    ClassInfo* c = self ? self->cls : Up(L);
+    EnsureFlat(L, c);
+    if (const void* key = KeyAddress(L, 2)) {
+        if (const MemberKeyTable::Entry* e = c->setByKey.Find(key)) {
+            Property* p = e->property;
+            if (p->storeField && InPlace(p, self) && p->storeField(L, p, self->ptr)) return 0;
+            return SetProperty(L, p, self);
+        }
+    }
+    return NewIndexOther(L, c, self);
 }
 
 // Class[key]: static properties, then the base class's table.
@@ -209,6 +268,7 @@ int StaticNewIndex(lua_State* L) {
 
 int BoxGc(lua_State* L) {
     if (Box* b = ToBox(L, 1)) {
+        if (t_lastSelf == b) t_lastSelf = nullptr;
         b->~Box();
         // A finalized userdata stays in weak-valued tables until the next cycle: make sure the
         // identity caches (and everything else) no longer take it for an object.
@@ -248,14 +308,7 @@ void SetClosure(lua_State* L, int table, const char* key, lua_CFunction f, Class
 
 }  // namespace
 
-void BumpClassGeneration() { ++g_generation; }
-
-Box* ToBox(lua_State* L, int i) {
-    if (lua_type(L, i) != LUA_TUSERDATA) return nullptr;
-    if (lua_objlen(L, i) != sizeof(Box)) return nullptr;
-    auto* b = static_cast<Box*>(lua_touserdata(L, i));
-    return b->magic == Box::kMagic ? b : nullptr;
-}
+void BumpClassGeneration() { ++g_members.generation; }
 
 void* ClassInfo::CastToBase(void* p, const std::type_info& target) const {
     // Name addresses first; a type whose name string is not unique (types from another shared
@@ -271,23 +324,25 @@ void* ClassInfo::CastToBase(void* p, const std::type_info& target) const {
     return nullptr;
 }
 
-void PropertyKeyTable::Insert(const void* key, Property* p) {
-    if ((count_ + 1) * 2 > slots_.size()) {
+void MemberKeyTable::Insert(const Entry& entry) {
+    if ((count_ + 1) * 2 > size_) {
         // Grow to keep the table at most half full.
-        std::vector<Entry> old = std::move(slots_);
-        std::size_t size = 8;
+        std::unique_ptr<Entry[]> old = std::move(slots_);
+        const std::uint32_t oldSize = size_;
+        std::uint32_t size = 8;
         while (size < (count_ + 1) * 2) size *= 2;
-        slots_.assign(size, Entry{});
+        slots_ = std::make_unique<Entry[]>(size);
+        size_ = size;
         shift_ = 64 - std::countr_zero(size);
         count_ = 0;
-        for (const Entry& e : old)
-            if (e.key) Insert(e.key, e.property);
+        for (std::uint32_t i = 0; i < oldSize; ++i)
+            if (old[i].key) Insert(old[i]);
     }
-    for (std::size_t i = Slot(key);; i = (i + 1) & (slots_.size() - 1)) {
+    for (std::size_t i = Slot(entry.key);; i = (i + 1) & (size_ - 1)) {
         Entry& e = slots_[i];
-        if (e.key == key || !e.key) {
+        if (e.key == entry.key || !e.key) {
             if (!e.key) ++count_;
-            e = {key, p};
+            e = entry;
             return;
         }
     }
@@ -300,6 +355,7 @@ bool ClassInfo::DerivesFrom(const ClassInfo* other) const {
 }
 
 void InitClassTables(lua_State* L, State&, ClassInfo& info) {
+    if (g_members.stringPointers < 0) g_members.stringPointers = DetectStringPointers(L) ? 1 : 0;
     lua_newtable(L);
     int t = lua_gettop(L);
     SetClosure(L, t, "__index", &InstanceIndex, &info);

@@ -3,6 +3,7 @@
 // object into scripts.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
@@ -23,10 +24,15 @@ struct Box;
 // and, for set, the value (argument 3).
 struct Property {
     virtual ~Property() = default;
+    ClassInfo* owner = nullptr;  // the class it is registered on
+    // Plain fields of simple types also read and write in place, for an object of `owner`'s very
+    // class (`self` points to it as that type): push the field, or store argument 3 into it. The
+    // store answers false, having done nothing, when argument 3 needs the general path.
+    void (*pushField)(lua_State* L, const Property* p, void* self) = nullptr;
+    bool (*storeField)(lua_State* L, const Property* p, void* self) = nullptr;
     std::string name;  // "Class.prop", for errors
     bool readable = false;
     bool writable = false;
-    ClassInfo* owner = nullptr;  // the class it is registered on
     virtual int Get(lua_State* L, Box* self) = 0;
     virtual void Set(lua_State* L, Box* self) = 0;
 };
@@ -37,57 +43,67 @@ struct Box {
     std::uint32_t magic = kMagic;
     void* ptr = nullptr;  // the object, as a pointer to `cls`'s type
     ClassInfo* cls = nullptr;
+    const engine::Object* engineObject = nullptr;  // engine objects: watched through `weak`
     std::shared_ptr<void> keep;                    // owned host objects
     std::weak_ptr<void> weak;                      // engine objects: the engine keeps them
-    const engine::Object* engineObject = nullptr;  // engine objects: watched through `weak`
     bool IsAlive() const {
         if (engineObject) return !weak.expired() && engineObject->alive();
         return ptr != nullptr;
     }
 };
 
-// The Box at index i, or null when the value is not one of ours.
-Box* ToBox(lua_State* L, int i);
-// The same for the object a metamethod was called on (a full userdata whose metatable is ours
-// unless scripts call the metamethod by hand, which the type test and magic still catch).
-inline Box* ToSelfBox(lua_State* L, int i) {
-    if (lua_type(L, i) != LUA_TUSERDATA) return nullptr;
+// The Box at index i, or null when the value is not one of ours. Light userdata have no length,
+// and a full userdata of another size is never read.
+inline Box* ToBox(lua_State* L, int i) {
     auto* b = static_cast<Box*>(lua_touserdata(L, i));
+    if (!b || lua_objlen(L, i) != sizeof(Box)) return nullptr;
     return b->magic == Box::kMagic ? b : nullptr;
 }
-
-// Properties by the address of their interned key string: open addressing in a power-of-two
-// table, so a lookup is a multiply, a shift and (almost always) one probe.
-class PropertyKeyTable {
+// Members by the address of their interned key string: open addressing in a power-of-two
+// table, so a lookup is a multiply, a shift and (almost always) one probe. An entry is either a
+// property or a registry reference to a plain member value (a method, a constant, a nested table).
+class MemberKeyTable {
 public:
-    void Clear() {
-        slots_.clear();
-        count_ = 0;
-    }
-    void Insert(const void* key, Property* p);
-    Property* Find(const void* key) const {
-        if (slots_.empty()) return nullptr;
-        for (std::size_t i = Slot(key);; i = (i + 1) & (slots_.size() - 1)) {
-            const Entry& e = slots_[i];
-            if (e.key == key) return e.property;
-            if (!e.key) return nullptr;
-        }
-    }
-
-private:
     struct Entry {
         const void* key = nullptr;
         Property* property = nullptr;
+        int ref = LUA_NOREF;
     };
+    void Clear() {
+        slots_.reset();
+        size_ = count_ = 0;
+        shift_ = 64;
+    }
+    void Insert(const Entry& entry);
+    const Entry* Find(const void* key) const {
+        if (!size_) return nullptr;
+        for (std::size_t i = Slot(key);; i = (i + 1) & (size_ - 1)) {
+            const Entry& e = slots_[i];
+            if (e.key == key) return &e;
+            if (!e.key) return nullptr;
+        }
+    }
+    std::span<const Entry> slots() const { return {slots_.get(), size_}; }
+
+private:
     std::size_t Slot(const void* key) const {
         return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> shift_);
     }
-    std::vector<Entry> slots_;
-    std::size_t count_ = 0;
+    // Kept small: a lookup reads these and one slot, nothing else.
+    std::unique_ptr<Entry[]> slots_;
+    std::uint32_t size_ = 0;
+    std::uint32_t count_ = 0;
     int shift_ = 64;
 };
 
 struct ClassInfo {
+    // What every instance read and write looks at first, together at the start.
+    std::uint64_t flatGeneration = 0;
+    // Flattened members by the address of their interned key string (the flat tables keep those
+    // strings alive), so a read or write needs no table lookup: every member for reads (values
+    // held by registry references), the writable properties for writes.
+    MemberKeyTable getByKey, setByKey;
+
     std::type_index type;
     // type.name(), compared by address before anything else: within one program each type has
     // one name string, so the usual cast costs a pointer comparison.
@@ -101,13 +117,9 @@ struct ClassInfo {
     int tableRef = LUA_NOREF;  // class table; also the metatable of its instances
     int getRef = LUA_NOREF;    // flattened members for instance reads (own and inherited)
     int setRef = LUA_NOREF;    // flattened property writers
-    std::uint64_t flatGeneration = 0;
     std::vector<std::unique_ptr<Property>> properties;
     std::vector<std::unique_ptr<Property>> staticProperties;
     std::unordered_map<std::string, FunctionData*> functions;  // by member name, for overloads
-    // Flattened properties by the address of their interned key string (the flat tables keep
-    // those strings alive), so a read or write needs no table lookup.
-    PropertyKeyTable getByKey, setByKey;
 
     explicit ClassInfo(std::type_index t) : type(t), typeName(t.name()) {}
     // Whether objects of this class are (or derive from) `target`; adjusts p along the way.

@@ -64,15 +64,13 @@ ClassInfo& DynamicClass(lua_State* L, T* p) {
 
 // Pushes the cached userdata of the engine object with this id; false (nothing pushed) when none.
 inline bool PushCachedEngineObject(lua_State* L, int instanceId) {
-    PushSlot(L, slot::kObjectsById);
-    lua_rawgeti(L, -1, instanceId);  // the same key as the number the entry was stored under
+    lua_State* cache = State::From(L)->objectCacheThread();
+    lua_rawgeti(cache, LUA_GLOBALSINDEX, instanceId);  // the same key as the number the entry was stored under
+    lua_xmove(cache, L, 1);
     // The cache holds only our userdata (or nil); a finalized one has lost its magic.
     auto* b = static_cast<Box*>(lua_touserdata(L, -1));
-    if (b && b->magic == Box::kMagic) {
-        lua_replace(L, -2);
-        return true;
-    }
-    lua_pop(L, 2);
+    if (b && b->magic == Box::kMagic) return true;
+    lua_pop(L, 1);
     return false;
 }
 // Makes, caches and pushes the userdata of a live engine object.

@@ -8,10 +8,11 @@ namespace lua::slot {
 constexpr int kState = -7001;  // lightuserdata: the owning State (State::From's slow path)
 
 enum : int {
-    kTraceback,     // the message handler used by every protected call
-    kObjectsByPtr,  // weak-valued: host pointer -> userdata
-    kObjectsById,   // weak-valued: engine instance id -> userdata
-    kSharedGc,      // __gc, __tostring, __eq shared by every class
+    kTraceback,          // the message handler used by every protected call
+    kObjectsByPtr,       // weak-valued: host pointer -> userdata
+    kObjectsById,        // weak-valued: engine instance id -> userdata
+    kObjectCacheThread,  // the thread whose globals are kObjectsById (State::objectCacheThread)
+    kSharedGc,           // __gc, __tostring, __eq shared by every class
     kSharedToString,
     kSharedEq,
     kValueMeta0,  // value type metatables, kValueMeta0 + ValueKind

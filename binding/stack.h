@@ -51,7 +51,15 @@ struct Stack<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, b
     static bool is(lua_State* L, int i) { return lua_type(L, i) == LUA_TNUMBER; }
     static T check(lua_State* L, int i) {
         if (lua_type(L, i) != LUA_TNUMBER) ThrowTypeError(L, i, "number");
-        lua_Number n = lua_tonumber(L, i);
+        return FromNumber(lua_tonumber(L, i));
+    }
+    // check() without the throw: false (out untouched) when argument i is not a number.
+    static bool tryCheck(lua_State* L, int i, T& out) {
+        if (lua_type(L, i) != LUA_TNUMBER) return false;
+        out = FromNumber(lua_tonumber(L, i));
+        return true;
+    }
+    static T FromNumber(lua_Number n) {
         if constexpr (std::is_integral_v<T>) {
             // Truncate toward zero as the host's number casts do; out-of-range values saturate.
             if (!(n == n)) return T{};
@@ -72,6 +80,11 @@ struct Stack<T, std::enable_if_t<std::is_enum_v<T>>> {
         if (lua_type(L, i) != LUA_TNUMBER) ThrowTypeError(L, i, "number");
         return static_cast<T>(lua_tointeger(L, i));
     }
+    static bool tryCheck(lua_State* L, int i, T& out) {
+        if (lua_type(L, i) != LUA_TNUMBER) return false;
+        out = static_cast<T>(lua_tointeger(L, i));
+        return true;
+    }
 };
 
 template <>
@@ -83,6 +96,12 @@ struct Stack<bool> {
         if (t == LUA_TBOOLEAN) return lua_toboolean(L, i) != 0;
         if (t == LUA_TNIL || t == LUA_TNONE) return false;
         ThrowTypeError(L, i, "boolean");
+    }
+    static bool tryCheck(lua_State* L, int i, bool& out) {
+        int t = lua_type(L, i);
+        if (t != LUA_TBOOLEAN && t != LUA_TNIL && t != LUA_TNONE) return false;
+        out = t == LUA_TBOOLEAN && lua_toboolean(L, i) != 0;
+        return true;
     }
 };
 

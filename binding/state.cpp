@@ -146,6 +146,11 @@ State::State() : core_(std::make_shared<StateCore>()), id_(NextStateId()) {
     NewWeakTable(L, "v");
     StoreSlot(L, slot::kObjectsByPtr);
     NewWeakTable(L, "v");
+    objectCacheThread_ = lua_newthread(L);
+    lua_pushvalue(L, -2);
+    lua_xmove(L, objectCacheThread_, 1);
+    lua_replace(objectCacheThread_, LUA_GLOBALSINDEX);  // the thread's globals: the cache itself
+    StoreSlot(L, slot::kObjectCacheThread);             // anchors the thread
     StoreSlot(L, slot::kObjectsById);
     InstallSearcher();
     RunValueScripts(*this);
@@ -178,6 +183,7 @@ void State::Close() {
     // Handles released while the state closes (host objects freed by finalizers) must not touch it.
     core_->L = nullptr;
     lua_close(L);
+    objectCacheThread_ = nullptr;
     extensions_.clear();
     classes_.clear();
     functions_.clear();

@@ -33,6 +33,9 @@ public:
     // thread asked about is answered without a registry read.
     static State* From(lua_State* L) { return L == lastMain_ ? lastState_ : FromRegistry(L); }
     int slotRef(int slot) const { return slotRefs_[slot]; }
+    // A thread of this state whose globals table is the engine-object cache (instance id ->
+    // userdata): one read of it is a single call, and the value then moves to the caller's stack.
+    lua_State* objectCacheThread() const { return objectCacheThread_; }
 
     lua_State* L() const { return core_->L; }
     // Unique per state made in this process (never reused, unlike addresses).
@@ -100,6 +103,7 @@ private:
     std::vector<std::unique_ptr<FunctionData>> functions_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
     int slotRefs_[slot::kCount];
+    lua_State* objectCacheThread_ = nullptr;
     static State* FromRegistry(lua_State* L);
     // Coroutine threads always take the registry path, since a collected thread's address may
     // come back in another state.

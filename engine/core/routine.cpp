@@ -55,7 +55,8 @@ private:
     };
     void Refill(std::size_t cls) {
         const std::size_t blockSize = cls * kFrameGranule;
-        auto* slab = static_cast<char*>(::operator new(blockSize* kBlocksPerSlab));
+        // Line-aligned slabs: a block of one granule is exactly one cache line.
+        auto* slab = static_cast<char*>(::operator new (blockSize* kBlocksPerSlab, std::align_val_t{kFrameGranule}));
         slabs_.push_back(slab);
         for (std::size_t i = kBlocksPerSlab; i-- > 0;) {
             auto* b = reinterpret_cast<FreeBlock*>(slab + i * blockSize);
@@ -75,7 +76,33 @@ FramePool& ThreadFramePool() {
     return *pool;
 }
 
+// Routine states (with their shared counts) from the same pool, so that the states of routines
+// started together lie together as their frames do.
+template <class T>
+struct PoolAllocator {
+    using value_type = T;
+    PoolAllocator() = default;
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        if constexpr (!kPoolFrames) return static_cast<T*>(::operator new(n * sizeof(T)));
+        return static_cast<T*>(ThreadFramePool().Take(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if constexpr (!kPoolFrames) return ::operator delete(p);
+        ThreadFramePool().Give(p, n * sizeof(T));
+    }
+    template <class U>
+    bool operator==(const PoolAllocator<U>&) const {
+        return true;
+    }
+};
+
 }  // namespace
+
+std::shared_ptr<RoutineState> RoutineState::Make() {
+    return std::allocate_shared<RoutineState>(PoolAllocator<RoutineState>{});
+}
 
 void* Routine::promise_type::operator new(std::size_t size) {
     if constexpr (!kPoolFrames) return ::operator new(size);
@@ -94,7 +121,7 @@ YieldValue::YieldValue(Routine&& r) : kind_(Kind::Routine) {
         return;
     }
     auto& routine = Payload().routine;
-    routine = std::make_shared<RoutineState>();
+    routine = RoutineState::Make();
     routine->handle = r.release();
 }
 
@@ -188,7 +215,7 @@ void AsyncOperation::Complete() {
 // ---- scheduler ----
 
 std::shared_ptr<RoutineState> RoutineScheduler::Start(Behaviour* owner, Routine routine) {
-    auto s = std::make_shared<RoutineState>();
+    auto s = RoutineState::Make();
     s->handle = routine.release();
     s->owner = owner;
     if (owner) owner->routines_.push_back(s);
@@ -196,61 +223,106 @@ std::shared_ptr<RoutineState> RoutineScheduler::Start(Behaviour* owner, Routine 
     return s;
 }
 
+namespace {
+
+inline void ResumeOnce(RoutineState& s) {
+    s.running = true;
+    s.handle.resume();
+    s.running = false;
+}
+
+// Whether the routine just waited for the next frame (or yielded nothing) and nothing else is
+// due: the usual case, which a wait list parks again without the general dispatch.
+inline bool WaitsForNextFrame(const RoutineState& s) {
+    const auto& promise = s.handle.promise();
+    const YieldValue::Kind k = promise.current.kind();
+    return (k == YieldValue::Kind::NextFrame || k == YieldValue::Kind::Nothing) && !promise.error && !s.stopRequested &&
+           !s.handle.done();
+}
+
+// Puts a routine on a wait list, which then owns it.
+inline void Enlist(std::vector<RoutineState*>& list, std::shared_ptr<RoutineState> s) {
+    RoutineState* r = s.get();
+    r->parked = std::move(s);
+    list.push_back(r);
+}
+// Takes a routine off a wait list: the caller now owns it.
+inline std::shared_ptr<RoutineState> Delist(RoutineState* r) { return std::move(r->parked); }
+
+}  // namespace
+
+RoutineScheduler::~RoutineScheduler() {
+    // Later lists first, as member destruction would; routines a dropped one lets go may still
+    // park somewhere, so until every list stays empty.
+    for (bool any = true; any;) {
+        any = false;
+        for (WaitList* list : {&scratch_, &realtime_, &timed_, &async_, &endOfFrame_, &fixed_, &nextFrame_}) {
+            if (list->empty()) continue;
+            any = true;
+            WaitList taken;
+            taken.swap(*list);
+            for (RoutineState* r : taken) Delist(r);
+        }
+    }
+}
+
 void RoutineScheduler::Run(std::shared_ptr<RoutineState> s) {
     for (;;) {
         if (s->finished || !s->handle) return;
-        s->running = true;
-        s->handle.resume();
-        s->running = false;
-        auto& promise = s->handle.promise();
-        if (promise.error) {
-            auto e = std::exchange(promise.error, nullptr);
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& ex) {
-                Debug::LogException(ex);
-            } catch (...) {
-                Debug::LogException("unknown exception in a routine");
-            }
-            Finish(s, true);
-            return;
+        ResumeOnce(*s);
+        if (!AfterResume(s)) return;
+    }
+}
+
+bool RoutineScheduler::AfterResume(std::shared_ptr<RoutineState>& s) {
+    auto& promise = s->handle.promise();
+    if (promise.error) {
+        auto e = std::exchange(promise.error, nullptr);
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& ex) {
+            Debug::LogException(ex);
+        } catch (...) {
+            Debug::LogException("unknown exception in a routine");
         }
-        if (s->stopRequested) {
-            Finish(s, false);
-            return;
+        Finish(s, true);
+        return false;
+    }
+    if (s->stopRequested) {
+        Finish(s, false);
+        return false;
+    }
+    if (s->handle.done()) {
+        Finish(s, false);
+        return false;
+    }
+    YieldValue& y = promise.current;
+    switch (y.kind()) {
+        case YieldValue::Kind::Routine: {
+            auto child = y.routineState();
+            y.SetSimple(YieldValue::Kind::Nothing);
+            child->owner = s->owner;
+            child->waiter = s;
+            s->child = child;
+            Run(std::move(child));
+            return false;
         }
-        if (s->handle.done()) {
-            Finish(s, false);
-            return;
+        case YieldValue::Kind::Handle: {
+            auto target = y.routineState();
+            y.SetSimple(YieldValue::Kind::Nothing);
+            if (!target || target->finished || target == s) return true;
+            target->handleWaiters.push_back(s);
+            return false;
         }
-        YieldValue& y = promise.current;
-        switch (y.kind()) {
-            case YieldValue::Kind::Routine: {
-                auto child = y.routineState();
-                y.SetSimple(YieldValue::Kind::Nothing);
-                child->owner = s->owner;
-                child->waiter = s;
-                s->child = child;
-                Run(std::move(child));
-                return;
-            }
-            case YieldValue::Kind::Handle: {
-                auto target = y.routineState();
-                y.SetSimple(YieldValue::Kind::Nothing);
-                if (!target || target->finished || target == s) continue;
-                target->handleWaiters.push_back(s);
-                return;
-            }
-            case YieldValue::Kind::Async: {
-                auto op = y.async();
-                y.SetSimple(YieldValue::Kind::Nothing);
-                if (op->isDone()) continue;
-                s->async = std::move(op);
-                async_.push_back(s);
-                return;
-            }
-            default: Park(std::move(s)); return;
+        case YieldValue::Kind::Async: {
+            auto op = y.async();
+            y.SetSimple(YieldValue::Kind::Nothing);
+            if (op->isDone()) return true;
+            s->async = std::move(op);
+            Enlist(async_, s);
+            return false;
         }
+        default: Park(std::move(s)); return false;
     }
 }
 
@@ -261,16 +333,16 @@ void RoutineScheduler::Park(std::shared_ptr<RoutineState> s) {
         case YieldValue::Kind::Seconds:
             s->until = Time::timeAsDouble() + y.seconds();
             nextTimed_ = std::min(nextTimed_, s->until);
-            timed_.push_back(std::move(s));
+            Enlist(timed_, std::move(s));
             break;
         case YieldValue::Kind::Realtime:
             s->until = Time::realtimeSinceStartupAsDouble() + y.seconds();
             nextRealtime_ = std::min(nextRealtime_, s->until);
-            realtime_.push_back(std::move(s));
+            Enlist(realtime_, std::move(s));
             break;
-        case YieldValue::Kind::EndOfFrame: endOfFrame_.push_back(std::move(s)); break;
-        case YieldValue::Kind::FixedStep: fixed_.push_back(std::move(s)); break;
-        default: nextFrame_.push_back(std::move(s)); break;  // next frame, nothing, or an unknown value
+        case YieldValue::Kind::EndOfFrame: Enlist(endOfFrame_, std::move(s)); break;
+        case YieldValue::Kind::FixedStep: Enlist(fixed_, std::move(s)); break;
+        default: Enlist(nextFrame_, std::move(s)); break;  // next frame, nothing, or an unknown value
     }
 }
 
@@ -331,17 +403,18 @@ void RoutineScheduler::Stop(const std::shared_ptr<RoutineState>& s) {
     Finish(s, false);
 }
 
-void RoutineScheduler::ResumeList(std::vector<std::shared_ptr<RoutineState>>& list,
-                                  std::vector<std::shared_ptr<RoutineState>>& scratch, RoutineScheduler& self) {
+void RoutineScheduler::ResumeList(WaitList& list, WaitList& scratch, RoutineScheduler& self) {
     if (list.empty()) return;
     scratch.swap(list);
-    for (auto& s : scratch)
+    for (RoutineState* r : scratch) {
+        auto s = Delist(r);
         if (!s->finished) self.Run(std::move(s));
+    }
     scratch.clear();
 }
 
 template <class Now>
-void RoutineScheduler::ResumeTimed(std::vector<std::shared_ptr<RoutineState>>& list, double& nextDue, Now&& now) {
+void RoutineScheduler::ResumeTimed(WaitList& list, double& nextDue, Now&& now) {
     if (list.empty()) {
         nextDue = kInf;
         return;
@@ -352,20 +425,22 @@ void RoutineScheduler::ResumeTimed(std::vector<std::shared_ptr<RoutineState>>& l
     double nd = kInf;
     std::size_t keep = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        auto& s = list[i];
-        if (s->finished) continue;
-        if (s->frame < frame && t >= s->until) {
-            scratch_.push_back(std::move(s));
+        RoutineState* r = list[i];
+        if (r->finished) {
+            Delist(r);
+        } else if (r->frame < frame && t >= r->until) {
+            scratch_.push_back(r);
         } else {
-            nd = std::min(nd, s->until);
-            if (keep != i) list[keep] = std::move(s);
-            ++keep;
+            nd = std::min(nd, r->until);
+            list[keep++] = r;
         }
     }
     list.resize(keep);
     nextDue = nd;
-    for (auto& s : scratch_)
+    for (RoutineState* r : scratch_) {
+        auto s = Delist(r);
         if (!s->finished) Run(std::move(s));
+    }
     scratch_.clear();
 }
 
@@ -375,21 +450,37 @@ void RoutineScheduler::ResumeFrame() {
     if (!nextFrame_.empty()) {
         int frame = Time::frameCount();
         scratch_.swap(nextFrame_);
-        // Routine states and frames lie scattered on the heap: fetch them ahead of their turn
-        // (the state first, then, once it is near, the frame it points to).
+        // Routine states and frames may lie scattered on the heap: fetch them ahead of their
+        // turn (the state first, then, once it is near, the frame it points to).
         constexpr std::size_t kStateAhead = 16, kFrameAhead = 8;
         const std::size_t count = scratch_.size();
         for (std::size_t i = 0; i < count; ++i) {
-            if (i + kStateAhead < count) __builtin_prefetch(scratch_[i + kStateAhead].get());
+            if (i + kStateAhead < count) __builtin_prefetch(scratch_[i + kStateAhead]);
             if (i + kFrameAhead < count) {
                 if (void* frame = scratch_[i + kFrameAhead]->handle.address()) __builtin_prefetch(frame);
             }
-            auto& s = scratch_[i];
-            if (s->finished) continue;
-            if (s->frame >= frame)
-                nextFrame_.push_back(std::move(s));  // parked during this frame: resumes next one
-            else
-                Run(std::move(s));
+            RoutineState* r = scratch_[i];
+            if (r->finished) {
+                Delist(r);
+                continue;
+            }
+            // A routine that stays on the list keeps the list's reference as it is.
+            if (r->frame >= frame) {
+                nextFrame_.push_back(r);  // parked during this frame: resumes next one
+                continue;
+            }
+            if (!r->handle) {
+                Delist(r);
+                continue;
+            }
+            ResumeOnce(*r);
+            if (WaitsForNextFrame(*r)) {
+                r->frame = frame;
+                nextFrame_.push_back(r);
+                continue;
+            }
+            auto s = Delist(r);
+            if (AfterResume(s)) Run(std::move(s));
         }
         scratch_.clear();
     }
@@ -398,19 +489,21 @@ void RoutineScheduler::ResumeFrame() {
     if (!async_.empty()) {
         std::size_t keep = 0;
         for (std::size_t i = 0; i < async_.size(); ++i) {
-            auto& s = async_[i];
-            if (s->finished) continue;
-            if (s->async && s->async->isDone()) {
-                s->async.reset();
-                scratch_.push_back(std::move(s));
+            RoutineState* r = async_[i];
+            if (r->finished) {
+                Delist(r);
+            } else if (r->async && r->async->isDone()) {
+                r->async.reset();
+                scratch_.push_back(r);
             } else {
-                if (keep != i) async_[keep] = std::move(s);
-                ++keep;
+                async_[keep++] = r;
             }
         }
         async_.resize(keep);
-        for (auto& s : scratch_)
+        for (RoutineState* r : scratch_) {
+            auto s = Delist(r);
             if (!s->finished) Run(std::move(s));
+        }
         scratch_.clear();
     }
 }
@@ -420,8 +513,8 @@ void RoutineScheduler::ResumeEndOfFrame() { ResumeList(endOfFrame_, scratch_, *t
 void RoutineScheduler::Clear() {
     // Ends everything without resuming anyone, breaking parent/child links so nothing stays alive.
     std::vector<std::shared_ptr<RoutineState>> work;
-    for (auto* list : {&nextFrame_, &fixed_, &endOfFrame_, &async_, &timed_, &realtime_}) {
-        for (auto& s : *list) work.push_back(std::move(s));
+    for (WaitList* list : {&nextFrame_, &fixed_, &endOfFrame_, &async_, &timed_, &realtime_}) {
+        for (RoutineState* r : *list) work.push_back(Delist(r));
         list->clear();
     }
     while (!work.empty()) {

@@ -215,18 +215,24 @@ private:
 
 // Scheduler bookkeeping of one started routine (shared by handles, waiters and the wait lists).
 struct RoutineState {
+    // What every resume reads comes first, so that it shares a cache line with the counts.
     Routine::Handle handle;
-    Behaviour* owner = nullptr;
-    std::shared_ptr<RoutineState> child;   // routine this one awaits and owns
-    std::shared_ptr<RoutineState> waiter;  // routine awaiting this one
-    std::vector<std::shared_ptr<RoutineState>> handleWaiters;
-    std::shared_ptr<AsyncOperation> async;
-    double until = 0;
     int frame = 0;
     bool running = false;
     bool finished = false;
     bool stopRequested = false;
     bool queued = false;
+    double until = 0;
+    Behaviour* owner = nullptr;
+    std::shared_ptr<RoutineState> child;   // routine this one awaits and owns
+    std::shared_ptr<RoutineState> waiter;  // routine awaiting this one
+    std::vector<std::shared_ptr<RoutineState>> handleWaiters;
+    std::shared_ptr<AsyncOperation> async;
+    // The wait list's reference while the routine is parked: the lists hold plain pointers, so
+    // moving a routine between them touches neither the counts nor a second copy of them.
+    std::shared_ptr<RoutineState> parked;
+    // Made from the same per-thread pool as coroutine frames.
+    static std::shared_ptr<RoutineState> Make();
     ~RoutineState();
 };
 

@@ -121,6 +121,50 @@ TEST_F(BindingCore, BaseRegisteredAfterDerivedStillGivesItsMembers) {
     EXPECT_EQ(Eval("local s = Test.Square.New() s.sides = 4 result = s:Kind() .. s.sides .. s:Area(3)"), "square49");
 }
 
+TEST_F(BindingCore, NumberFieldWritesConvertAndCheckLikeArguments) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"2.9", "2"}, {"-2.9", "-2"}, {"1e20", "2147483647"}, {"-1e20", "-2147483648"}, {"0/0", "0"}};
+    for (const auto& [value, shown] : cases)
+        EXPECT_EQ(Eval(std::string("local c = Test.Counter.New() c.value = ") + value + " result = tostring(c.value)"),
+                  shown)
+            << value;
+    for (const char* value : {"'5'", "nil", "{}"}) {
+        std::string e = ErrorOf(std::string("local c = Test.Counter.New() c.value = ") + value);
+        EXPECT_NE(e.find("bad argument #3 to 'Test.Counter.value' (number expected"), std::string::npos) << e;
+    }
+}
+
+TEST_F(BindingCore, InstancesSeeMethodsConstantsAndMembersAddedLater) {
+    EXPECT_EQ(
+        Eval("local c = Test.Counter.New() result = tostring(c.Limit) .. tostring(c.Twice == Test.Counter.Twice)"),
+        "10true");
+    EXPECT_EQ(Eval("local c = Test.Counter.New() local _ = c.value "
+                   "function Test.Counter.Extra(self) return 'x' .. self.value end "
+                   "rawset(Test.Counter, 'Raw', 5) result = c:Extra() .. c.Raw"),
+              "x05");
+}
+
+TEST_F(BindingCore, MetamethodsCalledByHandOnOtherValuesRaiseAndObjectsStillWorkAfterCollection) {
+    for (const char* code :
+         {"local c = Test.Counter.New() local _ = c.value getmetatable(c).__index(newproxy(), 'value')",
+          "local c = Test.Counter.New() local _ = c.value getmetatable(c).__index({}, 'value')",
+          "local c = Test.Counter.New() c.value = 1 getmetatable(c).__newindex(newproxy(), 'value', 2)"}) {
+        std::string e = ErrorOf(code);
+        EXPECT_NE(e.find("Test.Counter expected"), std::string::npos) << code << ": " << e;
+    }
+    EXPECT_EQ(Eval("for i = 1, 200 do local o = Test.Counter.New(i) o.value = o.value + 1 end "
+                   "collectgarbage() collectgarbage() "
+                   "local n = Test.Counter.New(5) n.value = n.value + 1 result = tostring(n.value)"),
+              "6");
+}
+
+TEST_F(BindingCore, ForeignUserdataIsNeverTakenForAnObject) {
+    std::string e = ErrorOf("Test.Counter.Add(newproxy(), 1)");
+    EXPECT_NE(e.find("Test.Counter expected, got userdata"), std::string::npos) << e;
+    e = ErrorOf("Test.Counter.Add(io.stdout, 1)");
+    EXPECT_NE(e.find("Test.Counter expected, got userdata"), std::string::npos) << e;
+}
+
 TEST_F(BindingCore, ArgumentErrorsNameTheArgumentTheFunctionAndTheLine) {
     std::string e = ErrorOf("local c = Test.Counter.New()\n\nc:Add('x')");
     EXPECT_NE(e.find(":3:"), std::string::npos) << e;

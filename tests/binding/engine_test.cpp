@@ -90,6 +90,22 @@ TEST_F(EngineBinding, SameObjectPushedTwiceIsTheSameUserdata) {
     EXPECT_EQ(go.use_count(), 2);
 }
 
+TEST_F(EngineBinding, UserdataScriptsDropIsCollectedAndTheNextPushGivesAWorkingOne) {
+    auto go = engine::GameObject::Create("again");
+    SetGlobal("first", go.get());
+    state->DoString("weak = setmetatable({first}, {__mode = 'v'}) first = nil");
+    state->Collect();
+    state->Collect();
+    EXPECT_EQ(Eval("result = tostring(weak[1])"), "nil");
+    SetGlobal("second", go.get());
+    EXPECT_EQ(Eval("result = second.name"), "again");
+    // Pushed from inside a coroutine, the cached userdata lands on the coroutine's own stack.
+    EXPECT_EQ(
+        Eval("local find = coroutine.wrap(function() return rawequal(Engine.GameObject.Find('again'), second) end) "
+             "result = tostring(find())"),
+        "true");
+}
+
 TEST_F(EngineBinding, DestroyedObjectsStandForNil) {
     auto go = engine::GameObject::Create("doomed");
     auto other = engine::GameObject::Create("other");

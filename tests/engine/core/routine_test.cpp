@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/async_operation.h"
+#include "engine/core/routine_scheduler.h"
 #include "test_support.h"
 
 using namespace engine;
@@ -335,4 +336,42 @@ TEST_F(Routines, CompletedOperationRaisesItsEventOnce) {
     op->Complete();
     EXPECT_EQ(raised, 1);
     EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+}
+
+namespace {
+
+struct ReleaseCounter {
+    int* released;
+    ~ReleaseCounter() { ++*released; }
+};
+
+Routine HoldingWhileWaiting(int* released, int kind) {
+    ReleaseCounter counter{released};
+    switch (kind) {
+        case 0: co_await NextFrame{}; break;
+        case 1: co_await WaitForSeconds{1e9f}; break;
+        case 2: co_await WaitForSecondsRealtime{1e9f}; break;
+        case 3: co_await EndOfFrame{}; break;
+        default: co_await FixedStep{}; break;
+    }
+    co_await NextFrame{};
+}
+
+}  // namespace
+
+TEST(RoutineScheduler, StoppedWhileWaitingOrDroppedWithTheSchedulerEveryRoutineLetsGoOfItsFrame) {
+    int released = 0;
+    {
+        RoutineScheduler scheduler;
+        std::shared_ptr<RoutineState> stopped;
+        for (int kind = 0; kind < 5; ++kind) {
+            auto state = scheduler.Start(nullptr, HoldingWhileWaiting(&released, kind));
+            if (kind == 1) stopped = state;
+        }
+        EXPECT_EQ(scheduler.waitingCount(), 5u);
+        scheduler.Stop(stopped);
+        EXPECT_EQ(released, 1);
+        EXPECT_TRUE(stopped->finished);
+    }
+    EXPECT_EQ(released, 5);
 }
