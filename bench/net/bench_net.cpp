@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "bench/side_by_side.h"
 #include "binding/lua.h"
 #include "engine/core/main_thread.h"
 #include "framework/util.h"
@@ -150,9 +151,56 @@ void BM_ScriptLauncher(benchmark::State& st) {
     st.SetItemsProcessed(st.iterations() * depth);
 }
 
+// Baseline of the ratio: a blocking Beast client's request and answer, the same bytes to the same peer.
+class BeastTrip {
+public:
+    BeastTrip() : ws_(context_) {
+        tcp::resolver resolver(context_);
+        asio::connect(ws_.next_layer(), resolver.resolve("127.0.0.1", std::to_string(Peer().Raw().Port())));
+        ws_.next_layer().set_option(tcp::no_delay(true));
+        ws_.handshake("127.0.0.1", "/");
+        ws_.binary(true);
+    }
+    ~BeastTrip() {
+        beast::error_code ignored;
+        ws_.close(beast::websocket::close_code::normal, ignored);
+    }
+    void Once() {
+        ws_.write(asio::buffer(request_));
+        ws_.read(buffer_);
+        benchmark::DoNotOptimize(buffer_.size());
+        buffer_.consume(buffer_.size());
+    }
+
+private:
+    asio::io_context context_;
+    beast::websocket::stream<tcp::socket> ws_;
+    std::string request_ = RequestBytes();
+    beast::flat_buffer buffer_;
+};
+
+// A script's request through the launcher and its answer in the script, beside the Beast client's,
+// in turn within each iteration.
+void BM_RoundTripRatio(benchmark::State& st) {
+    ScriptSession session;
+    if (g_answered == 0) return st.SkipWithError("the session did not open");
+    BeastTrip beast;
+    long expected = g_answered;
+    bench::SideBySide(
+        st, "ws_round_trip_ratio",
+        [&] {
+            session.roundTrip.Invoke<void>(1);
+            ++expected;
+            while (g_answered < expected && g_failed == 0) engine::MainThread::Drain();
+        },
+        [&] { beast.Once(); });
+    if (g_failed != 0) st.SkipWithError("a request failed");
+}
+
 }  // namespace
 
 // Arg: requests in flight; each waits for the previous answer.
 BENCHMARK(BM_BeastBaseline)->Arg(1)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PackageSocket)->Arg(1)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ScriptLauncher)->Arg(1)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RoundTripRatio)->UseRealTime()->MinTime(0.5);
