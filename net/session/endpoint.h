@@ -48,7 +48,8 @@ public:
         spare_.pop_back();
         node.key() = key;
         node.mapped() = std::move(value);
-        map_.insert(std::move(node));
+        auto inserted = map_.insert(std::move(node));
+        if (!inserted.inserted) inserted.position->second = std::move(inserted.node.mapped());
     }
     // Moves the entry's value to `out` and erases it; false when there is none.
     bool Take(Key key, Value& out) {
