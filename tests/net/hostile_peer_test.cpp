@@ -131,11 +131,16 @@ TEST_F(HostilePeer, WebSocketLargeMessageFloodKeepsTheReadBacklogUnderItsCap) {
     });
     std::size_t most = 0;
     int frames = 0;
-    for (; frames < 200; ++frames) {
+    // At least 200 frames, and on a slow machine (a sanitizer build under load) until the first
+    // message has reached the script and the backlog its cap, for 20 s at most.
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    for (; frames < 200 || ((most < httpws::WebSocket::ReadBacklogMax || EvalInt("pushes") == 0) &&
+                            std::chrono::steady_clock::now() < deadline);
+         ++frames) {
         Frame();
         if (auto* ws = client->Socket()) most = std::max(most, ws->PendingReadBytes());
     }
-    EXPECT_EQ(frames, 200);
+    EXPECT_GE(frames, 200);
     // The cap, plus the message read as it was reached and its copy on the way to the script.
     EXPECT_LE(most, httpws::WebSocket::ReadBacklogMax + 3 * (big.size() + 4));
     EXPECT_GE(most, httpws::WebSocket::ReadBacklogMax);
