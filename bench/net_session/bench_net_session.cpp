@@ -76,26 +76,34 @@ public:
             socket.set_option(tcp::no_delay(true));
             boost::system::error_code error;
             std::vector<std::uint8_t> chunk(256 * 1024);
-            quarn::Bytes pending, message, reply;
+            quarn::Bytes pending, message, response, reply;
             while (true) {
                 std::size_t n = socket.read_some(asio::buffer(chunk), error);
                 if (error) break;
-                pending.insert(pending.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+                // Frames are cut straight from the chunk; only a frame split across reads is kept.
+                if (!pending.empty())
+                    pending.insert(pending.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+                const std::uint8_t* data = pending.empty() ? chunk.data() : pending.data();
+                std::size_t size = pending.empty() ? n : pending.size();
                 std::size_t at = 0;
                 reply.clear();
-                while (pending.size() - at >= 2) {
-                    std::size_t length = pending[at] | (pending[at + 1] << 8);
-                    if (pending.size() - at < 2 + length) break;
-                    message.insert(message.end(), pending.begin() + static_cast<std::ptrdiff_t>(at + 3),
-                                   pending.begin() + static_cast<std::ptrdiff_t>(at + 2 + length));
-                    bool last = pending[at + 2] == 1;
+                while (size - at >= 2) {
+                    std::size_t length = data[at] | (data[at + 1] << 8);
+                    if (size - at < 2 + length) break;
+                    message.insert(message.end(), data + at + 3, data + at + 2 + length);
+                    bool last = data[at + 2] == 1;
                     at += 2 + length;
                     if (!last) continue;
                     std::uint16_t serial = static_cast<std::uint16_t>(message[1] | (message[2] << 8));
-                    quarn::AppendFrames(quarn::MakeResponse(serial, 0, quarn::ByteView(message).subspan(3)), reply);
+                    response.clear();
+                    quarn::AppendResponse(response, serial, 0, quarn::ByteView(message).subspan(3));
+                    quarn::AppendFrames(response, reply);
                     message.clear();
                 }
-                pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
+                if (pending.empty())
+                    pending.assign(data + at, data + size);
+                else
+                    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
                 if (!reply.empty()) asio::write(socket, asio::buffer(reply), error);
             }
         });
