@@ -92,18 +92,18 @@ bool TALMOREX_WebSocketClient::Owns(const WebSocket& webSocket) const {
 
 // ---- writers ----
 
-void TALMOREX_WebSocketClient::Request(quarn::Bytes data, quarn::RequestCallback callback) {
-    core_.Request(std::move(data), std::move(callback));
+void TALMOREX_WebSocketClient::Request(quarn::ByteView data, quarn::RequestCallback callback) {
+    core_.Request(data, std::move(callback));
 }
-void TALMOREX_WebSocketClient::Push(quarn::Bytes data, quarn::SendCallback done) {
-    core_.Push(std::move(data), std::move(done));
+void TALMOREX_WebSocketClient::Push(quarn::ByteView data, quarn::SendCallback done) {
+    core_.Push(data, std::move(done));
 }
 void TALMOREX_WebSocketClient::Sub(const std::string& subject) { core_.Sub(subject); }
 void TALMOREX_WebSocketClient::Unsub(const std::string& subject) { core_.Unsub(subject); }
 void TALMOREX_WebSocketClient::Pub(const std::string& subject, const quarn::Bytes& data) { core_.Pub(subject, data); }
 void TALMOREX_WebSocketClient::Ping(quarn::LagCallback callback) { core_.Ping(std::move(callback)); }
 
-void TALMOREX_WebSocketClient::Send(quarn::Bytes message, quarn::SendCallback done) {
+void TALMOREX_WebSocketClient::Send(quarn::ByteView message, quarn::SendCallback done) {
     if (closeFlag_ == 1 || message.empty() || !webSocket_ || message.size() > quarn::kMaxMessageSize) {
         if (done) done(false);
         return;
@@ -180,8 +180,7 @@ void TALMOREX_WebSocketClient::Read(const quarn::Bytes& message) {
             if (slices_.Add(quarn::ByteView(message.data() + offset + 2, message.size() - offset - 2)) !=
                 quarn::SliceAssembler::Outcome::Message)
                 break;
-            quarn::Bytes whole = slices_.TakeMessage();
-            core_.Dispatch(whole);
+            core_.Dispatch(slices_.Message());
             return;
         }
         if (length == 0 || length > quarn::kMaxFrameLength || message.size() - offset - 2 < length) break;

@@ -31,14 +31,14 @@ public:
                                                             std::shared_ptr<TALMOREX_WebSocketDispatcher> dispatcher);
     ~TALMOREX_WebSocketClient() override;
 
-    void Request(quarn::Bytes data, quarn::RequestCallback callback);
-    void Push(quarn::Bytes data, quarn::SendCallback done = {});
+    void Request(quarn::ByteView data, quarn::RequestCallback callback);
+    void Push(quarn::ByteView data, quarn::SendCallback done = {});
     void Sub(const std::string& subject);
     void Unsub(const std::string& subject);
     void Pub(const std::string& subject, const quarn::Bytes& data);
     void Ping(quarn::LagCallback callback = {});
     // Concatenated frames as one binary message; reports false when it cannot send, never true.
-    void Send(quarn::Bytes message, quarn::SendCallback done);
+    void Send(quarn::ByteView message, quarn::SendCallback done);
 
     void Close();
     void Stop();
@@ -60,9 +60,7 @@ private:
                              std::shared_ptr<TALMOREX_WebSocketDispatcher> dispatcher);
 
     // EndpointHost
-    void SendMessage(quarn::Bytes message, quarn::SendCallback done) override {
-        Send(std::move(message), std::move(done));
-    }
+    void SendMessage(quarn::ByteView message, quarn::SendCallback done) override { Send(message, std::move(done)); }
     std::int64_t NowMs() const override;
     void OnPush(quarn::Bytes data) override { dispatcher_->OnPush(data, readHold_); }
     void OnRequest(quarn::Bytes data, quarn::AnswerCallback answer) override { dispatcher_->OnRequest(data, answer); }

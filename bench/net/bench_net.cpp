@@ -3,6 +3,7 @@
 // beside a blocking Boost.Beast client sending the same bytes to the same peer.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "binding/lua.h"
 #include "engine/core/main_thread.h"
@@ -88,7 +90,7 @@ long g_failed = 0;
 
 class ScriptSession {
 public:
-    ScriptSession() {
+    explicit ScriptSession(const std::string& url = Peer().Url()) {
         g_answered = g_failed = 0;
         HallFramework::Util::hasLog = false;
         hall::LuaBinder::ResetForTests();
@@ -104,7 +106,7 @@ public:
         state->DoString(R"(
             local args = IO.LauncherArgs.New()
             args.ConnectionStr = ')" +
-                        Peer().Url() + R"('
+                        url + R"('
             IO.WebSocketLauncher.Start('bench', args, function() end)
             local payload = string.rep('x', 64)
             local function answer(err, data)
@@ -150,9 +152,81 @@ void BM_ScriptLauncher(benchmark::State& st) {
     st.SetItemsProcessed(st.iterations() * depth);
 }
 
+// Baseline of the ratio: a blocking Beast client's request and answer, the same bytes to the same peer.
+class BeastTrip {
+public:
+    explicit BeastTrip(net_test::WsSessionPeer& peer) : ws_(context_) {
+        tcp::resolver resolver(context_);
+        asio::connect(ws_.next_layer(), resolver.resolve("127.0.0.1", std::to_string(peer.Raw().Port())));
+        ws_.next_layer().set_option(tcp::no_delay(true));
+        ws_.handshake("127.0.0.1", "/");
+        ws_.binary(true);
+    }
+    ~BeastTrip() {
+        beast::error_code ignored;
+        ws_.close(beast::websocket::close_code::normal, ignored);
+    }
+    void Once() {
+        ws_.write(asio::buffer(request_));
+        ws_.read(buffer_);
+        benchmark::DoNotOptimize(buffer_.size());
+        buffer_.consume(buffer_.size());
+    }
+
+private:
+    asio::io_context context_;
+    beast::websocket::stream<tcp::socket> ws_;
+    std::string request_ = RequestBytes();
+    beast::flat_buffer buffer_;
+};
+
+template <class Trip>
+double MicrosPerTrip(Trip&& trip, int n) {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) trip();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / n;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A script's request through the launcher and its answer in the script, beside the Beast client's:
+// rounds of each in turn, so that both see the same machine, and the medians compared. A round is
+// long enough that neither side pays for the other's threads having gone to sleep.
+void BM_RoundTripRatio(benchmark::State& st) {
+    // A peer of its own: the shared one has recorded every message of the runs before.
+    net_test::WsSessionPeer peer;
+    ScriptSession session(peer.Url());
+    if (g_answered == 0) return st.SkipWithError("the session did not open");
+    BeastTrip beast(peer);
+    long expected = g_answered;
+    auto ours = [&] {
+        session.roundTrip.Invoke<void>(1);
+        ++expected;
+        while (g_answered < expected && g_failed == 0) engine::MainThread::Drain();
+    };
+    auto baseline = [&] { beast.Once(); };
+    constexpr int kPerRound = 300;
+    for (auto _ : st) {
+        MicrosPerTrip(ours, kPerRound), MicrosPerTrip(baseline, kPerRound);  // warm up
+        std::vector<double> o, b;
+        for (int round = 0; round < 15; ++round) {
+            o.push_back(MicrosPerTrip(ours, kPerRound));
+            b.push_back(MicrosPerTrip(baseline, kPerRound));
+        }
+        st.counters["ours_us"] = Median(o);
+        st.counters["beast_us"] = Median(b);
+        st.counters["ws_round_trip_ratio"] = Median(o) / Median(b);
+    }
+    if (g_failed != 0) st.SkipWithError("a request failed");
+}
+
 }  // namespace
 
 // Arg: requests in flight; each waits for the previous answer.
 BENCHMARK(BM_BeastBaseline)->Arg(1)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PackageSocket)->Arg(1)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ScriptLauncher)->Arg(1)->UseRealTime()->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RoundTripRatio)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -3,15 +3,19 @@
 // and the codec's encode + decode beside a memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <algorithm>
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "net/session/client.h"
@@ -19,6 +23,23 @@
 #include "net/session/log.h"
 #include "net/session/loop.h"
 #include "net/session/protocol.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+// The peers' threads allocate as they please: only the bench and loop threads are counted.
+thread_local bool t_uncounted = false;
+}  // namespace
+
+// Counting replacement of the global allocator (free() pairs with the malloc() below).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    if (!t_uncounted) g_allocations.fetch_add(1, std::memory_order_relaxed);
+
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -49,31 +70,40 @@ class EchoServer {
 public:
     EchoServer() : acceptor_(context_, {asio::ip::make_address("127.0.0.1"), 0}) {
         thread_ = std::thread([this] {
+            t_uncounted = true;
             tcp::socket socket(context_);
             acceptor_.accept(socket);
             socket.set_option(tcp::no_delay(true));
             boost::system::error_code error;
             std::vector<std::uint8_t> chunk(256 * 1024);
-            quarn::Bytes pending, message, reply;
+            quarn::Bytes pending, message, response, reply;
             while (true) {
                 std::size_t n = socket.read_some(asio::buffer(chunk), error);
                 if (error) break;
-                pending.insert(pending.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+                // Frames are cut straight from the chunk; only a frame split across reads is kept.
+                if (!pending.empty())
+                    pending.insert(pending.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+                const std::uint8_t* data = pending.empty() ? chunk.data() : pending.data();
+                std::size_t size = pending.empty() ? n : pending.size();
                 std::size_t at = 0;
                 reply.clear();
-                while (pending.size() - at >= 2) {
-                    std::size_t length = pending[at] | (pending[at + 1] << 8);
-                    if (pending.size() - at < 2 + length) break;
-                    message.insert(message.end(), pending.begin() + static_cast<std::ptrdiff_t>(at + 3),
-                                   pending.begin() + static_cast<std::ptrdiff_t>(at + 2 + length));
-                    bool last = pending[at + 2] == 1;
+                while (size - at >= 2) {
+                    std::size_t length = data[at] | (data[at + 1] << 8);
+                    if (size - at < 2 + length) break;
+                    message.insert(message.end(), data + at + 3, data + at + 2 + length);
+                    bool last = data[at + 2] == 1;
                     at += 2 + length;
                     if (!last) continue;
                     std::uint16_t serial = static_cast<std::uint16_t>(message[1] | (message[2] << 8));
-                    quarn::AppendFrames(quarn::MakeResponse(serial, 0, quarn::ByteView(message).subspan(3)), reply);
+                    response.clear();
+                    quarn::AppendResponse(response, serial, 0, quarn::ByteView(message).subspan(3));
+                    quarn::AppendFrames(response, reply);
                     message.clear();
                 }
-                pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
+                if (pending.empty())
+                    pending.assign(data + at, data + size);
+                else
+                    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
                 if (!reply.empty()) asio::write(socket, asio::buffer(reply), error);
             }
         });
@@ -111,8 +141,10 @@ void BM_ClientRoundTrip(benchmark::State& state) {
         quarn::Loop::Ins().Perform([&] {
             session->Request(data, [&](const quarn::Result& result) {
                 benchmark::DoNotOptimize(result.Data.data());
-                std::lock_guard lock(mutex);
-                done = true;
+                {
+                    std::lock_guard lock(mutex);
+                    done = true;
+                }
                 answered.notify_one();
             });
         });
@@ -207,6 +239,7 @@ class RawEchoServer {
 public:
     explicit RawEchoServer(std::size_t wire) : acceptor_(context_, {asio::ip::make_address("127.0.0.1"), 0}) {
         thread_ = std::thread([this, wire] {
+            t_uncounted = true;
             tcp::socket socket(context_);
             acceptor_.accept(socket);
             socket.set_option(tcp::no_delay(true));
@@ -247,8 +280,11 @@ public:
         quarn::Loop::Ins().Perform([this] {
             session_->Request(data_, [this](const quarn::Result& result) {
                 benchmark::DoNotOptimize(result.Data.data());
-                std::lock_guard lock(mutex_);
-                done_ = true;
+                {
+                    std::lock_guard lock(mutex_);
+                    done_ = true;
+                }
+                // Told after the unlock, so that the waiter does not wake into a held mutex.
                 answered_.notify_one();
             });
         });
@@ -315,8 +351,10 @@ public:
         asio::post(context_, [this] {
             asio::async_write(socket_, asio::buffer(out_), [this](boost::system::error_code, std::size_t) {
                 asio::async_read(socket_, asio::buffer(in_), [this](boost::system::error_code, std::size_t) {
-                    std::lock_guard lock(mutex_);
-                    done_ = true;
+                    {
+                        std::lock_guard lock(mutex_);
+                        done_ = true;
+                    }
                     answered_.notify_one();
                 });
             });
@@ -338,11 +376,28 @@ private:
     bool done_ = false;
 };
 
+// Context switches of the whole process (every thread, the peers' too) so far.
+long Switches() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw + usage.ru_nivcsw;
+}
+
+struct Sample {
+    double micros;
+    double switches;
+    double allocations;  // on the bench and loop threads
+};
+
 template <class Trip>
-double MicrosPerTrip(Trip& trip, int n) {
+Sample PerTrip(Trip& trip, int n) {
+    long switches = Switches();
+    long allocations = g_allocations.load();
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < n; ++i) trip.Once();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / n;
+    double micros = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    return {micros / n, static_cast<double>(Switches() - switches) / n,
+            static_cast<double>(g_allocations.load() - allocations) / n};
 }
 
 double Median(std::vector<double> values) {
@@ -358,17 +413,24 @@ void BM_RoundTripRatios(benchmark::State& state) {
         SessionTrip ours(size);
         BlockingTrip echo(size);
         PostAndWaitTrip postWait(size);
-        MicrosPerTrip(ours, perRound), MicrosPerTrip(echo, perRound), MicrosPerTrip(postWait, perRound);  // warm up
-        std::vector<double> o, e, p;
+        PerTrip(ours, perRound), PerTrip(echo, perRound), PerTrip(postWait, perRound);  // warm up
+        std::vector<double> o, e, p, os, es, ps, oa;
         for (int round = 0; round < 15; ++round) {
-            o.push_back(MicrosPerTrip(ours, perRound));
-            e.push_back(MicrosPerTrip(echo, perRound));
-            p.push_back(MicrosPerTrip(postWait, perRound));
+            Sample a = PerTrip(ours, perRound), b = PerTrip(echo, perRound), c = PerTrip(postWait, perRound);
+            o.push_back(a.micros), e.push_back(b.micros), p.push_back(c.micros);
+            os.push_back(a.switches), es.push_back(b.switches), ps.push_back(c.switches);
+            oa.push_back(a.allocations);
         }
         double ourUs = Median(o), echoUs = Median(e), postUs = Median(p);
         state.counters["ours_us"] = ourUs;
         state.counters["echo_us"] = echoUs;
         state.counters["post_wait_us"] = postUs;
+        // Context switches per round trip, all threads: the hand-offs a trip costs.
+        state.counters["ours_switches"] = Median(os);
+        state.counters["echo_switches"] = Median(es);
+        state.counters["post_wait_switches"] = Median(ps);
+        // Heap allocations per round trip of ours, steady state (the session's buffers have grown).
+        state.counters["ours_allocations"] = Median(oa);
         const std::string tag = size > 4096 ? "64k" : "64";
         state.counters["tcp_echo_" + tag + "_ratio"] = ourUs / echoUs;
         state.counters["tcp_post_wait_" + tag + "_ratio"] = ourUs / postUs;

@@ -5,9 +5,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "engine/core/debug.h"
 
@@ -17,7 +17,12 @@ std::mutex g_mutex;
 // Identity is read on every guarded entry point: atomics keep that check lock-free.
 std::atomic<std::thread::id> g_main{};
 std::atomic<bool> g_hasMain{false};
-std::deque<std::function<void()>> g_queue;
+std::vector<std::function<void()>> g_queue;
+// Storage of the last drained batch, handed back to the queue: a steady flow allocates nothing.
+std::vector<std::function<void()>> g_spare;
+// Mirrors !g_queue.empty(), so that a drain with nothing queued takes no lock: a thread that drains
+// in a tight loop must not keep the posters waiting for the mutex.
+std::atomic<bool> g_queued{false};
 std::condition_variable g_room;  // signalled when a drain empties the queue
 }  // namespace
 
@@ -49,6 +54,7 @@ void MainThread::Post(std::function<void()> work) {
     if (mayWait && g_queue.size() >= QueueCapacity)
         g_room.wait_for(lock, std::chrono::milliseconds(PostWaitMs), [] { return g_queue.size() < QueueCapacity; });
     g_queue.push_back(std::move(work));
+    g_queued.store(true, std::memory_order_release);
 }
 
 std::size_t MainThread::Pending() {
@@ -57,14 +63,15 @@ std::size_t MainThread::Pending() {
 }
 
 void MainThread::Drain() {
+    // The common frame: nothing queued, nothing locked, nothing allocated.
+    if (!g_queued.load(std::memory_order_acquire)) return;
+    std::vector<std::function<void()>> batch;
     {
         std::lock_guard lock(g_mutex);
-        if (g_queue.empty()) return;  // the common frame: nothing queued, nothing allocated
-    }
-    std::deque<std::function<void()>> batch;
-    {
-        std::lock_guard lock(g_mutex);
+        if (g_queue.empty()) return;
         batch.swap(g_queue);
+        g_queue.swap(g_spare);
+        g_queued.store(false, std::memory_order_relaxed);
     }
     g_room.notify_all();
     for (auto& work : batch) {
@@ -76,12 +83,17 @@ void MainThread::Drain() {
             Debug::LogException("unknown exception in a main-thread callback");
         }
     }
+    batch.clear();
+    if (batch.capacity() > 4096) return;  // a burst's storage is not kept
+    std::lock_guard lock(g_mutex);
+    if (g_spare.capacity() < batch.capacity()) g_spare.swap(batch);
 }
 
 void MainThread::ResetForTests() {
     {
         std::lock_guard lock(g_mutex);
         g_queue.clear();
+        g_queued.store(false);
     }
     g_room.notify_all();
     std::lock_guard lock(g_mutex);

@@ -7,46 +7,78 @@
 
 namespace quarn {
 
-void Endpoint::Request(Bytes data, RequestCallback callback) {
+namespace {
+void Trim(Bytes& bytes) {
+    if (bytes.capacity() > kReusedBufferMax) bytes = Bytes();
+}
+}  // namespace
+
+template <class Build>
+void Endpoint::SendBuilt(Build&& build, SendCallback done) {
+    // Taken out while in use: a callback that sends again from inside SendMessage gets its own.
+    Bytes message = std::move(scratch_);
+    message.clear();
+    build(message);
+    host_.SendMessage(message, std::move(done));
+    Trim(message);
+    scratch_ = std::move(message);
+}
+
+void Endpoint::Request(ByteView data, RequestCallback callback) {
     if (data.empty()) {
         if (callback) callback(Result{ResultCode::EmptyRequest, {}});
         return;
     }
     std::uint16_t serial = ++requestSerial_;
-    if (requests_.contains(serial)) {
+    if (requests_.Contains(serial)) {
         if (callback) callback(Result{ResultCode::SerialPending, {}});
         return;
     }
     std::uint64_t generation = ++generation_;
-    requests_[serial] = PendingRequest{callback, generation};
-    host_.SendMessage(MakeRequest(serial, data), [this, serial, generation, callback](bool ok) {
-        if (ok) return;
-        // The callback has its answer: free the serial so a late Response cannot answer it twice.
-        auto it = requests_.find(serial);
-        if (it != requests_.end() && it->second.Generation == generation) requests_.erase(it);
-        if (callback) callback(Result{ResultCode::SendFailed, {}});
-    });
+    requests_.Insert(serial, PendingRequest{std::move(callback), generation});
+    // Serial and generation in one word keep the send callback within std::function's own storage.
+    std::uint64_t key = generation << 16 | serial;
+    SendBuilt([&](Bytes& out) { AppendRequest(out, serial, data); },
+              [this, key](bool ok) {
+                  if (!ok) OnRequestSendFailed(key);
+              });
 }
 
-void Endpoint::Push(Bytes data, SendCallback done) { host_.SendMessage(MakePush(data), std::move(done)); }
+void Endpoint::OnRequestSendFailed(std::uint64_t key) {
+    auto serial = static_cast<std::uint16_t>(key & 0xFFFF);
+    const PendingRequest* pending = requests_.Find(serial);
+    // Answered or dropped meanwhile, or the serial holds a newer request: nothing to report.
+    if (!pending || pending->Generation != key >> 16) return;
+    // Freed first, so that a late Response cannot answer it twice.
+    PendingRequest taken;
+    requests_.Take(serial, taken);
+    if (taken.Callback) taken.Callback(Result{ResultCode::SendFailed, {}});
+}
+
+void Endpoint::Push(ByteView data, SendCallback done) {
+    SendBuilt([&](Bytes& out) { AppendPush(out, data); }, std::move(done));
+}
 
 void Endpoint::Response(std::uint16_t err, std::uint16_t serial, ByteView data, SendCallback done) {
-    host_.SendMessage(MakeResponse(serial, err, data), std::move(done));
+    SendBuilt([&](Bytes& out) { AppendResponse(out, serial, err, data); }, std::move(done));
 }
 
 void Endpoint::Ping(LagCallback callback) {
     std::uint8_t serial = ++pingSerial_;
-    if (pings_.contains(serial)) return;
-    pings_[serial] = PingInfo{host_.NowMs(), callback};
+    if (pings_.Contains(serial)) return;
+    pings_.Insert(serial, PingInfo{host_.NowMs(), std::move(callback)});
     ++keepAliveCounter_;
-    host_.SendMessage(MakePing(serial), [this, serial, callback](bool ok) {
-        if (ok) return;
-        pings_.erase(serial);
-        if (callback) callback(kNoLag);
-    });
+    SendBuilt([&](Bytes& out) { AppendPing(out, serial); },
+              [this, serial](bool ok) {
+                  if (ok) return;
+                  PingInfo taken;
+                  if (pings_.Take(serial, taken) && taken.Callback) taken.Callback(kNoLag);
+              });
 }
 
-void Endpoint::Pong(std::uint8_t serial) { host_.SendMessage(MakePong(serial), {}); }
+void Endpoint::Pong(std::uint8_t serial) {
+    SendBuilt([&](Bytes& out) { AppendPong(out, serial); }, {});
+}
 void Endpoint::Sub(std::string_view subject) { host_.SendMessage(MakeSub(subject), {}); }
 void Endpoint::Unsub(std::string_view subject) { host_.SendMessage(MakeUnsub(subject), {}); }
 void Endpoint::Pub(std::string_view subject, ByteView data) { host_.SendMessage(MakePub(subject, data), {}); }
@@ -84,31 +116,32 @@ void Endpoint::OnServerRequest(std::uint16_t serial, ByteView data) {
 }
 
 void Endpoint::OnResponse(std::uint16_t serial, std::uint16_t err, ByteView data) {
-    auto it = requests_.find(serial);
-    if (it == requests_.end()) {
+    PendingRequest pending;
+    if (!requests_.Take(serial, pending)) {
         peerLog_.Write([&] { Logger::Ins()->Warn("{0} not exist in request pool", {std::to_string(serial)}); });
         return;
     }
-    RequestCallback callback = std::move(it->second.Callback);
-    requests_.erase(it);
-    if (callback) callback(Result{err, Bytes(data.begin(), data.end())});
+    if (!pending.Callback) return;
+    // The callback sees the answer by reference: one result, its storage kept, serves every response.
+    Result result = std::move(answer_);
+    result.Err = err;
+    result.Data.assign(data.begin(), data.end());
+    pending.Callback(result);
+    Trim(result.Data);
+    answer_ = std::move(result);
 }
 
 void Endpoint::OnPong(std::uint8_t serial) {
-    auto it = pings_.find(serial);
-    if (it != pings_.end()) {
-        PingInfo info = std::move(it->second);
-        pings_.erase(it);
-        if (info.Callback) info.Callback(static_cast<int>(host_.NowMs() - info.PingTime));
-    }
+    PingInfo info;
+    if (pings_.Take(serial, info) && info.Callback) info.Callback(static_cast<int>(host_.NowMs() - info.PingTime));
     if (keepAliveCounter_ > 0) --keepAliveCounter_;
 }
 
 void Endpoint::Reset() {
     requestSerial_ = 0;
     pingSerial_ = 0;
-    requests_.clear();
-    pings_.clear();
+    requests_.Clear();
+    pings_.Clear();
     keepAliveCounter_ = 0;
 }
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
-#include <unordered_map>
 
 #include "net/session/bytes.h"
 #include "net/session/log_limiter.h"
+#include "net/session/recycling_map.h"
 #include "net/session/result.h"
 
 namespace quarn {
@@ -23,8 +23,8 @@ class EndpointHost {
 public:
     virtual ~EndpointHost() = default;
     // Cut and send one message; report the outcome to `done` when given. An empty message or a closed
-    // carrier reports false. May report synchronously.
-    virtual void SendMessage(Bytes message, SendCallback done) = 0;
+    // carrier reports false. May report synchronously. The bytes are the caller's only during the call.
+    virtual void SendMessage(ByteView message, SendCallback done) = 0;
     // The carrier's clock in milliseconds (ping times, last response time).
     virtual std::int64_t NowMs() const = 0;
     virtual void OnPush(Bytes data) = 0;
@@ -42,8 +42,8 @@ public:
     Endpoint(const Endpoint&) = delete;
     Endpoint& operator=(const Endpoint&) = delete;
 
-    void Request(Bytes data, RequestCallback callback);
-    void Push(Bytes data, SendCallback done = {});
+    void Request(ByteView data, RequestCallback callback);
+    void Push(ByteView data, SendCallback done = {});
     void Response(std::uint16_t err, std::uint16_t serial, ByteView data, SendCallback done = {});
     void Ping(LagCallback callback = {});
     void Pong(std::uint8_t serial);
@@ -63,10 +63,10 @@ public:
     std::int64_t LastResponseTime() const { return lastResponseTime_; }
     void SetLastResponseTime(std::int64_t ms) { lastResponseTime_ = ms; }
     std::int64_t ElapsedSinceLastResponse() const { return host_.NowMs() - lastResponseTime_; }
-    std::size_t PendingRequests() const { return requests_.size(); }
+    std::size_t PendingRequests() const { return requests_.Size(); }
     // The rate limit of the log lines this session's peer causes.
     LogLimiter& PeerLog() { return peerLog_; }
-    std::size_t PendingPings() const { return pings_.size(); }
+    std::size_t PendingPings() const { return pings_.Size(); }
     // Sets the counters, so that the next request or ping uses value + 1 (tests walk the wrap-around).
     void SetSerialsForTests(std::uint16_t requestSerial, std::uint8_t pingSerial) {
         requestSerial_ = requestSerial;
@@ -77,6 +77,10 @@ private:
     void OnResponse(std::uint16_t serial, std::uint16_t err, ByteView data);
     void OnPong(std::uint8_t serial);
     void OnServerRequest(std::uint16_t serial, ByteView data);
+    void OnRequestSendFailed(std::uint64_t key);
+    // Sends the message built in `build` (called with an emptied scratch buffer).
+    template <class Build>
+    void SendBuilt(Build&& build, SendCallback done);
 
     EndpointHost& host_;
     std::uint16_t requestSerial_ = 0;
@@ -86,8 +90,11 @@ private:
         RequestCallback Callback;
         std::uint64_t Generation = 0;
     };
-    std::unordered_map<std::uint16_t, PendingRequest> requests_;
-    std::unordered_map<std::uint8_t, PingInfo> pings_;
+    RecyclingMap<std::uint16_t, PendingRequest> requests_;
+    RecyclingMap<std::uint8_t, PingInfo> pings_;
+    // Reused for every message built and every response handed on: no allocation per message.
+    Bytes scratch_;
+    Result answer_;
     std::uint64_t generation_ = 0;
     int keepAliveCounter_ = 0;
     std::int64_t lastResponseTime_ = 0;

@@ -73,17 +73,60 @@ PackerError Extractor::ProcessBody(CircularBuffer& buffer) {
     return copied_ < frameLength_ ? PackerError::Running : PackerError::Success;
 }
 
+PackerError Extractor::Cut(CircularBuffer& buffer, std::vector<ByteView>& frames) {
+    frames.clear();
+    while (true) {
+        if (!headerRead_) {
+            if (buffer.ReadableSize() < 2) return PackerError::Running;
+            const std::uint8_t* p = buffer.ReadPointer();
+            std::uint16_t length = static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+            if (length > PackageMaxSize) {
+                Logger::Ins()->Warn("Processing buffer size : {0} bytes,  bigger than {1} bytes!",
+                                    {std::to_string(length), std::to_string(PackageMaxSize)});
+                frames.clear();
+                return PackerError::Failed;
+            }
+            if (buffer.ReadableSize() >= 2 + length) {
+                frames.push_back(ByteView(p + 2, length));
+                buffer.MoveByRead(static_cast<std::uint16_t>(2 + length));
+                continue;
+            }
+            // The rest of this frame is still on its way: gather it here.
+            frameLength_ = length;
+            body_.resize(length);
+            copied_ = 0;
+            buffer.MoveByRead(2);
+            headerRead_ = true;
+        }
+        if (ProcessBody(buffer) == PackerError::Running) return PackerError::Running;
+        // Only the first frame of a cut can complete from pieces: every later one starts in the buffer.
+        gathered_.swap(body_);
+        frames.push_back(ByteView(gathered_.data(), frameLength_));
+        headerRead_ = false;
+        frameLength_ = 0;
+        copied_ = 0;
+    }
+}
+
 void Extractor::Reset() {
     headerRead_ = false;
     frameLength_ = 0;
     copied_ = 0;
     body_.clear();
+    gathered_.clear();
     Packages.clear();
 }
 
 SliceAssembler::SliceAssembler(std::size_t maxMessageSize) : maxMessageSize_(maxMessageSize) {}
 
 SliceAssembler::Outcome SliceAssembler::Add(ByteView body) {
+    message_ = {};
+    if (delivered_) {
+        delivered_ = false;
+        collected_.clear();
+        // Kept for the next message of several slices, unless it was a large one.
+        if (collected_.capacity() > kReusedBufferMax) collected_.shrink_to_fit();
+    }
     std::uint8_t remaining = body[0];
     if (remaining == 0) {
         Clear();
@@ -94,18 +137,23 @@ SliceAssembler::Outcome SliceAssembler::Add(ByteView body) {
         Clear();
         return Outcome::TooLarge;
     }
+    if (remaining == 1 && collected_.empty()) {
+        // A message of one slice: nothing to join.
+        message_ = body.subspan(1);
+        return Outcome::Message;
+    }
     // The first slice tells how many follow: size the message once instead of growing it.
     if (collected_.empty() && remaining > 1) collected_.reserve(std::min(remaining * kMaxSliceSize, maxMessageSize_));
     collected_.insert(collected_.end(), body.begin() + 1, body.end());
     if (remaining != 1) return Outcome::Incomplete;
-    message_ = std::move(collected_);
-    collected_ = Bytes();
+    delivered_ = true;
+    message_ = collected_;
     return Outcome::Message;
 }
 
-Bytes SliceAssembler::TakeMessage() { return std::move(message_); }
-
 void SliceAssembler::Clear() {
+    message_ = {};
+    delivered_ = false;
     collected_.clear();
     collected_.shrink_to_fit();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "net/session/bytes.h"
 
@@ -42,6 +43,10 @@ public:
         int frames = 0;
         return Process(buffer, frames);
     }
+    // The same cut without copies: frames wholly in the buffer come back as views into it, a frame
+    // that arrived in pieces as a view into the extractor's own storage. The views stay valid until
+    // the next call or until the buffer is changed. On Failed, `frames` holds nothing.
+    PackerError Cut(CircularBuffer& buffer, std::vector<ByteView>& frames);
     void Reset();
 
     std::deque<Bytes> Packages;
@@ -54,6 +59,7 @@ private:
     bool headerRead_ = false;
     std::uint16_t frameLength_ = 0;
     Bytes body_;
+    Bytes gathered_;  // Cut: the last frame completed from pieces
     std::uint16_t copied_ = 0;
 };
 
@@ -66,15 +72,18 @@ public:
 
     // `body` is a frame body: the remaining byte, then the slice. An empty body is the caller's error.
     Outcome Add(ByteView body);
-    // The joined message after Outcome::Message.
-    Bytes TakeMessage();
+    // The joined message after Outcome::Message, valid until the next Add or Clear. A message of one
+    // slice is a view into that slice's body itself.
+    ByteView Message() const { return message_; }
+    Bytes TakeMessage() { return Bytes(message_.begin(), message_.end()); }
     void Clear();
-    std::size_t CollectedSize() const { return collected_.size(); }
+    std::size_t CollectedSize() const { return delivered_ ? 0 : collected_.size(); }
 
 private:
     std::size_t maxMessageSize_;
     Bytes collected_;
-    Bytes message_;
+    bool delivered_ = false;  // collected_ holds the message last returned, not slices in progress
+    ByteView message_;
 };
 
 }  // namespace quarn

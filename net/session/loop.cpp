@@ -1,6 +1,8 @@
 #include "net/session/loop.h"
 
-#include <boost/asio/post.hpp>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <system_error>
 
 #include "net/session/log.h"
 
@@ -16,18 +18,69 @@ Loop& Loop::Ins() {
     return *loop;
 }
 
-Loop::Loop() : startTicks_(NowTicks()) {}
+Loop::Loop() : startTicks_(NowTicks()) {
+    int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+    wake_.assign(fd);
+}
 
 void Loop::Enqueue(std::unique_ptr<IJob> job) {
     if (!job) return;
     std::shared_ptr<IJob> shared(std::move(job));
-    boost::asio::post(context_, [shared] { shared->Do(); });
+    Enqueue([shared] { shared->Do(); });
 }
 
 void Loop::Enqueue(std::function<void()> action) {
-    boost::asio::post(context_, [action = std::move(action)] {
-        if (action) action();
-    });
+    if (!action) return;
+    {
+        std::lock_guard lock(jobsMutex_);
+        jobs_.push_back(std::move(action));
+        jobsReady_.store(true);
+    }
+    // Pairs with Sleep: either the loop sees the job before it sleeps, or we see it asleep.
+    if (sleeping_.load()) Wake();
+}
+
+void Loop::Wake() {
+    if (!sleeping_.exchange(false)) return;  // someone else woke it
+    std::uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(wake_.native_handle(), &one, sizeof one);
+}
+
+void Loop::ArmWake() {
+    if (wakeArmed_) return;
+    wakeArmed_ = true;
+    wake_.async_wait(boost::asio::posix::stream_descriptor::wait_read,
+                     InMemory(wakeMemory_, [this](const boost::system::error_code& error) {
+                         wakeArmed_ = false;
+                         if (error) return;
+                         std::uint64_t count = 0;
+                         [[maybe_unused]] auto read = ::read(wake_.native_handle(), &count, sizeof count);
+                         ArmWake();
+                     }));
+}
+
+bool Loop::RunJobs() {
+    if (!jobsReady_.load(std::memory_order_acquire)) return false;
+    {
+        std::lock_guard lock(jobsMutex_);
+        batch_.swap(jobs_);
+        jobsReady_.store(false);
+    }
+    for (auto& slot : batch_) {
+        // Each job's captures go as soon as it has run, as a posted handler's would.
+        std::function<void()> job = std::move(slot);
+        try {
+            job();
+        } catch (const std::exception& e) {
+            Logger::Ins()->Fatal("{0} : {1}", {e.what(), ""});
+        } catch (...) {
+            Logger::Ins()->Fatal("{0} : {1}", {"unknown error", ""});
+        }
+    }
+    bool ran = !batch_.empty();
+    batch_.clear();
+    return ran;
 }
 
 void Loop::Perform(std::function<void()> action) { Enqueue(std::move(action)); }
@@ -52,15 +105,19 @@ bool Loop::PollOne() {
     return true;
 }
 
-bool Loop::RunOneFor(std::chrono::milliseconds span) {
-    try {
-        return context_.run_one_for(span) > 0;
-    } catch (const std::exception& e) {
-        Logger::Ins()->Fatal("{0} : {1}", {e.what(), ""});
-    } catch (...) {
-        Logger::Ins()->Fatal("{0} : {1}", {"unknown error", ""});
+void Loop::Sleep(std::chrono::milliseconds span) {
+    ArmWake();
+    sleeping_.store(true);
+    if (!jobsReady_.load()) {
+        try {
+            context_.run_one_for(span);
+        } catch (const std::exception& e) {
+            Logger::Ins()->Fatal("{0} : {1}", {e.what(), ""});
+        } catch (...) {
+            Logger::Ins()->Fatal("{0} : {1}", {"unknown error", ""});
+        }
     }
-    return true;
+    sleeping_.store(false);
 }
 
 void Loop::Run() {
@@ -73,17 +130,29 @@ void Loop::Run() {
     while (!quit_) {
         timerMgr_.Update(ElapsedMilliseconds());
         // The stepwise-routine scheduler would step here; nothing in the system adds a routine.
-        if (PollOne()) continue;
+        bool ran = RunJobs();
+        ran = PollOne() || ran;
+        if (ran) continue;
         // Idle: poll a little longer before sleeping, then sleep until work comes or a period ends.
-        auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(SpinMicros);
-        bool ran = false;
-        while (!ran && std::chrono::steady_clock::now() < spinUntil) ran = PollOne();
-        if (!ran) RunOneFor(std::chrono::milliseconds(period_));
+        auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(SpinMicros.load());
+        while (!ran && std::chrono::steady_clock::now() < spinUntil) ran = RunJobs() || PollOne();
+        if (!ran) Sleep(std::chrono::milliseconds(period_));
     }
     // What was posted before the stop still runs, until the queue stays empty for ten periods (and
     // for a second at most: a socket still being flooded must not keep the loop alive).
     auto drainUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(100 * period_);
-    while (std::chrono::steady_clock::now() < drainUntil && RunOneFor(std::chrono::milliseconds(10 * period_))) {}
+    auto idleUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(10 * period_);
+    while (true) {
+        auto now = std::chrono::steady_clock::now();
+        if (now >= drainUntil || now >= idleUntil) break;
+        bool ran = RunJobs();
+        ran = PollOne() || ran;
+        if (ran) {
+            idleUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(10 * period_);
+            continue;
+        }
+        Sleep(std::chrono::duration_cast<std::chrono::milliseconds>(idleUntil - now) + std::chrono::milliseconds(1));
+    }
     running_ = false;
     loopThread_ = std::thread::id{};
 }

@@ -5,13 +5,17 @@
 #include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "net/session/collections.h"
+#include "net/session/handler_memory.h"
 #include "net/session/timer.h"
 
 namespace quarn {
@@ -41,12 +45,14 @@ public:
     Loop& operator=(const Loop&) = delete;
 
     // Microseconds the loop keeps polling for work before it sleeps: a reply that comes back at
-    // once is handled without waking a sleeping thread.
-    static inline int SpinMicros = 30;
+    // once is handled without waking a sleeping thread. 0 sleeps at once.
+    static inline std::atomic<int> SpinMicros{30};
 
     // The context the loop's sockets belong to; their completions run on the loop thread.
     boost::asio::io_context& Context() { return context_; }
 
+    // Jobs run on the loop thread in posting order. A job whose function fits in std::function's
+    // own storage is queued without allocating.
     void Enqueue(std::unique_ptr<IJob> job);
     void Enqueue(std::function<void()> action);
     void Perform(std::function<void()> action);
@@ -66,9 +72,14 @@ public:
     bool IsRunning() const { return running_.load(); }
 
 private:
-    // Runs at most one ready handler (a job or a socket completion); an error it raises is logged.
+    // Runs the jobs queued so far; an error one raises is logged and the rest still run.
+    bool RunJobs();
+    // Runs at most one ready socket completion; an error it raises is logged.
     bool PollOne();
-    bool RunOneFor(std::chrono::milliseconds span);
+    // Sleeps until a completion, a job or the end of `span`, then runs what woke it.
+    void Sleep(std::chrono::milliseconds span);
+    void ArmWake();
+    void Wake();
 
     std::atomic<bool> quit_{false};
     std::atomic<bool> running_{false};
@@ -79,6 +90,18 @@ private:
     boost::asio::io_context context_{1};
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_{context_.get_executor()};
     TimerManager timerMgr_;
+
+    // Jobs: posters append under the lock; the loop swaps the list out and runs it unlocked. Both
+    // lists keep their storage, so a steady flow of jobs allocates nothing.
+    std::mutex jobsMutex_;
+    std::vector<std::function<void()>> jobs_;
+    std::vector<std::function<void()>> batch_;
+    std::atomic<bool> jobsReady_{false};
+    // Set while the loop sleeps in the context; a poster then writes the wake descriptor.
+    std::atomic<bool> sleeping_{false};
+    boost::asio::posix::stream_descriptor wake_{context_};
+    HandlerMemory wakeMemory_;
+    bool wakeArmed_ = false;
 };
 
 }  // namespace quarn

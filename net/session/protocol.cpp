@@ -53,24 +53,52 @@ Bytes EncodeFrames(ByteView message) {
     return out;
 }
 
-Bytes MakePush(ByteView data) {
-    Bytes out = WithPattern(Pattern::Push, data.size());
+void AppendPush(Bytes& out, ByteView data) {
+    out.push_back(static_cast<std::uint8_t>(Pattern::Push));
     Append(out, data);
+}
+
+void AppendRequest(Bytes& out, std::uint16_t serial, ByteView data) {
+    out.push_back(static_cast<std::uint8_t>(Pattern::Request));
+    PutU16(out, serial);
+    Append(out, data);
+}
+
+void AppendResponse(Bytes& out, std::uint16_t serial, std::uint16_t err, ByteView data) {
+    out.push_back(static_cast<std::uint8_t>(Pattern::Response));
+    PutU16(out, serial);
+    PutU16(out, err);
+    Append(out, data);
+}
+
+void AppendPing(Bytes& out, std::uint8_t serial) {
+    out.push_back(static_cast<std::uint8_t>(Pattern::Ping));
+    out.push_back(serial);
+}
+
+void AppendPong(Bytes& out, std::uint8_t serial) {
+    out.push_back(static_cast<std::uint8_t>(Pattern::Pong));
+    out.push_back(serial);
+}
+
+Bytes MakePush(ByteView data) {
+    Bytes out;
+    out.reserve(1 + data.size());
+    AppendPush(out, data);
     return out;
 }
 
 Bytes MakeRequest(std::uint16_t serial, ByteView data) {
-    Bytes out = WithPattern(Pattern::Request, 2 + data.size());
-    PutU16(out, serial);
-    Append(out, data);
+    Bytes out;
+    out.reserve(3 + data.size());
+    AppendRequest(out, serial, data);
     return out;
 }
 
 Bytes MakeResponse(std::uint16_t serial, std::uint16_t err, ByteView data) {
-    Bytes out = WithPattern(Pattern::Response, 4 + data.size());
-    PutU16(out, serial);
-    PutU16(out, err);
-    Append(out, data);
+    Bytes out;
+    out.reserve(5 + data.size());
+    AppendResponse(out, serial, err, data);
     return out;
 }
 

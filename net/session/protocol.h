@@ -36,7 +36,12 @@ std::size_t EncodedSize(std::size_t size);
 Bytes EncodeFrames(ByteView message);
 void AppendFrames(ByteView message, Bytes& out);
 
-// Message builders.
+// Message builders; the Append forms add the message to `out`, reusing its storage.
+void AppendPush(Bytes& out, ByteView data);
+void AppendRequest(Bytes& out, std::uint16_t serial, ByteView data);
+void AppendResponse(Bytes& out, std::uint16_t serial, std::uint16_t err, ByteView data);
+void AppendPing(Bytes& out, std::uint8_t serial);
+void AppendPong(Bytes& out, std::uint8_t serial);
 Bytes MakePush(ByteView data);
 Bytes MakeRequest(std::uint16_t serial, ByteView data);
 Bytes MakeResponse(std::uint16_t serial, std::uint16_t err, ByteView data);

@@ -1,6 +1,5 @@
 #include "net/session/session.h"
 
-#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
 #include "net/session/log.h"
@@ -46,7 +45,8 @@ void Session::Close(SessionCloseReason reason) {
     bool expected = false;
     if (!closed_.compare_exchange_strong(expected, true)) return;
     auto self = shared_from_this();
-    asio::post(socket_.get_executor(), [self] { self->CloseSocket(); });
+    // Both on the loop, in this order: the socket is closed before OnClose reports it.
+    Loop::Ins().Perform([self] { self->CloseSocket(); });
     Loop::Ins().Perform([self, reason] { self->dispatcher_->OnClose(self, reason); });
 }
 
@@ -56,17 +56,15 @@ void Session::CloseSocket() {
     if (error) Logger::Ins()->Info("Close", {error.message()});
     socket_.close(error);
     // The frames being written stay until their write completes (aborted): the write refers to them.
-    std::size_t keep = writing_ ? 1 : 0;
-    while (sendQueue_.size() > keep) {
-        queuedSendBytes_ -= sendQueue_.back().frames.size();
-        sendQueue_.pop_back();
-    }
+    queuedSendBytes_ -= pending_.size();
+    pending_.clear();
+    pendingDone_.clear();
 }
 
 // ---- writers ----
 
-void Session::Request(Bytes data, RequestCallback callback) { core_.Request(std::move(data), std::move(callback)); }
-void Session::Push(Bytes data, SendCallback done) { core_.Push(std::move(data), std::move(done)); }
+void Session::Request(ByteView data, RequestCallback callback) { core_.Request(data, std::move(callback)); }
+void Session::Push(ByteView data, SendCallback done) { core_.Push(data, std::move(done)); }
 void Session::Response(std::uint16_t err, std::uint16_t serial, ByteView data, SendCallback done) {
     core_.Response(err, serial, data, std::move(done));
 }
@@ -74,7 +72,7 @@ void Session::Ping(LagCallback callback) { core_.Ping(std::move(callback)); }
 void Session::Pong(std::uint8_t serial) { core_.Pong(serial); }
 void Session::Sub(std::string_view subject) { core_.Sub(subject); }
 
-void Session::Send(Bytes message, SendCallback done) {
+void Session::Send(ByteView message, SendCallback done) {
     if (closed_ || message.empty()) {
         if (done) done(false);
         return;
@@ -86,63 +84,79 @@ void Session::Send(Bytes message, SendCallback done) {
         if (done) done(false);
         return;
     }
-    PendingSend send{EncodeFrames(message), std::move(done)};
-    std::size_t size = send.frames.size();
+    std::size_t size = EncodedSize(message.size());
     std::size_t before = queuedSendBytes_.fetch_add(size);
     if (before != 0 && before + size > SendQueueMax) {
         // A peer that does not read while it makes us write (pings, requests) must not grow this.
         queuedSendBytes_ -= size;
         Logger::Ins()->Error(
             FormatComposite("{0} send queue over {1} bytes, closing!", {Name(), std::to_string(SendQueueMax)}));
-        if (send.done) send.done(false);
+        if (done) done(false);
         Close(SessionCloseReason::WriteError);
         return;
     }
     if (Loop::Ins().IsLoopThread()) {
-        Enqueue(std::move(send));
+        Append(message, std::move(done));
         return;
     }
-    asio::post(socket_.get_executor(),
-               [self = shared_from_this(), send = std::move(send)]() mutable { self->Enqueue(std::move(send)); });
+    // The caller keeps its bytes only during the call: the frames go to the loop in their own array.
+    Loop::Ins().Perform([self = shared_from_this(), frames = EncodeFrames(message), done = std::move(done)]() mutable {
+        self->Enqueue(std::move(frames), std::move(done));
+    });
 }
 
-void Session::Enqueue(PendingSend send) {
+void Session::Append(ByteView message, SendCallback done) {
+    AppendFrames(message, pending_);
+    pendingDone_.push_back(std::move(done));
+    if (!writing_) WriteNext();
+}
+
+void Session::Enqueue(Bytes frames, SendCallback done) {
     if (closed_) {
-        queuedSendBytes_ -= send.frames.size();
+        queuedSendBytes_ -= frames.size();
         return;
     }
-    sendQueue_.push_back(std::move(send));
+    pending_.insert(pending_.end(), frames.begin(), frames.end());
+    pendingDone_.push_back(std::move(done));
     if (!writing_) WriteNext();
 }
 
 void Session::WriteNext() {
-    if (sendQueue_.empty() || closed_) {
+    if (pending_.empty() || closed_) {
         writing_ = false;
         return;
     }
     writing_ = true;
-    asio::async_write(
-        socket_, asio::buffer(sendQueue_.front().frames),
-        [self = shared_from_this()](const boost::system::error_code& error, std::size_t) { self->OnWritten(error); });
+    inFlight_.swap(pending_);
+    inFlightDone_.swap(pendingDone_);
+    asio::async_write(socket_, asio::buffer(inFlight_),
+                      InMemory(writeMemory_, [self = shared_from_this()](const boost::system::error_code& error,
+                                                                         std::size_t) { self->OnWritten(error); }));
 }
 
 void Session::OnWritten(const boost::system::error_code& error) {
-    if (sendQueue_.empty()) return;
-    PendingSend sent = std::move(sendQueue_.front());
-    sendQueue_.pop_front();
-    queuedSendBytes_ -= sent.frames.size();
+    queuedSendBytes_ -= inFlight_.size();
+    // A large write leaves a large buffer behind: let it go rather than keep it per session.
+    if (inFlight_.capacity() > kReusedBufferMax)
+        inFlight_ = Bytes();
+    else
+        inFlight_.clear();
     if (closed_) {
+        inFlightDone_.clear();
         writing_ = false;
         return;  // nothing is reported after our own close
     }
-    // Already on the loop thread: the report needs no job of its own.
-    if (!error) {
-        if (sent.done) sent.done(true);
-    } else {
-        if (sent.done) sent.done(false);
+    // Already on the loop thread: the reports need no job of their own. Sends made from inside a
+    // report wait in `pending_` (writing_ is still set) and go out next.
+    for (auto& done : inFlightDone_) {
+        if (done) done(!error);
+    }
+    inFlightDone_.clear();
+    if (error) {
         Logger::Ins()->Warn("{0}", {SocketErrorName(error)});
         Close(SessionCloseReason::WriteError);
     }
+    writing_ = false;
     WriteNext();
 }
 
@@ -154,15 +168,16 @@ void Session::ReceiveNext() {
         StartReceive();
         return;
     }
-    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->StartReceive(); });
+    Loop::Ins().Perform([self = shared_from_this()] { self->StartReceive(); });
 }
 
 void Session::StartReceive() {
     if (closed_) return;
-    socket_.async_read_some(asio::buffer(buffer_.WritePointer(), buffer_.WritableSize()),
-                            [self = shared_from_this()](const boost::system::error_code& error, std::size_t bytes) {
-                                self->OnReceived(error, bytes);
-                            });
+    socket_.async_read_some(
+        asio::buffer(buffer_.WritePointer(), buffer_.WritableSize()),
+        InMemory(readMemory_, [self = shared_from_this()](const boost::system::error_code& error, std::size_t bytes) {
+            self->OnReceived(error, bytes);
+        }));
 }
 
 void Session::OnReceived(const boost::system::error_code& error, std::size_t bytes) {
@@ -176,31 +191,31 @@ void Session::OnReceived(const boost::system::error_code& error, std::size_t byt
         return;
     }
     buffer_.MoveByWrite(static_cast<std::uint16_t>(bytes));
-    if (extractor_.Process(buffer_) == PackerError::Failed) {
+    if (extractor_.Cut(buffer_, frames_) == PackerError::Failed) {
         Close(SessionCloseReason::PackError);
         return;
     }
-    if (buffer_.Overload()) buffer_.Arrange();
     // On the loop thread already: the frames are dispatched at once and the next receive follows.
     DispatchFrames();
 }
 
 void Session::DispatchFrames() {
-    while (!closed_ && !extractor_.Packages.empty()) {
-        Bytes body = std::move(extractor_.Packages.front());
-        extractor_.Packages.pop_front();
+    // The frames point into the receive buffer: it is compacted only after they are dispatched.
+    for (std::size_t i = 0; i < frames_.size() && !closed_; ++i) {
         try {
-            DispatchFrame(body);
+            DispatchFrame(frames_[i]);
         } catch (const std::exception& e) {
             Logger::Ins()->Exception("Dispatch", e);
             Close(SessionCloseReason::ReadError);
         }
     }
+    frames_.clear();
+    if (buffer_.Overload()) buffer_.Arrange();
     // Pushes still waiting to be used pause receiving; the last one let go resumes it.
     if (readGate_->MayRead()) StartReceive();
 }
 
-void Session::DispatchFrame(const Bytes& body) {
+void Session::DispatchFrame(ByteView body) {
     if (body.empty()) throw std::out_of_range("frame without a remaining byte");
     switch (slices_.Add(body)) {
         case SliceAssembler::Outcome::Incomplete: return;
@@ -211,9 +226,8 @@ void Session::DispatchFrame(const Bytes& body) {
             return;
         case SliceAssembler::Outcome::Message: break;
     }
-    Bytes message = slices_.TakeMessage();
     try {
-        core_.Dispatch(message);
+        core_.Dispatch(slices_.Message());
     } catch (const std::exception& e) {
         Logger::Ins()->Exception("Dispatch", e);
     } catch (...) {

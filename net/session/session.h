@@ -7,13 +7,14 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "net/session/dispatcher.h"
 #include "net/session/endpoint.h"
 #include "net/session/frame_reader.h"
+#include "net/session/handler_memory.h"
 #include "net/session/read_gate.h"
 
 namespace quarn {
@@ -40,14 +41,15 @@ public:
     bool IsClosed() const { return closed_.load(); }
 
     // Writers; call them on the loop thread.
-    void Request(Bytes data, RequestCallback callback);
-    void Push(Bytes data, SendCallback done = {});
+    void Request(ByteView data, RequestCallback callback);
+    void Push(ByteView data, SendCallback done = {});
     void Response(std::uint16_t err, std::uint16_t serial, ByteView data, SendCallback done = {});
     void Ping(LagCallback callback = {});
     void Pong(std::uint8_t serial);
     void Sub(std::string_view subject);
     // Cuts the message into frames and writes them in one go; writes keep the order of the calls.
-    void Send(Bytes message, SendCallback done = {});
+    // Messages sent while a write is under way go out together in the next one.
+    void Send(ByteView message, SendCallback done = {});
 
     std::string Name() const { return "Session:" + std::to_string(id_); }
     std::uint16_t Id() const { return id_; }
@@ -67,7 +69,7 @@ private:
     Session(Socket socket, std::uint16_t id, std::shared_ptr<IDispatcher> dispatcher);
 
     // EndpointHost
-    void SendMessage(Bytes message, SendCallback done) override { Send(std::move(message), std::move(done)); }
+    void SendMessage(ByteView message, SendCallback done) override { Send(message, std::move(done)); }
     std::int64_t NowMs() const override;
     void OnPush(Bytes data) override;
     void OnRequest(Bytes data, AnswerCallback answer) override;
@@ -76,16 +78,12 @@ private:
     void StartReceive();
     void OnReceived(const boost::system::error_code& error, std::size_t bytes);
     void DispatchFrames();
-    void DispatchFrame(const Bytes& body);
+    void DispatchFrame(ByteView body);
+    void Enqueue(Bytes frames, SendCallback done);
+    void Append(ByteView message, SendCallback done);
     void WriteNext();
     void OnWritten(const boost::system::error_code& error);
     void CloseSocket();
-
-    struct PendingSend {
-        Bytes frames;
-        SendCallback done;
-    };
-    void Enqueue(PendingSend send);
 
     std::shared_ptr<IDispatcher> dispatcher_;
     Socket socket_;
@@ -97,9 +95,17 @@ private:
     CircularBuffer buffer_{kReceiveBufferSize};
     Extractor extractor_{kFrameLimit};
     SliceAssembler slices_;
-    // Send side: touched on the loop thread only.
-    std::deque<PendingSend> sendQueue_;
+    std::vector<ByteView> frames_;  // the frames of the last receive, pointing into buffer_
+    // Send side: touched on the loop thread only. Frames wait in `pending_` while `writing_` is on
+    // the wire; then the two swap. Both keep their storage, so steady traffic allocates nothing.
+    Bytes pending_;
+    std::vector<SendCallback> pendingDone_;
+    Bytes inFlight_;
+    std::vector<SendCallback> inFlightDone_;
     bool writing_ = false;
+    // Where the one read and the one write in progress live.
+    HandlerMemory readMemory_;
+    HandlerMemory writeMemory_;
     std::atomic<std::size_t> queuedSendBytes_{0};
     std::shared_ptr<ReadGate> readGate_;
 };

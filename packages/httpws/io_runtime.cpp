@@ -1,6 +1,7 @@
 #include "packages/httpws/io_runtime.h"
 
 #include <boost/asio/executor_work_guard.hpp>
+#include <chrono>
 #include <exception>
 #include <string>
 #include <thread>
@@ -26,7 +27,15 @@ private:
     void Run() {
         for (;;) {
             try {
-                context_.run();
+                while (!context_.stopped()) {
+                    if (context_.poll_one() > 0) continue;
+                    // Idle: poll a little longer before sleeping until the next handler.
+                    auto until =
+                        std::chrono::steady_clock::now() + std::chrono::microseconds(IoRuntime::SpinMicros.load());
+                    bool ran = false;
+                    while (!ran && std::chrono::steady_clock::now() < until) ran = context_.poll_one() > 0;
+                    if (!ran) context_.run_one();
+                }
                 return;
             } catch (const std::exception& e) {
                 engine::Debug::LogException(e);

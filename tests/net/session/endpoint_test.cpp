@@ -13,8 +13,8 @@ namespace {
 // Records what the core sends; sends succeed unless told otherwise.
 class FakeHost : public EndpointHost {
 public:
-    void SendMessage(Bytes message, SendCallback done) override {
-        sent.push_back(message);
+    void SendMessage(ByteView message, SendCallback done) override {
+        sent.emplace_back(message.begin(), message.end());
         if (done) done(sendSucceeds);
     }
     std::int64_t NowMs() const override { return now; }

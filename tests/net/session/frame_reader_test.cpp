@@ -94,10 +94,14 @@ TEST(ExtractorTest, AZeroLengthFrameYieldsAnEmptyBody) {
     EXPECT_TRUE(extractor.Packages.front().empty());
 }
 
-TEST(ExtractorTest, AnyStreamSplitYieldsTheSameFrames) {
+// Process copies every frame out; Cut hands back views. Both must cut any stream the same way.
+class ExtractorSplitTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ExtractorSplitTest, AnyStreamSplitYieldsTheSameMessages) {
+    const bool views = GetParam();
     Bytes wire;
     std::vector<Bytes> messages;
-    for (std::size_t size : {1u, 2u, 4095u, 4096u, 10000u, 3u}) {
+    for (std::size_t size : {1u, 2u, 4095u, 4096u, 10000u, 3u, 64u * 1024u, 5u}) {
         Bytes m(size);
         for (std::size_t i = 0; i < size; ++i) m[i] = static_cast<std::uint8_t>(i + size);
         messages.push_back(m);
@@ -105,23 +109,47 @@ TEST(ExtractorTest, AnyStreamSplitYieldsTheSameFrames) {
     }
     for (unsigned seed = 1; seed <= 20; ++seed) {
         std::mt19937 random(seed);
-        std::uniform_int_distribution<std::size_t> chunk(1, seed % 2 ? 7 : 3000);
-        CircularBuffer buffer(4096);
+        std::uniform_int_distribution<std::size_t> chunk(1, seed % 2 ? 7 : 30000);
+        CircularBuffer buffer(seed % 4 < 2 ? 4096 : 65535);
         Extractor extractor;
         SliceAssembler slices(kMaxMessageSize);
+        std::vector<ByteView> frames;
         std::vector<Bytes> got;
         for (std::size_t at = 0; at < wire.size();) {
             at += Receive(buffer, wire, at, chunk(random));
-            ASSERT_NE(extractor.Process(buffer), PackerError::Failed);
-            if (buffer.Overload()) buffer.Arrange();
-            while (!extractor.Packages.empty()) {
-                if (slices.Add(extractor.Packages.front()) == SliceAssembler::Outcome::Message)
-                    got.push_back(slices.TakeMessage());
-                extractor.Packages.pop_front();
+            if (views) {
+                ASSERT_NE(extractor.Cut(buffer, frames), PackerError::Failed);
+                for (ByteView frame : frames)
+                    if (slices.Add(frame) == SliceAssembler::Outcome::Message) got.push_back(slices.TakeMessage());
+                if (buffer.Overload()) buffer.Arrange();
+            } else {
+                ASSERT_NE(extractor.Process(buffer), PackerError::Failed);
+                if (buffer.Overload()) buffer.Arrange();
+                while (!extractor.Packages.empty()) {
+                    if (slices.Add(extractor.Packages.front()) == SliceAssembler::Outcome::Message)
+                        got.push_back(slices.TakeMessage());
+                    extractor.Packages.pop_front();
+                }
             }
+            EXPECT_LE(buffer.ReadableSize(), 1);
         }
         EXPECT_EQ(got, messages) << "seed " << seed;
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(CopiesAndViews, ExtractorSplitTest, ::testing::Bool());
+
+TEST(ExtractorTest, CutHandsNothingOnFromAReceiveWithAnOversizedLength) {
+    auto logger = test::CapturingLogger::Install();
+    Bytes wire = EncodeFrames(MakePush(Bytes{'h', 'i'}));
+    wire.insert(wire.end(), {0x01, 0x10, 1});  // 4097
+    CircularBuffer buffer(4096);
+    Extractor extractor;
+    std::vector<ByteView> frames;
+    Receive(buffer, wire, 0, wire.size());
+    EXPECT_EQ(extractor.Cut(buffer, frames), PackerError::Failed);
+    EXPECT_TRUE(frames.empty());
+    EXPECT_EQ(logger->Count("Processing buffer size : 4097 bytes,  bigger than 4096 bytes!"), 1);
 }
 
 TEST(SliceAssemblerTest, JoinsUntilAFrameMarkedOneWhateverTheCountsBefore) {
@@ -132,6 +160,11 @@ TEST(SliceAssemblerTest, JoinsUntilAFrameMarkedOneWhateverTheCountsBefore) {
     EXPECT_EQ(slices.TakeMessage(), (Bytes{'a', 'b', 'c'}));
     EXPECT_EQ(slices.Add(Bytes{1}), SliceAssembler::Outcome::Message);
     EXPECT_TRUE(slices.TakeMessage().empty());
+    // A message of one slice is the slice itself, not a copy.
+    Bytes single{1, 'd', 'e'};
+    EXPECT_EQ(slices.Add(single), SliceAssembler::Outcome::Message);
+    EXPECT_EQ(slices.Message().data(), single.data() + 1);
+    EXPECT_EQ(slices.Message().size(), 2u);
 }
 
 TEST(SliceAssemblerTest, RemainingZeroDropsWhatWasCollected) {

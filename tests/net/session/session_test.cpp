@@ -108,6 +108,26 @@ TEST_F(SessionTest, MessagesOfEverySizeCrossBothWaysHoweverTheStreamIsSplit) {
     EXPECT_EQ(dispatcher->Count(Event::Close), 0);
 }
 
+TEST_F(SessionTest, SendsMadeWhileAWriteIsOutLeaveInOrderAndEachReportsSuccess) {
+    constexpr int kSends = 200;
+    auto dataOf = [](int i) { return Pattern(static_cast<std::size_t>(i * 97 % 5000), static_cast<unsigned>(i)); };
+    std::vector<int> reported;  // loop thread only
+    test::OnLoop([&] {
+        for (int i = 0; i < kSends; ++i)
+            session->Push(dataOf(i), [&reported, i](bool ok) { reported.push_back(ok ? i : -1 - i); });
+        return 0;
+    });
+    for (int i = 0; i < kSends; ++i) {
+        auto got = peer.NextMessage(2s);
+        ASSERT_TRUE(got) << i;
+        EXPECT_EQ(got->message, MakePush(dataOf(i))) << i;
+    }
+    EXPECT_TRUE(test::WaitUntil([&] { return test::OnLoop([&] { return reported.size() == kSends; }); }));
+    std::vector<int> expected(kSends);
+    for (int i = 0; i < kSends; ++i) expected[i] = i;
+    EXPECT_EQ(test::OnLoop([&] { return reported; }), expected);
+}
+
 TEST_F(SessionTest, ResponsesMatchTheirRequestsInAnyOrderAcrossTheSerialWrap) {
     peer.SetAnswerRequests(false);
     std::mutex mutex;
