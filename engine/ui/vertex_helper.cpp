@@ -6,14 +6,6 @@
 
 namespace engine::ui {
 
-void VertexHelper::AddVert(const Vector3& position, Color32 color, const Vector4& uv0) {
-    UIVertex v;
-    v.position = position;
-    v.color = color;
-    v.uv0 = uv0;
-    verts_.push_back(v);
-}
-
 void VertexHelper::AddVert(const Vector3& position, Color32 color, const Vector4& uv0, const Vector4& uv1,
                            const Vector3& normal, const Vector4& tangent) {
     UIVertex v;
@@ -24,12 +16,6 @@ void VertexHelper::AddVert(const Vector3& position, Color32 color, const Vector4
     v.normal = normal;
     v.tangent = tangent;
     verts_.push_back(v);
-}
-
-void VertexHelper::AddTriangle(int idx0, int idx1, int idx2) {
-    indices_.push_back(static_cast<std::uint32_t>(idx0));
-    indices_.push_back(static_cast<std::uint32_t>(idx1));
-    indices_.push_back(static_cast<std::uint32_t>(idx2));
 }
 
 void VertexHelper::AddUIVertexQuad(const UIVertex (&verts)[4]) {

@@ -18,10 +18,20 @@ public:
     int currentIndexCount() const { return static_cast<int>(indices_.size()); }
 
     void AddVert(const UIVertex& v) { verts_.push_back(v); }
-    void AddVert(const Vector3& position, Color32 color, const Vector4& uv0);
+    // Inline: graphics add every vertex of every rebuild through here.
+    void AddVert(const Vector3& position, Color32 color, const Vector4& uv0) {
+        UIVertex& v = verts_.emplace_back();
+        v.position = position;
+        v.color = color;
+        v.uv0 = uv0;
+    }
     void AddVert(const Vector3& position, Color32 color, const Vector4& uv0, const Vector4& uv1, const Vector3& normal,
                  const Vector4& tangent);
-    void AddTriangle(int idx0, int idx1, int idx2);
+    void AddTriangle(int idx0, int idx1, int idx2) {
+        indices_.push_back(static_cast<std::uint32_t>(idx0));
+        indices_.push_back(static_cast<std::uint32_t>(idx1));
+        indices_.push_back(static_cast<std::uint32_t>(idx2));
+    }
     // Four vertices (TL, TR, BR, BL for text, or any winding) as two triangles 0-1-2 and 2-3-0.
     void AddUIVertexQuad(const UIVertex (&verts)[4]);
     // Appends vertices and triangles; the indices count from the first vertex appended.
