@@ -116,7 +116,7 @@ public:
         if (!go) return;
         // Overlay vertices are screen pixels, so pieces can be compared for overlap there; other
         // canvases are seen through a camera and keep the hierarchy's order.
-        reorder_ = canvas_.renderCamera() == nullptr;
+        reorder_ = canvas_.batchedOverlay_ = canvas_.renderCamera() == nullptr;
         Transform* t = go->transform();
         Matrix4x4 parent = t->parent() ? t->parent()->localToWorldMatrix() : Matrix4x4{};
         float alpha = t->parent() ? CanvasGroup::Resolve(t->parent()).alpha : 1.0f;
@@ -355,9 +355,13 @@ void CanvasBatcher::Collect(int w, int h, std::vector<CanvasBatch>& out) {
         Transform* t = c->transform();
         if (!t) continue;
         if (!c->batchDirty_ && !SameMatrix(t->localToWorldMatrix(), c->batchedMatrix_)) c->batchDirty_ = true;
+        // The order of an overlay batch holds only in screen pixels: one now seen through a
+        // camera (a main camera appeared for a world canvas) is built again.
+        Camera* camera = c->renderCamera();
+        if (c->batchedOverlay_ != (camera == nullptr)) c->batchDirty_ = true;
         if (c->batchDirty_) Rebuild(*c);
         float distance = 0;
-        if (c->renderCamera()) distance = c->rootCanvas()->planeDistance();
+        if (camera) distance = c->rootCanvas()->planeDistance();
         entries.push_back({c, LayerOrder(c->sortingLayerName()), c->sortingOrder(), distance, static_cast<int>(i)});
     }
     std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {

@@ -227,12 +227,15 @@ TEST_F(CanvasBatchTest, ElementsClearOfOthersJoinAnEarlierCommandOfTheirState) {
     EXPECT_EQ(list.indices[18], 12u);  // E
     EXPECT_EQ(list.indices[24], 16u);  // F
 
-    // Seen through a camera, positions are not screen pixels: the hierarchy's order stands.
+    // Seen through a camera, positions are not screen pixels: the hierarchy's order stands,
+    // also for a world canvas drawn as an overlay until a main camera appears.
+    canvas->set_renderMode(ui::RenderMode::WorldSpace);
+    Frame();
+    EXPECT_EQ(OnlyList().commands.size(), 3u);
     auto camGo = GameObject::Create("Camera");
     roots.push_back(camGo);
-    auto* cam = camGo->AddComponent<engine::Camera>();
-    canvas->set_renderMode(ui::RenderMode::ScreenSpaceCamera);
-    canvas->set_worldCamera(cam);
+    camGo->set_tag("MainCamera");
+    camGo->AddComponent<engine::Camera>();
     Frame();
     EXPECT_EQ(OnlyList().commands.size(), 5u);
 }
