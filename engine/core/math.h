@@ -120,7 +120,11 @@ struct Color32 {
     static Color32 FromColor(const Color& c) {
         auto ch = [](float v) {
             if (!(v == v)) return std::uint8_t{0};  // NaN
-            return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f));
+            // Rounds half up, as lround does here, without the call (meshes convert every
+            // vertex colour): x - floor(x) is exact for 0 <= x <= 255.
+            const float x = Mathf::Clamp01(v) * 255.0f;
+            const int i = static_cast<int>(x);
+            return static_cast<std::uint8_t>(i + (x - static_cast<float>(i) >= 0.5f ? 1 : 0));
         };
         return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
     }

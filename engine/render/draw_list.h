@@ -1,7 +1,8 @@
 #pragma once
 // What the UI hands the renderer: one vertex and index buffer per canvas and the commands that
-// draw ranges of it. Neighbouring elements with the same texture, material, clip and stencil
-// share one command, so draw calls follow state changes, not elements.
+// draw ranges of it. Elements with the same texture, material, clip and stencil share one
+// command (neighbours, and on overlay canvases also elements that nothing between them covers),
+// so draw calls follow state changes, not elements.
 #include <cstdint>
 #include <memory>
 #include <vector>

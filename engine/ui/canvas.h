@@ -114,9 +114,10 @@ private:
     bool pixelPerfect_ = false;
     int renderOrder_ = -1;
     bool batchDirty_ = true;
-    Rect screenRect_;          // the pixel area the root was last sized for
-    UIDrawList drawList_;      // this canvas's batch, when it is a sorting canvas
-    Matrix4x4 batchedMatrix_;  // the world matrix the batch was built under
+    Rect screenRect_;              // the pixel area the root was last sized for
+    UIDrawList drawList_;          // this canvas's batch, when it is a sorting canvas
+    Matrix4x4 batchedMatrix_;      // the world matrix the batch was built under
+    bool batchedOverlay_ = false;  // whether it was built for drawing in screen pixels
     bool warnedMaskDepth_ = false;
 };
 

@@ -1,8 +1,11 @@
 #pragma once
 // Batching: each sorting canvas (a root, or a nested canvas that overrides sorting) turns its
-// graphics' cached meshes into one reused draw list, in hierarchy order, with canvas-group alpha
-// and renderer colours applied and masks as stencil levels. A canvas is rebatched only when
-// something in it changed; the frame renderer collects the lists in sorting order.
+// graphics' cached meshes into one reused draw list, with canvas-group alpha and renderer colours
+// applied and masks as stencil levels. Graphics draw in hierarchy order wherever they overlap;
+// on an overlay canvas one that overlaps nothing drawn since an earlier command of its state
+// joins that command, so draw calls follow state changes that show, not the hierarchy's. A canvas
+// is rebatched only when something in it changed; the frame renderer collects the lists in
+// sorting order.
 #include <vector>
 
 #include "engine/render/draw_list.h"

@@ -185,7 +185,8 @@ void Graphic::UpdateGeometry() {
         if (GameObject* go = gameObject()) {
             const auto& comps = go->components();
             for (std::size_t i = 0; i < comps.size(); ++i)
-                if (auto* m = ComponentCast<IMeshModifier>(comps[i].get())) m->ModifyMesh(mesh_);
+                if (comps[i].get() != rt)
+                    if (auto* m = ComponentCast<IMeshModifier>(comps[i].get())) m->ModifyMesh(mesh_);
         }
     }
     verticesDirty_ = false;

@@ -20,7 +20,7 @@ bool HasActiveGroup(const RectTransform& rt) {
     GameObject* go = rt.gameObject();
     if (!go || !go->activeInHierarchy()) return false;
     for (const auto& c : go->components())
-        if (ComponentCast<LayoutGroup>(c.get()) && Active(c.get())) return true;
+        if (c.get() != &rt && ComponentCast<LayoutGroup>(c.get()) && Active(c.get())) return true;
     return false;
 }
 
@@ -28,7 +28,7 @@ bool HasActiveController(const RectTransform& rt) {
     GameObject* go = rt.gameObject();
     if (!go || !go->activeInHierarchy()) return false;
     for (const auto& c : go->components())
-        if (ComponentCast<ILayoutController>(c.get()) && Active(c.get())) return true;
+        if (c.get() != &rt && ComponentCast<ILayoutController>(c.get()) && Active(c.get())) return true;
     return false;
 }
 

@@ -6,14 +6,6 @@
 
 namespace engine::ui {
 
-void VertexHelper::AddVert(const Vector3& position, Color32 color, const Vector4& uv0) {
-    UIVertex v;
-    v.position = position;
-    v.color = color;
-    v.uv0 = uv0;
-    verts_.push_back(v);
-}
-
 void VertexHelper::AddVert(const Vector3& position, Color32 color, const Vector4& uv0, const Vector4& uv1,
                            const Vector3& normal, const Vector4& tangent) {
     UIVertex v;

@@ -18,7 +18,13 @@ public:
     int currentIndexCount() const { return static_cast<int>(indices_.size()); }
 
     void AddVert(const UIVertex& v) { verts_.push_back(v); }
-    void AddVert(const Vector3& position, Color32 color, const Vector4& uv0);
+    // Inline: graphics add every vertex of every rebuild through here.
+    void AddVert(const Vector3& position, Color32 color, const Vector4& uv0) {
+        UIVertex& v = verts_.emplace_back();
+        v.position = position;
+        v.color = color;
+        v.uv0 = uv0;
+    }
     void AddVert(const Vector3& position, Color32 color, const Vector4& uv0, const Vector4& uv1, const Vector3& normal,
                  const Vector4& tangent);
     void AddTriangle(int idx0, int idx1, int idx2) {

@@ -178,8 +178,8 @@ TEST_F(CanvasBatchTest, NeighboursWithEqualStateShareACommand) {
     Img(canvas->transform(), "A", 0, 0, 10, 10, atlas);
     Img(canvas->transform(), "B", 20, 0, 10, 10, atlas);
     Img(canvas->transform(), "C", 40, 0, 10, 10, other);
-    Img(canvas->transform(), "D", 60, 0, 10, 10, atlas);
-    Img(canvas->transform(), "E", 80, 0, 10, 10);  // no sprite: the white texture
+    Img(canvas->transform(), "D", 45, 0, 10, 10, atlas);  // over C: drawn after it
+    Img(canvas->transform(), "E", 80, 0, 10, 10);         // no sprite: the white texture
     auto* f = Img(canvas->transform(), "F", 100, 0, 10, 10);
     Frame();
     const auto& list = OnlyList();
@@ -199,6 +199,71 @@ TEST_F(CanvasBatchTest, NeighboursWithEqualStateShareACommand) {
     f->set_material(engine::Material::Create("special"));
     Frame();
     EXPECT_EQ(OnlyList().commands.size(), 5u);
+}
+
+TEST_F(CanvasBatchTest, ElementsClearOfOthersJoinAnEarlierCommandOfTheirState) {
+    ui::Canvas* canvas = MakeCanvas();
+    auto atlas = MakeSprite("atlas");
+    auto other = MakeSprite("other");
+    Img(canvas->transform(), "A", 0, 0, 10, 10, atlas);
+    Img(canvas->transform(), "C", 20, 0, 10, 10, other);
+    Img(canvas->transform(), "D", 40, 0, 10, 10, atlas);  // clear of C: drawn with A
+    Img(canvas->transform(), "E", 10, 0, 10, 10, other);  // only touches A and C
+    Img(canvas->transform(), "F", 25, 5, 20, 10, atlas);  // over C and D: after C
+    Frame();
+    const auto& list = OnlyList();
+    ASSERT_EQ(list.commands.size(), 3u);
+    EXPECT_EQ(list.commands[0].texture.get(), atlas->texture());
+    EXPECT_EQ(list.commands[0].indexCount, 12u);
+    EXPECT_EQ(list.commands[1].texture.get(), other->texture());
+    EXPECT_EQ(list.commands[1].indexCount, 12u);
+    EXPECT_EQ(list.commands[2].texture.get(), atlas->texture());
+    EXPECT_EQ(list.commands[2].firstIndex, 24u);
+    // Vertices stay in hierarchy order; the first command draws A's quad, then D's.
+    EXPECT_EQ(list.vertices[8].position, Vector3(40, 0, 0));
+    EXPECT_EQ(list.indices[0], 0u);
+    EXPECT_EQ(list.indices[6], 8u);
+    EXPECT_EQ(list.indices[12], 4u);   // C
+    EXPECT_EQ(list.indices[18], 12u);  // E
+    EXPECT_EQ(list.indices[24], 16u);  // F
+
+    // Seen through a camera, positions are not screen pixels: the hierarchy's order stands,
+    // also for a world canvas drawn as an overlay until a main camera appears.
+    canvas->set_renderMode(ui::RenderMode::WorldSpace);
+    Frame();
+    EXPECT_EQ(OnlyList().commands.size(), 3u);
+    auto camGo = GameObject::Create("Camera");
+    roots.push_back(camGo);
+    camGo->set_tag("MainCamera");
+    camGo->AddComponent<engine::Camera>();
+    Frame();
+    EXPECT_EQ(OnlyList().commands.size(), 5u);
+}
+
+TEST_F(CanvasBatchTest, MasksSideBySideShareTheirStencilPasses) {
+    ui::Canvas* canvas = MakeCanvas();
+    auto atlas = MakeSprite("atlas");
+    std::vector<CountingImage*> masks;
+    for (int i = 0; i < 3; ++i) {
+        auto* m = Img(canvas->transform(), "Mask" + std::to_string(i), 100.0f * i, 0, 50, 50, atlas);
+        m->gameObject()->AddComponent<ui::Mask>();
+        // The child runs past its mask's edge, but not into the next mask.
+        Img(m->transform(), "Child", 10, 10, 60, 60, atlas);
+        masks.push_back(m);
+    }
+    Frame();
+    {
+        const auto& list = OnlyList();
+        ASSERT_EQ(list.commands.size(), 3u);
+        EXPECT_EQ(list.commands[0].stencilOp, StencilOp::Push);
+        EXPECT_EQ(list.commands[1].stencilOp, StencilOp::Test);
+        EXPECT_EQ(list.commands[2].stencilOp, StencilOp::Pop);
+        for (const auto& c : list.commands) EXPECT_EQ(c.indexCount, 18u);
+    }
+    // A child that reaches into the next mask must be drawn before that mask is pushed.
+    Rt(masks[0]->transform()->GetChild(0))->set_sizeDelta({120, 20});
+    Frame();
+    EXPECT_EQ(OnlyList().commands.size(), 6u);
 }
 
 TEST_F(CanvasBatchTest, NestedMasksPushTestAndPopStencilLevels) {
