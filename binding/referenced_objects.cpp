@@ -13,7 +13,7 @@ std::vector<ReferencedObject> ReferencedObjects(lua_State* L) {
     if (lua_istable(L, -1)) {
         lua_pushnil(L);
         while (lua_next(L, -2) != 0) {
-            if (Box* b = ToSelfBox(L, -1); b && b->cls) out.push_back({b->cls->name, b->IsAlive()});
+            if (Box* b = ToBox(L, -1); b && b->cls) out.push_back({b->cls->name, b->IsAlive()});
             lua_pop(L, 1);
         }
     }
