@@ -3,6 +3,7 @@
 #include "devtools/debug_view.h"
 #include "devtools/debugger_bindings.h"
 #include "engine/core/application.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_types.h"
 #include "framework/game_manager.h"
 #include "framework/host_services.h"
@@ -35,6 +36,10 @@ void SetUpHost(const Options& options) {
     hall::RegisterDebuggerTypes();
     // The console can re-point servers, fake payments and run any script: off unless asked for.
     Assets::Common::Tool::DebugView::SetEnabledBySetting(options.devConsole);
+    Assets::Common::Tool::DebugView::reloadActiveScene = [] {
+        const engine::Scene active = engine::SceneManager::GetActiveScene();
+        if (active.IsValid()) engine::SceneManager::LoadScene(active.name);
+    };
 
     HallFramework::InstallHostServices({
         .platform = hall::PlatformHostServices(),
