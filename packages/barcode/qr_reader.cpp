@@ -38,28 +38,24 @@ std::optional<std::string> QRReader::Decode(std::span<const engine::Color32> bot
         throw BarcodeError("QR decode: " + std::to_string(bottomFirst.size()) + " pixels given for a " +
                            std::to_string(width) + "x" + std::to_string(height) + " picture (" +
                            std::to_string(expected) + " expected)");
-    static_assert(sizeof(engine::Color32) == 4);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(bottomFirst.data());
-    const int rowBytes = width * 4;
-    // The top row is the last one in memory: start there and walk back.
-    ZXing::ImageView topDown(bytes + static_cast<std::size_t>(height - 1) * rowBytes, width, height,
-                             ZXing::ImageFormat::RGBX, -rowBytes, 4);
-    const ZXing::DecodeHints hints = HintsOf(options_);
-    if (auto text = Read(topDown, hints)) return text;
-    if (!options_.tryInverted) return std::nullopt;
-
-    std::vector<std::uint8_t> inverted(expected);
+    // One pass to top-down luminance (the reader's own weights), in a buffer each thread keeps:
+    // the reader would make the same grey copy itself, and the inverted retry reuses it.
+    thread_local std::vector<std::uint8_t> lum;
+    lum.resize(expected);
     for (int y = 0; y < height; ++y) {
         const engine::Color32* row = bottomFirst.data() + static_cast<std::size_t>(height - 1 - y) * width;
-        std::uint8_t* out = inverted.data() + static_cast<std::size_t>(y) * width;
+        std::uint8_t* out = lum.data() + static_cast<std::size_t>(y) * width;
         for (int x = 0; x < width; ++x) {
-            const engine::Color32& c = row[x];
-            // The reader's own luminance weights (Rec. 601, integer form).
-            const unsigned lum = (306u * c.r + 601u * c.g + 117u * c.b + 0x200u) >> 10;
-            out[x] = static_cast<std::uint8_t>(255u - lum);
+            const engine::Color32 c = row[x];
+            out[x] = static_cast<std::uint8_t>((306u * c.r + 601u * c.g + 117u * c.b + 0x200u) >> 10);
         }
     }
-    return Read(ZXing::ImageView(inverted.data(), width, height, ZXing::ImageFormat::Lum), hints);
+    const ZXing::ImageView view(lum.data(), width, height, ZXing::ImageFormat::Lum);
+    const ZXing::DecodeHints hints = HintsOf(options_);
+    if (auto text = Read(view, hints)) return text;
+    if (!options_.tryInverted) return std::nullopt;
+    for (auto& v : lum) v = static_cast<std::uint8_t>(255u - v);
+    return Read(view, hints);
 }
 
 }  // namespace barcode

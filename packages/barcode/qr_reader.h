@@ -1,7 +1,7 @@
 #pragma once
 // Finds one QR code in a picture of 32-bit colour pixels stored bottom row first (as textures
-// and camera frames hold them). The reader is handed a top-down view of the same memory, so
-// nothing is copied unless the inverted retry needs a luminance copy.
+// and camera frames hold them). The pixels are turned into one top-down grey copy (the reader
+// would make it anyway), which the inverted retry reads again with its values flipped.
 #include <optional>
 #include <span>
 #include <string>
