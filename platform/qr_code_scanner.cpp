@@ -153,7 +153,7 @@ void QRCodeScanner::SleepInterval(std::unique_lock<std::mutex>& lock) {
     });
 }
 
-void QRCodeScanner::DecodeLoop() {
+void QRCodeScanner::DecodeLoop(std::string textForm) {
     std::unique_lock lock(mutex_);
     while (!decodeInterrupted_ && !result_) {
         lock.unlock();
@@ -161,7 +161,7 @@ void QRCodeScanner::DecodeLoop() {
         try {
             ran = DecodeWaitingFrame(&found);
         } catch (const std::exception& e) {
-            engine::Debug::LogError(TextForm() + " " + e.what());
+            engine::Debug::LogError(textForm + " " + e.what());
         }
         lock.lock();
         if (ran && !found) continue;
@@ -194,7 +194,7 @@ void QRCodeScanner::Scan(ScanCallback callback) {
     if (useBackgroundThread) {
         decodeInterrupted_ = false;
         decodeLoopRunning_ = true;
-        decodeThread_ = std::thread(&QRCodeScanner::DecodeLoop, this);
+        decodeThread_ = std::thread(&QRCodeScanner::DecodeLoop, this, TextForm());
     }
 }
 

@@ -61,7 +61,8 @@ private:
     // Decodes the waiting frame when there is one and the camera has a size; true when it ran.
     // Takes the lock itself and keeps it off while the reader works.
     bool DecodeWaitingFrame(bool* found);
-    void DecodeLoop();
+    // `textForm` is taken on the main thread, where the object's name may change.
+    void DecodeLoop(std::string textForm);
     void SleepInterval(std::unique_lock<std::mutex>& lock);
 
     std::shared_ptr<EngineWebCamera> webCamera_;
