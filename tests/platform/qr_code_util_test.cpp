@@ -11,11 +11,14 @@
 #include "engine/assets/image_encode.h"
 #include "engine/core/game_object.h"
 #include "engine/core/player.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/variant.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/texture2d.h"
 #include "engine/ui/raw_image.h"
 #include "platform/camera_raw_image.h"
+#include "platform/client.h"
 #include "platform/qr_code_util.h"
 
 namespace {
@@ -114,10 +117,19 @@ TEST(CameraRawImageTest, LinksTheCameraAndTheRawImageThroughARenderTexture) {
     auto imageObject = engine::GameObject::Create("ViewImage");
     auto* image = imageObject->AddComponent<engine::ui::RawImage>();
     imageObject->SetActive(false);
+    // Placed and wired by scene data, through the type registry.
+    hall::RegisterPlatformTypes();
+    const auto* type = engine::TypeRegistry::Instance().Find("CameraRawImage");
+    ASSERT_NE(type, nullptr);
     auto host = engine::GameObject::Create("View");
-    auto* view = host->AddComponent<hall::CameraRawImage>();
-    view->camera = camera;
-    view->rawImage = image;
+    auto* view = static_cast<hall::CameraRawImage*>(host->AddComponent("CameraRawImage"));
+    ASSERT_NE(view, nullptr);
+    type->FindField("camera")->set(*view, engine::Variant(engine::Ref<engine::Object>(camera)));
+    type->FindField("rawImage")->set(*view, engine::Variant(engine::Ref<engine::Object>(image)));
+    const auto* scannerType = engine::TypeRegistry::Instance().Find("QRCodeScanner");
+    ASSERT_NE(scannerType, nullptr);
+    for (const char* f : {"useBackgroundThread", "decodeInterval", "delayFrameMin"})
+        EXPECT_NE(scannerType->FindField(f), nullptr) << f;
     engine::Player::Current().Step(0.02f);
     EXPECT_TRUE(camObject->activeSelf());
     EXPECT_TRUE(imageObject->activeSelf());
