@@ -39,7 +39,7 @@ std::string ZbarRead(const engine::Texture2D& tex) {
     return out;
 }
 
-TEST(QRCodeUtilTest, GeneratedCodesAreReadByZbarAndFlaggedAsThePartAsks) {
+TEST(QRCodeUtilTest, GeneratedCodesAreReadByZbarAndKeptOutOfEditorsAndScenes) {
     for (const std::string content : {"https://hall.example/invite?id=77&ch=9", "\xE4\xBD\xA0\xE5\xA5\xBD QR"}) {
         SCOPED_TRACE(content);
         auto tex = hall::QRCodeUtil::GenerateQRCode(content, 256);
