@@ -1,15 +1,21 @@
 #include "platform/platform_bindings.h"
 
+#include <cstring>
+
 #include "binding/delegate_factory.h"
 #include "binding/lua.h"
+#include "binding/script_owned.h"
+#include "engine/render/texture2d.h"
 #include "platform/android_sdk_manager.h"
 #include "platform/attribution.h"
 #include "platform/client.h"
+#include "platform/engine_web_camera.h"
 #include "platform/firebase.h"
 #include "platform/google_play_util.h"
 #include "platform/ios_sdk_util.h"
 #include "platform/pay_management.h"
-#include "engine/render/texture2d.h"
+#include "platform/qr_code_scanner.h"
+#include "platform/qr_code_util.h"
 #include "platform/social.h"
 
 namespace hall {
@@ -93,6 +99,58 @@ void BridgeClass(State& s) {
         .func("OnPermissionGranted", &M::OnPermissionGranted)
         .func("OnPermissionDenied", &M::OnPermissionDenied)
         .func("OnPermissionDeniedAndDontAskAgain", &M::OnPermissionDeniedAndDontAskAgain);
+}
+
+// Frames cross as byte strings of RGBA pixels, bottom row first.
+engine::Bytes PixelBytes(const std::vector<engine::Color32>& pixels) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(pixels.data());
+    return engine::Bytes(p, p + pixels.size() * sizeof(engine::Color32));
+}
+
+void CameraClasses(State& s) {
+    using W = EngineWebCamera;
+    ClassBuilder<W>(s, "EngineWebCamera")
+        .ctor<std::string, int, int>()
+        .prop("webCamTexture", [](W& w) { return w.webCamTexture(); })
+        .prop("texture", [](W& w) { return w.texture(); })
+        .prop("width", [](W& w) { return w.width(); })
+        .prop("height", [](W& w) { return w.height(); })
+        .prop("size", [](W& w) { return w.size(); })
+        .func("SetSize", &W::SetSize)
+        .func("IsReady", &W::IsReady)
+        .func("IsPlaying", &W::IsPlaying)
+        .func("Play", &W::Play)
+        .func("Stop", &W::Stop)
+        .func("Destroy", &W::Destroy)
+        .func("GetPixels",
+              [](W& w, std::optional<engine::Bytes> buffer) {
+                  std::vector<engine::Color32> pixels;
+                  if (buffer && buffer->size() % sizeof(engine::Color32) == 0) {
+                      pixels.resize(buffer->size() / sizeof(engine::Color32));
+                      std::memcpy(pixels.data(), buffer->data(), buffer->size());
+                  }
+                  return PixelBytes(w.GetPixels(pixels));
+              })
+        .func("GetRotation", &W::GetRotation)
+        .func("GetEulerAngles", &W::GetEulerAngles)
+        .func("IsVerticalyMirrored", &W::IsVerticalyMirrored)
+        .func("GetScale", &W::GetScale)
+        .func("GetChecksum", &W::GetChecksum);
+    using Q = QRCodeScanner;
+    ClassBuilder<Q>(s, "QRCodeScanner")
+        .base<engine::Behaviour>()
+        .prop("useBackgroundThread", &Q::useBackgroundThread)
+        .prop("decodeInterval", &Q::decodeInterval)
+        .prop("delayFrameMin", &Q::delayFrameMin)
+        .prop("webCamera", [](Q& q) { return q.webCamera(); })
+        .prop(
+            "OnReady", [](Q& q) { return q.OnReady; }, [](Q& q, Q::ReadyHandler h) { q.OnReady = std::move(h); })
+        .func("Init", &Q::Init)
+        .func("Scan", &Q::Scan)
+        .func("Stop", [](Q& q) { q.Stop(); })
+        .func("Stop", [](Q& q, bool forced) { q.Stop(forced); })
+        .func("ParseTexture", [](Q& q, engine::Texture2D* picture) { return q.ParseTexture(picture); })
+        .func("DecodeQR", &Q::DecodeQR);
 }
 
 void StoreClasses(State& s) {
@@ -194,6 +252,15 @@ void ServiceClasses(State& s) {
         .staticLib()
         .staticFunc("ShareText", &ShareSheetUtil::ShareText)
         .staticFunc("ShareTexture", &ShareSheetUtil::ShareTexture);
+    ClassBuilder<QRCodeUtil>(s, "QRCodeUtil")
+        .staticLib()
+        .staticFunc("GenerateQRCode",
+                    [](const std::string& content, int size) {
+                        return lua::ScriptOwned<engine::Texture2D>{QRCodeUtil::GenerateQRCode(content, size)};
+                    })
+        .staticFunc("GenerateQRWithLogo", [](const std::string& content, const engine::Texture2D* logo, int size) {
+            return lua::ScriptOwned<engine::Texture2D>{QRCodeUtil::GenerateQRWithLogo(content, logo, size)};
+        });
 }
 
 }  // namespace
@@ -201,6 +268,7 @@ void ServiceClasses(State& s) {
 void RegisterPlatformBindings(State& s) {
     ClientClass(s);
     BridgeClass(s);
+    CameraClasses(s);
     StoreClasses(s);
     IOSClass(s);
     AttributionClasses(s);

@@ -1,6 +1,6 @@
 #pragma once
-// The platform classes as scripts see them: Client, AndroidSDKManager, GooglePlayUtil and
-// PayManagement.
+// The platform classes as scripts see them: Client, AndroidSDKManager, the camera and QR classes,
+// GooglePlayUtil, PayManagement and the service facades.
 #include "binding/state.h"
 
 namespace hall {

@@ -6,10 +6,12 @@
 #include "platform/adapt_screen_listener.h"
 #include "platform/android_sdk_manager.h"
 #include "platform/attribution.h"
+#include "platform/camera_raw_image.h"
 #include "platform/client.h"
 #include "platform/firebase.h"
 #include "platform/ios_bridge_api.h"
 #include "platform/platform_bindings.h"
+#include "platform/qr_code_scanner.h"
 #include "scripting/lua_binder.h"
 
 namespace hall {
@@ -59,6 +61,17 @@ void RegisterPlatformTypes() {
         .base<engine::Behaviour>()
         .field("DESIGN_WIDTH", &AdaptScreenListener::DESIGN_WIDTH)
         .field("DESIGN_HEIGHT", &AdaptScreenListener::DESIGN_HEIGHT);
+    engine::TypeRegistry::Instance()
+        .Register<QRCodeScanner>("QRCodeScanner")
+        .base<engine::Behaviour>()
+        .field("useBackgroundThread", &QRCodeScanner::useBackgroundThread)
+        .field("decodeInterval", &QRCodeScanner::decodeInterval)
+        .field("delayFrameMin", &QRCodeScanner::delayFrameMin);
+    engine::TypeRegistry::Instance()
+        .Register<CameraRawImage>("CameraRawImage")
+        .base<engine::Behaviour>()
+        .field("camera", &CameraRawImage::camera)
+        .field("rawImage", &CameraRawImage::rawImage);
 }
 
 }  // namespace hall

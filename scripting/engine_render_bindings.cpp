@@ -1,6 +1,8 @@
 #include "scripting/engine_render_bindings.h"
 
 #include "binding/lua.h"
+#include "binding/script_owned.h"
+#include "engine/device/webcam_texture.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
@@ -10,31 +12,10 @@
 #include "engine/render/texture.h"
 
 namespace hall {
-namespace {
-// An engine object a script made (Material.New): its userdata owns it, so it lives while the
-// script holds it or anything else shares it (a renderer's material).
-template <class T>
-struct ScriptOwned {
-    std::shared_ptr<T> object;
-};
-}  // namespace
-}  // namespace hall
-
-namespace lua {
-template <class T>
-struct IsObjectExcluded<hall::ScriptOwned<T>> : std::true_type {};
-template <class T>
-struct Stack<hall::ScriptOwned<T>> {
-    static void push(lua_State* L, const hall::ScriptOwned<T>& o) {
-        Stack<T*>::push(L, o.object.get());
-        if (Box* b = ToBox(L, -1); b && o.object) b->keep = o.object;
-    }
-};
-}  // namespace lua
-
-namespace hall {
 
 namespace {
+
+using lua::ScriptOwned;
 
 using engine::Camera;
 using engine::Color;
@@ -163,6 +144,15 @@ void RegisterTextures(lua::State& s) {
         .prop(
             "wrapMode", [](Texture& t) { return t.wrapMode(); },
             [](Texture& t, engine::TextureWrapMode m) { t.set_wrapMode(m); });
+    using engine::WebCamTexture;
+    lua::ClassBuilder<WebCamTexture>(s, "Engine.WebCamTexture")
+        .base<Texture>()
+        .prop("deviceName", [](WebCamTexture& t) { return t.deviceName(); })
+        .prop("isPlaying", [](WebCamTexture& t) { return t.isPlaying(); })
+        .prop("videoRotationAngle", [](WebCamTexture& t) { return t.videoRotationAngle(); })
+        .prop("videoVerticallyMirrored", [](WebCamTexture& t) { return t.videoVerticallyMirrored(); })
+        .func("Play", &WebCamTexture::Play)
+        .func("Stop", &WebCamTexture::Stop);
     lua::EnumBuilder<engine::FilterMode>(s, "Engine.FilterMode")
         .value("Point", engine::FilterMode::Point)
         .value("Bilinear", engine::FilterMode::Bilinear)

@@ -12,6 +12,19 @@ namespace engine {
 enum class FilterMode { Point = 0, Bilinear = 1, Trilinear = 2 };
 enum class TextureWrapMode { Repeat = 0, Clamp = 1 };
 
+// Editor and scene-saving visibility. Only recorded: nothing here shows or saves scenes.
+enum class HideFlags {
+    None = 0,
+    HideInHierarchy = 1,
+    HideInInspector = 2,
+    DontSaveInEditor = 4,
+    NotEditable = 8,
+    DontSaveInBuild = 16,
+    DontUnloadUnusedAsset = 32,
+    DontSave = 52,
+    HideAndDontSave = 61
+};
+
 class Texture : public Object {
 public:
     Texture() = default;
@@ -32,6 +45,9 @@ public:
         BumpVersion();
     }
 
+    HideFlags hideFlags() const { return hideFlags_; }
+    void set_hideFlags(HideFlags f) { hideFlags_ = f; }
+
     // Moves on every change a device must see (pixels, size, sampling).
     std::uint64_t contentVersion() const { return version_; }
 
@@ -44,6 +60,7 @@ protected:
 private:
     FilterMode filterMode_ = FilterMode::Bilinear;
     TextureWrapMode wrapMode_ = TextureWrapMode::Clamp;
+    HideFlags hideFlags_ = HideFlags::None;
     std::uint64_t version_ = 1;
 };
 

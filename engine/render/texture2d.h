@@ -42,6 +42,13 @@ public:
 
     // Marks pending pixel changes for upload; the device copies the texture at its next draw.
     void Apply() { BumpVersion(); }
+    // GPU compression is not modelled: the request is recorded and the pixels stay as they are.
+    void Compress(bool highQuality) {
+        compressed_ = true;
+        highQualityCompression_ = highQuality;
+    }
+    bool compressed() const { return compressed_; }
+    bool highQualityCompression() const { return highQualityCompression_; }
 
 private:
     std::size_t IndexOf(int x, int y) const;
@@ -52,6 +59,8 @@ private:
     int height_;
     TextureFormat format_;
     std::vector<Color32> pixels_;
+    bool compressed_ = false;
+    bool highQualityCompression_ = false;
 };
 
 }  // namespace engine

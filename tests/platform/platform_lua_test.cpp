@@ -6,6 +6,7 @@
 #include "binding/lua.h"
 #include "bridge_fixture.h"
 #include "engine/core/application.h"
+#include "engine/device/webcam_texture.h"
 #include "packages/sdk/attribution.h"
 #include "platform/ios_sdk_util.h"
 #include "scripting/loader_bindings.h"
@@ -253,6 +254,56 @@ TEST_F(PlatformScripts, AttributionFacadesFromScripts) {
     EXPECT_EQ(sdk::AppsFlyerSdk::Instance().journal.CallsOf("sendEvent").size(), 1u);
     sdk::AdjustSdk::Instance().ResetForTests();
     sdk::AppsFlyerSdk::Instance().ResetForTests();
+}
+
+TEST_F(PlatformScripts, CameraAndQRClassesFromScripts) {
+    engine::WebCam::ResetForTests();
+    engine::WebCam::SetScanSystemDevices(false);
+    engine::WebCamFrame frame;
+    frame.width = 320;
+    frame.height = 240;
+    frame.pixels = std::make_shared<const std::vector<engine::Color32>>(320 * 240, engine::Color32(50, 60, 70));
+    auto source = std::make_shared<engine::FrameListWebCamSource>(std::vector<engine::WebCamFrame>{frame});
+    engine::WebCam::Register("Cam", [source] { return source; });
+    lua::ModuleBuilder(*state, "").func("StepFrames", [](int n) {
+        for (int i = 0; i < n; ++i) engine::Player::Current().Step(1.0f / 30);
+    });
+    Run(R"(
+        local tex = QRCodeUtil.GenerateQRCode("from lua", 128)
+        assert(tex.width == 128 and tex.height == 128)
+        local ok, err = pcall(QRCodeUtil.GenerateQRCode, string.rep("x", 5000), 512)
+        assert(not ok and tostring(err):find("5000 bytes do not fit", 1, true), tostring(err))
+        assert(QRCodeUtil.GenerateQRWithLogo("logo", tex, 128).width == 128)
+
+        local sc = Engine.GameObject.New("LuaScanner"):AddComponent("QRCodeScanner")
+        assert(sc.useBackgroundThread == true and sc.delayFrameMin == 3)
+        assert(math.abs(sc.decodeInterval - 0.5) < 1e-6)
+        sc.useBackgroundThread = false
+        assert(sc.webCamera == nil and sc:ParseTexture(nil) == nil)
+        sc:Init("Cam", 320, 240)
+        local cam = sc.webCamera
+        assert(cam.width == 0 and not cam:IsPlaying())
+        cam:Play()
+        assert(cam:IsPlaying() and cam:IsReady() and cam.webCamTexture.deviceName == "Cam")
+        assert(cam:GetRotation() == 0 and cam:GetScale().y == 1 and not cam:IsVerticalyMirrored())
+        assert(#cam:GetPixels(nil) == 320 * 240 * 4)
+        readyBy = nil
+        sc.OnReady = function(sender) readyBy = sender end
+        StepFrames(5)
+        assert(readyBy == sc, "OnReady on the fifth frame")
+        assert(cam.width == 320 and cam.height == 240 and cam.size.x == 320)
+        assert(sc:ParseTexture(tex) == "from lua")
+        got = {}
+        sc:Scan(function(text) got[#got + 1] = text end)
+        StepFrames(1)
+        assert(#got == 1 and got[1] == "from lua")
+        sc:Stop()
+        sc:Stop(true)
+        local idle = EngineWebCamera.New("Cam", 320, 240)
+        assert(idle.width == 0 and not idle:IsReady() and idle:GetChecksum() ~= cam:GetChecksum())
+        assert(CameraRawImage == nil, "the camera view stays out of the script API")
+    )");
+    engine::WebCam::ResetForTests();
 }
 
 }  // namespace
