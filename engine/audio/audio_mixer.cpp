@@ -62,7 +62,7 @@ void AudioMixer::Play(int id, std::unique_ptr<ClipReader> reader) {
     for (auto& old : voices)
         if (!old.oneShot) dropped.push_back(std::move(old));
     std::erase_if(voices, [](const Voice& x) { return !x.oneShot; });
-    voices.insert(voices.begin(), std::move(v));
+    if (v.reader) voices.insert(voices.begin(), std::move(v));
 }
 
 void AudioMixer::PlayOneShot(int id, std::unique_ptr<ClipReader> reader, float volumeScale) {
@@ -152,12 +152,46 @@ bool AudioMixer::Refill(Voice& v, bool loop) {
     return got > 0;
 }
 
-void AudioMixer::RenderVoice(Voice& v, const SourceParams& p, float* out, std::int64_t frames) {
+void AudioMixer::RenderVoice(Voice& v, const SourceParams& p, float* out, std::int64_t frames, float gain) {
     const int ch = v.reader->channels();
     const double step = static_cast<double>(v.reader->frequency()) / sampleRate_.load() * std::max(p.pitch, 0.f);
     if (step <= 0) return;
-    const float scale = v.scale;
-    for (std::int64_t i = 0; i < frames; ++i) {
+    const float scale = v.scale * gain;
+    std::int64_t i = 0;
+    if (step == 1.0 && v.head == static_cast<double>(static_cast<std::int64_t>(v.head))) {
+        // The clip's own rate: whole frames, straight from the buffer.
+        while (i < frames) {
+            const auto idx = static_cast<std::int64_t>(v.head);
+            if (idx >= v.have) {
+                if (v.eof) {
+                    v.done = true;
+                    return;
+                }
+                Refill(v, p.loop);
+                continue;
+            }
+            const std::int64_t n = std::min(v.have - idx, frames - i);
+            const float* a = v.buf.data() + idx * ch;
+            float* o = out + 2 * i;
+            if (ch == 1) {
+                for (std::int64_t k = 0; k < n; ++k) {
+                    const float x = a[k] * scale;
+                    o[2 * k] += x;
+                    o[2 * k + 1] += x;
+                }
+            } else {
+                for (std::int64_t k = 0; k < n; ++k) {
+                    o[2 * k] += a[k * ch] * scale;
+                    o[2 * k + 1] += a[k * ch + 1] * scale;
+                }
+            }
+            v.head += static_cast<double>(n);
+            v.played += static_cast<double>(n);
+            i += n;
+        }
+        return;
+    }
+    for (; i < frames; ++i) {
         auto idx = static_cast<std::int64_t>(v.head);
         while (idx + 1 >= v.have && !v.eof) {
             Refill(v, p.loop);
@@ -188,12 +222,19 @@ void AudioMixer::Render(std::span<float> out) {
     for (int id : order_) {
         Source& s = sources_[id];
         if (s.params.paused || s.voices.empty()) continue;
+        const float gain = s.params.mute ? 0.f : s.params.volume * Attenuation(s.params);
+        const bool filtered = s.params.owner && std::any_of(filters_.begin(), filters_.end(), [&](const auto& f) {
+                                  return f.first == s.params.owner;
+                              });
+        if (!filtered) {
+            for (Voice& v : s.voices)
+                if (!v.done) RenderVoice(v, s.params, out.data(), frames, gain);
+            continue;
+        }
+        // Filters see the source's own sound, at its volume, before it joins the mix.
         std::fill(block.begin(), block.end(), 0.f);
         for (Voice& v : s.voices)
-            if (!v.done) RenderVoice(v, s.params, block.data(), frames);
-        const float gain = s.params.mute ? 0.f : s.params.volume * Attenuation(s.params);
-        if (gain != 1.f)
-            for (float& x : block) x *= gain;
+            if (!v.done) RenderVoice(v, s.params, block.data(), frames, gain);
         for (const auto& [owner, filter] : filters_)
             if (owner == s.params.owner && owner) filter->OnAudioFilterRead(block, kChannels);
         for (std::size_t i = 0; i < block.size(); ++i) out[i] += block[i];

@@ -50,7 +50,7 @@ public:
     int AddSource(const SourceParams& params);
     void RemoveSource(int id);
     void SetParams(int id, const SourceParams& params);
-    // The main voice restarts from the beginning; one-shots keep playing.
+    // The main voice restarts from the beginning (ends, with no reader); one-shots keep playing.
     void Play(int id, std::unique_ptr<ClipReader> reader);
     void PlayOneShot(int id, std::unique_ptr<ClipReader> reader, float volumeScale);
     void Stop(int id);
@@ -93,7 +93,7 @@ private:
     };
 
     // Adds the voice's next frames, times `gain`, into `out` (stereo).
-    void RenderVoice(Voice& v, const SourceParams& p, float* out, std::int64_t frames);
+    void RenderVoice(Voice& v, const SourceParams& p, float* out, std::int64_t frames, float gain);
     bool Refill(Voice& v, bool loop);
     float Attenuation(const SourceParams& p) const;
 

@@ -65,7 +65,8 @@ std::unique_ptr<ClipReader> AudioSource::Open(const std::shared_ptr<AudioClip>& 
 void AudioSource::Play() {
     params_.paused = false;
     Push();
-    if (auto reader = Open(clip_)) AudioMixer::Instance().Play(id_, std::move(reader));
+    // A clip without samples plays nothing, but still ends what played before.
+    if (auto reader = Open(clip_)) AudioMixer::Instance().Play(id_, clip_->samples() > 0 ? std::move(reader) : nullptr);
 }
 
 void AudioSource::Pause() {

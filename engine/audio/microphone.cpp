@@ -187,6 +187,7 @@ struct Recording {
 struct MicrophoneState {
     std::vector<std::shared_ptr<MicrophoneDevice>> devices{MakeToneMicrophone()};
     std::map<std::string, Recording> recordings;
+    std::map<std::string, std::int64_t> endedAt;
     std::vector<float> scratch;
 };
 
@@ -224,6 +225,7 @@ Recording* Pump(const std::optional<std::string>& device) {
         r.position += static_cast<std::int64_t>(n);
         if (r.position >= length) {
             if (!r.loop) {
+                s.endedAt[*name] = r.position;
                 s.recordings.erase(it);
                 return nullptr;
             }
@@ -232,6 +234,7 @@ Recording* Pump(const std::optional<std::string>& device) {
     }
     if (!ok) {
         Debug::LogWarning("microphone '" + *name + "' stopped capturing");
+        s.endedAt[*name] = r.position;
         s.recordings.erase(it);
         return nullptr;
     }
@@ -266,6 +269,7 @@ std::vector<std::string> Microphone::devices() {
 void Microphone::SetDevices(std::vector<std::shared_ptr<MicrophoneDevice>> devices) {
     auto& s = State();
     s.recordings.clear();
+    s.endedAt.clear();
     s.devices = std::move(devices);
 }
 
@@ -289,6 +293,7 @@ std::shared_ptr<AudioClip> Microphone::Start(const std::optional<std::string>& d
         return nullptr;
     }
     s.recordings.erase(*name);
+    s.endedAt.erase(*name);
     Recording r;
     try {
         r.stream = (*found)->Open(frequency);
@@ -318,9 +323,18 @@ void Microphone::End(const std::optional<std::string>& device) {
     State().recordings.erase(*name);
 }
 
+std::int64_t Microphone::EndedAt(const std::optional<std::string>& device) {
+    const auto name = Resolve(device);
+    if (!name) return 0;
+    auto& ended = State().endedAt;
+    auto it = ended.find(*name);
+    return it == ended.end() ? 0 : it->second;
+}
+
 void Microphone::ResetForTests() {
     auto& s = State();
     s.recordings.clear();
+    s.endedAt.clear();
     s.devices = {MakeToneMicrophone()};
 }
 

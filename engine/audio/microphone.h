@@ -53,6 +53,9 @@ public:
     // The next frame the capture writes into its clip; 0 when not recording.
     static int GetPosition(const std::optional<std::string>& device);
     static void End(const std::optional<std::string>& device);
+    // How far the device's last recording got when it ended by itself: the clip's length when it
+    // filled, less when the capture failed; 0 when none has.
+    static std::int64_t EndedAt(const std::optional<std::string>& device);
 
     static void ResetForTests();
 };

@@ -34,6 +34,7 @@ TEST_F(MicrophoneTest, AToneRecordingFollowsTheClockUntilTheClipIsFull) {
     SetClock(5.0);
     EXPECT_FALSE(Microphone::IsRecording("Tone"));
     EXPECT_EQ(Microphone::GetPosition("Tone"), 0);
+    EXPECT_EQ(Microphone::EndedAt("Tone"), 16000);
     ASSERT_TRUE(clip->GetData(got, 15992));
     EXPECT_NE(got[7], 0.f);  // filled to its last sample
 }
