@@ -1,6 +1,7 @@
 #include "app/host_setup.h"
 
 #include "devtools/debugger_bindings.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/ui/ui_types.h"
 #include "framework/game_manager.h"
@@ -24,6 +25,7 @@ void SetUpHost(const Options& options) {
     // Scene data names these types, so they come before the first scene.
     hall::RegisterBootTypes();
     engine::ui::RegisterUiTypes();
+    engine::RegisterAudioTypes();
     hall::RegisterPlatformTypes();
     hall::RegisterScriptHostTypes();
     hall::RegisterHallUiTypes();
