@@ -8,29 +8,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
-
-namespace hall {
-namespace {
-// An engine object a script made (Material.New): its userdata owns it, so it lives while the
-// script holds it or anything else shares it (a renderer's material).
-template <class T>
-struct ScriptOwned {
-    std::shared_ptr<T> object;
-};
-}  // namespace
-}  // namespace hall
-
-namespace lua {
-template <class T>
-struct IsObjectExcluded<hall::ScriptOwned<T>> : std::true_type {};
-template <class T>
-struct Stack<hall::ScriptOwned<T>> {
-    static void push(lua_State* L, const hall::ScriptOwned<T>& o) {
-        Stack<T*>::push(L, o.object.get());
-        if (Box* b = ToBox(L, -1); b && o.object) b->keep = o.object;
-    }
-};
-}  // namespace lua
+#include "scripting/script_owned.h"
 
 namespace hall {
 
