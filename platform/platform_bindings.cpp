@@ -205,6 +205,7 @@ void RegisterPlatformBindings(State& s) {
     IOSClass(s);
     AttributionClasses(s);
     ServiceClasses(s);
+    RegisterMicrophoneBindings(s);
 }
 
 }  // namespace hall

@@ -9,6 +9,7 @@
 #include "platform/client.h"
 #include "platform/firebase.h"
 #include "platform/ios_bridge_api.h"
+#include "platform/microphone_extend.h"
 #include "platform/platform_bindings.h"
 #include "scripting/lua_binder.h"
 
@@ -54,6 +55,7 @@ void RegisterPlatformTypes() {
     RegisterIOSBridgeType();
     RegisterAttributionTypes();
     RegisterFirebaseType();
+    RegisterMicrophoneTypes();
     engine::TypeRegistry::Instance()
         .Register<AdaptScreenListener>("AdaptScreenListener")
         .base<engine::Behaviour>()
