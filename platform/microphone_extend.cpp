@@ -147,10 +147,16 @@ void MicrophoneExtend::Update() {
 }
 
 void MicrophoneExtend::OnDestroy() {
+    // Nobody is left to take the recording: the microphone goes off with the component, after
+    // the handlers (which may still stop it themselves), even when one of them fails.
+    struct EndCapture {
+        MicrophoneExtend& m;
+        ~EndCapture() {
+            if (m.isRecording_) Microphone::End(m.useDevice_);
+            m.isRecording_ = false;
+        }
+    } endCapture{*this};
     if (OnObjectDestroy) OnObjectDestroy();
-    // Nobody is left to take the recording: the microphone goes off with the component.
-    if (isRecording_) Microphone::End(useDevice_);
-    isRecording_ = false;
 }
 
 Bytes MicrophoneExtend::AudioClipToByte(AudioClip* clip) {

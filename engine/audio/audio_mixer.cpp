@@ -13,8 +13,9 @@ constexpr std::int64_t kChunkFrames = 1024;
 }
 
 AudioMixer& AudioMixer::Instance() {
-    static AudioMixer mixer;
-    return mixer;
+    // Never destroyed: sources that die during exit still tell it so.
+    static AudioMixer* mixer = new AudioMixer;
+    return *mixer;
 }
 
 AudioMixer::AudioMixer(int sampleRate) : sampleRate_(sampleRate) {}
@@ -223,9 +224,8 @@ void AudioMixer::Render(std::span<float> out) {
         Source& s = sources_[id];
         if (s.params.paused || s.voices.empty()) continue;
         const float gain = s.params.mute ? 0.f : s.params.volume * Attenuation(s.params);
-        const bool filtered = s.params.owner && std::any_of(filters_.begin(), filters_.end(), [&](const auto& f) {
-                                  return f.first == s.params.owner;
-                              });
+        const bool filtered = s.params.owner && std::any_of(filters_.begin(), filters_.end(),
+                                                            [&](const auto& f) { return f.first == s.params.owner; });
         if (!filtered) {
             for (Voice& v : s.voices)
                 if (!v.done) RenderVoice(v, s.params, out.data(), frames, gain);
