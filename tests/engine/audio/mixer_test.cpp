@@ -216,8 +216,9 @@ TEST_F(Mixing, TheNullOutputMixesOnItsOwnThreadWhileTheMainThreadChangesSources)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (null->framesRendered() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    engine::AudioMixer::Instance().StopOutput();
-    EXPECT_GT(null->framesRendered(), 0);
+    const std::int64_t rendered = null->framesRendered();
+    engine::AudioMixer::Instance().StopOutput();  // joins the thread and frees the output
+    EXPECT_GT(rendered, 0);
 }
 
 }  // namespace
