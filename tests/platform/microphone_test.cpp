@@ -360,6 +360,9 @@ TEST_F(Voice, ScriptsRecordAndTheGainRefusesNegativeValues) {
         clip = mic:Base64ToAudioClip("AEAA4A==", 8000)
         pcm = mic:AudioClipToByte(clip)
         source = mic:GetAudioSource()
+        mic:SetAudioSourceVolume(0.25)
+        volume = source.volume
+        devices = table.concat(Engine.Microphone.devices, ",")
         f = Filter()
         f.gain = 0.5
         bad = pcall(function() f.gain = -2 end)
@@ -378,6 +381,8 @@ TEST_F(Voice, ScriptsRecordAndTheGainRefusesNegativeValues) {
     EXPECT_EQ(global("got"), "16000/0.5");
     EXPECT_EQ(global("#pcm .. ':' .. pcm:byte(2) .. ',' .. pcm:byte(4)"), "4:64,224");
     EXPECT_EQ(global("source ~= nil"), "true");
+    EXPECT_EQ(global("volume"), "0.25");
+    EXPECT_EQ(global("devices"), "Tone");
     EXPECT_EQ(global("bad"), "false");
     EXPECT_EQ(global("gain"), "0.5");
 }
