@@ -2,6 +2,7 @@
 
 #include "devtools/debug_view.h"
 #include "devtools/debugger_bindings.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_types.h"
@@ -29,6 +30,7 @@ void SetUpHost(const Options& options) {
     hall::RegisterBootTypes();
     HallFramework::RegisterOnResetImageInUserPathType();
     engine::ui::RegisterUiTypes();
+    engine::RegisterAudioTypes();
     hall::RegisterPlatformTypes();
     hall::RegisterScriptHostTypes();
     hall::RegisterScriptComponentTypes();

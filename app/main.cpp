@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/audio_setup.h"
 #include "app/display.h"
 #include "app/first_scene.h"
 #include "app/frame_pacer.h"
@@ -104,6 +105,10 @@ int main(int argc, char** argv) {
     }
     // The drawing target first: the window decides the screen size the first scene sees.
     app::Display display(*options);
+    if (std::string error; !app::StartAudio(*options, error)) {
+        std::fprintf(stderr, "talmorex-hall: %s\n", error.c_str());
+        return 1;
+    }
     long framesDone = 0;
     if (options->fixedStep) {
         // Repeatable runs: every clock the scripts can read advances by the fixed step per frame.
@@ -146,6 +151,7 @@ int main(int argc, char** argv) {
         if (g_stop || Application::quitRequested()) break;
     }
     const bool snapshotWritten = display.Finish();
+    app::StopAudio();
     // Sessions end before the engine does: nothing may post to a queue that is gone.
     IO::ShutdownSessions(std::chrono::seconds(2));
     // Let go of the activity while the engine is whole: its answer thread stops here, not at exit.

@@ -26,6 +26,8 @@ enum OptionId {
     kFrames,
     kPlatform,
     kWindow,
+    kAudio,
+    kMicrophone,
     kSnapshot,
     kSnapshotFrame,
     kFixedStep,
@@ -46,6 +48,8 @@ const option kOptions[] = {
     {"frames", required_argument, nullptr, kFrames},
     {"platform", required_argument, nullptr, kPlatform},
     {"window", no_argument, nullptr, kWindow},
+    {"audio", no_argument, nullptr, kAudio},
+    {"microphone", required_argument, nullptr, kMicrophone},
     {"snapshot", required_argument, nullptr, kSnapshot},
     {"snapshot-frame", required_argument, nullptr, kSnapshotFrame},
     {"fixed-step", required_argument, nullptr, kFixedStep},
@@ -96,6 +100,11 @@ std::string Help() {
            "  --platform=NAME       android, ios or linux: the platform the host behaves as\n"
            "                        (default: android)\n"
            "  --window              draw into a 1280x720 desktop window (default: headless)\n"
+           "  --audio               play sound on the system's audio device and record from its\n"
+           "                        microphones (default: sound is mixed and dropped, and the\n"
+           "                        microphone is a generated tone)\n"
+           "  --microphone=FILE.wav the microphone records FILE.wav in real time (default: the\n"
+           "                        system's microphones with --audio, else a generated tone)\n"
            "  --snapshot=FILE.png   write the last frame as a PNG (default: none)\n"
            "  --snapshot-frame=N    write frame N instead and stop there unless --frames says more\n"
            "                        (default: the last frame)\n"
@@ -152,6 +161,8 @@ ParseResult ParseOptions(int argc, char** argv) {
                 o.platform = v;
                 break;
             case kWindow: o.window = true; break;
+            case kAudio: o.audio = true; break;
+            case kMicrophone: o.microphoneFile = v; break;
             case kSnapshot: o.snapshotPath = v; break;
             case kSnapshotFrame:
                 if (!WholeNumber(v.c_str(), 1, n))

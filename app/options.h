@@ -21,6 +21,8 @@ struct Options {
     std::optional<long> frames;         // none: run until quit
     std::string platform = "android";   // android | ios | linux
     bool window = false;                // false: headless (EGL surfaceless, no display needed)
+    bool audio = false;                 // false: the mixer's null output, a tone for a microphone
+    std::string microphoneFile;         // a WAV file the microphone records instead
     std::string snapshotPath;           // PNG of the last frame (or of snapshotFrame)
     std::optional<long> snapshotFrame;  // 1-based frame to take the snapshot of
     std::optional<float> fixedStep;     // seconds per frame, replacing the real clock

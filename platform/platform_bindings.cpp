@@ -273,6 +273,7 @@ void RegisterPlatformBindings(State& s) {
     IOSClass(s);
     AttributionClasses(s);
     ServiceClasses(s);
+    RegisterMicrophoneBindings(s);
 }
 
 }  // namespace hall

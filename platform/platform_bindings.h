@@ -6,5 +6,7 @@
 namespace hall {
 
 void RegisterPlatformBindings(lua::State& state);
+// MicrophoneExtend and AudioVolumeFilter.
+void RegisterMicrophoneBindings(lua::State& state);
 
 }  // namespace hall

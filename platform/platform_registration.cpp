@@ -10,6 +10,7 @@
 #include "platform/client.h"
 #include "platform/firebase.h"
 #include "platform/ios_bridge_api.h"
+#include "platform/microphone_extend.h"
 #include "platform/platform_bindings.h"
 #include "platform/qr_code_scanner.h"
 #include "scripting/lua_binder.h"
@@ -56,6 +57,7 @@ void RegisterPlatformTypes() {
     RegisterIOSBridgeType();
     RegisterAttributionTypes();
     RegisterFirebaseType();
+    RegisterMicrophoneTypes();
     engine::TypeRegistry::Instance()
         .Register<AdaptScreenListener>("AdaptScreenListener")
         .base<engine::Behaviour>()

@@ -13,6 +13,7 @@
 #include "scripting/delegate_types.h"
 #include "scripting/download_bindings.h"
 #include "scripting/engine_anim_bindings.h"
+#include "scripting/engine_audio_bindings.h"
 #include "scripting/engine_render_bindings.h"
 #include "scripting/engine_ui_bindings.h"
 #include "scripting/game_bindings.h"
@@ -193,6 +194,7 @@ void RegisterBuiltinBindings(BindStep step, State& s) {
             lua::RegisterEngineCore(s);
             RegisterEngineRenderClasses(s);
             RegisterEngineAnimClasses(s);
+            RegisterEngineAudioClasses(s);
             RegisterEngineUiClasses(s);
             RegisterEngineWebClasses(s);
             break;

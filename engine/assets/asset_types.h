@@ -3,6 +3,7 @@
 // template. Textures are engine::Texture2D of the render layer.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,21 +52,42 @@ private:
     Vector4 border_;
 };
 
-// .wav and .ogg entries: what is known before decoding, and the encoded bytes for the audio
-// layer to decode.
+// .wav and .ogg entries: what is known before decoding and the encoded bytes. Samples are held in
+// memory once the audio layer has decoded them, or from the start for a clip made with Create
+// (what the microphone records into). The audio thread reads them while the main thread may write,
+// so the sample store has its own lock.
 class AudioClip : public Object {
 public:
     AudioClip(std::string name, AudioClipHeader header, std::vector<std::uint8_t> encoded);
+    // A silent clip of `lengthSamples` frames in memory. Throws std::invalid_argument on a
+    // negative length, no channels or a rate that is not positive.
+    static std::shared_ptr<AudioClip> Create(std::string name, std::int64_t lengthSamples, int channels, int frequency);
+
     int channels() const { return header_.channels; }
     int frequency() const { return header_.frequency; }
     std::int64_t samples() const { return header_.samples; }
     float length() const { return header_.length(); }
     AudioFormat format() const { return header_.format; }
+    const AudioClipHeader& header() const { return header_; }
     const std::vector<std::uint8_t>& encoded() const { return encoded_; }
+
+    // Whether the samples are in memory (a long clip that is streamed never is).
+    bool hasSamples() const;
+    // Interleaved samples from frame `offsetSamples` on, wrapping past the end as a loop does.
+    // False (nothing copied) when the samples are not in memory or the clip is empty.
+    bool GetData(std::span<float> data, std::int64_t offsetSamples) const;
+    bool SetData(std::span<const float> data, std::int64_t offsetSamples);
+    // Up to `frames` frames from `offset` without wrapping; the number copied.
+    std::int64_t ReadFrames(std::int64_t offset, float* out, std::int64_t frames) const;
+    // The audio layer's decoded samples (interleaved, samples() * channels() of them).
+    void SetDecodedSamples(std::vector<float> samples);
 
 private:
     AudioClipHeader header_;
     std::vector<std::uint8_t> encoded_;
+    mutable std::mutex pcmMutex_;
+    std::vector<float> pcm_;
+    bool hasPcm_ = false;
 };
 
 // .prefab.json entries: a scene-object tree, parsed when loaded, instantiated by the data layer.

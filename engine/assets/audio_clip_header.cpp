@@ -32,6 +32,9 @@ AudioClipHeader ReadWav(std::span<const std::uint8_t> b) {
             h.frequency = static_cast<int>(U32(b, body + 4));
             const std::uint16_t blockAlign = U16(b, body + 12);
             h.bitsPerSample = U16(b, body + 14);
+            h.wavFormatTag = U16(b, body);
+            // Extensible: the sub-format GUID starts with the plain format tag.
+            if (h.wavFormatTag == 0xFFFE && size >= 40 && body + 26 <= b.size()) h.wavFormatTag = U16(b, body + 24);
             if (h.channels == 0 || h.frequency == 0 || blockAlign == 0)
                 throw AudioHeaderError("WAV format chunk is empty");
             haveFormat = true;
@@ -40,6 +43,8 @@ AudioClipHeader ReadWav(std::span<const std::uint8_t> b) {
             if (body + size > b.size()) throw AudioHeaderError("WAV data is truncated");
             const std::uint16_t blockAlign = static_cast<std::uint16_t>(h.channels * ((h.bitsPerSample + 7) / 8));
             h.samples = blockAlign ? size / blockAlign : 0;
+            h.dataOffset = body;
+            h.dataBytes = size;
             return h;
         }
         at = body + size + (size & 1);

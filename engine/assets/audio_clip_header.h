@@ -1,6 +1,7 @@
 #pragma once
 // What an audio clip knows before it is decoded: format, channels, frequency and length, read
 // from a WAV header or from the first and last pages of an Ogg Vorbis stream.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -14,8 +15,10 @@ struct AudioClipHeader {
     AudioFormat format = AudioFormat::Wav;
     int channels = 0;
     int frequency = 0;
-    std::int64_t samples = 0;  // per channel
-    int bitsPerSample = 0;     // WAV only
+    std::int64_t samples = 0;                   // per channel
+    int bitsPerSample = 0;                      // WAV only
+    int wavFormatTag = 0;                       // WAV only: 1 integer PCM, 3 IEEE float (extensible resolved)
+    std::size_t dataOffset = 0, dataBytes = 0;  // WAV only: where the sample data lies
     float length() const { return frequency > 0 ? static_cast<float>(samples) / static_cast<float>(frequency) : 0.f; }
 };
 

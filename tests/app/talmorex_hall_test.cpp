@@ -131,9 +131,9 @@ TEST_F(TalmorexHall, HelpListsEveryOptionWithItsDefaultAndVersionAnswers) {
     RunResult r = RunHall("--help");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     for (const char* option :
-         {"--package=DIR", "--data=DIR", "--scripts=DIR", "--frames=N", "--platform=NAME", "--window",
-          "--snapshot=FILE.png", "--snapshot-frame=N", "--fixed-step=SECONDS", "--click=X,Y@N", "--fresh",
-          "--log-level=LEVEL", "--quiet", "--keep-running", "--version", "--help"}) {
+         {"--package=DIR", "--data=DIR", "--scripts=DIR", "--frames=N", "--platform=NAME", "--window", "--audio",
+          "--microphone=FILE.wav", "--snapshot=FILE.png", "--snapshot-frame=N", "--fixed-step=SECONDS", "--click=X,Y@N",
+          "--fresh", "--log-level=LEVEL", "--quiet", "--keep-running", "--version", "--help"}) {
         EXPECT_NE(r.output.find("  " + std::string(option)), std::string::npos) << option << "\n" << r.output;
     }
     // The data folder as resolved here.
