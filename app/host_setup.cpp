@@ -16,6 +16,7 @@
 #include "platform/client.h"
 #include "scripting/loader_bindings.h"
 #include "scripting/lua_binder.h"
+#include "scripting/manual_wrap.h"
 #include "scripting/script_components.h"
 #include "ui/ui_registration.h"
 
@@ -68,6 +69,7 @@ void SetUpHost(const Options& options) {
     hall::AddPlatformScriptClasses();
     hall::RegisterLoaderBindings();
     hall::AddScriptComponentClasses();
+    hall::InstallManualWrap();
     hall::LuaBinder::Add(hall::BindStep::GlobalClasses, hall::RegisterDebuggerBindings);
     hall::LuaBinder::Add(hall::BindStep::GlobalClasses, Sindrel::RegisterMeshSimplifier);
     IO::RegisterScriptClasses();

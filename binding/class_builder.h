@@ -104,6 +104,21 @@ struct StaticProperty final : Property {
     }
 };
 
+// A hand-written property: the accessors see the object at 1 and, for a set, the value at 2 (the
+// key is taken off the stack first). Either may be empty: read-only or write-only.
+struct RawProperty final : Property {
+    std::function<int(lua_State*)> get;
+    std::function<void(lua_State*)> set;
+    int Get(lua_State* L, Box*) override {
+        lua_remove(L, 2);
+        return get ? get(L) : 0;
+    }
+    void Set(lua_State* L, Box*) override {
+        lua_remove(L, 2);
+        if (set) set(L);
+    }
+};
+
 // Adds `ov` to the overload set `name` of the table at the top of the stack.
 void AddFunction(lua_State* L, State& state, std::unordered_map<std::string, FunctionData*>& sets,
                  const std::string& ownerName, const std::string& name, std::unique_ptr<Overload> ov);
@@ -150,6 +165,15 @@ public:
         auto ov = std::make_unique<RawOverload>();
         ov->f = std::move(f);
         return add(name, std::move(ov));
+    }
+
+    ClassBuilder& rawProp(const std::string& name, std::function<int(lua_State*)> get,
+                          std::function<void(lua_State*)> set) {
+        auto p = std::make_unique<RawProperty>();
+        const bool readable = static_cast<bool>(get), writable = static_cast<bool>(set);
+        p->get = std::move(get);
+        p->set = std::move(set);
+        return addProperty(name, std::move(p), readable, writable);
     }
 
     // Field or property: a data member pointer, or getter (T&) -> V with optional setter (T&, V).
