@@ -13,6 +13,7 @@
 #include "framework/message_center.h"
 #include "framework/resource_manager.h"
 #include "framework/scene_manager.h"
+#include "framework/sound_manager.h"
 #include "scripting/lua_binder.h"
 #include "scripting/lua_loader.h"
 #include "scripting/lua_manager.h"
@@ -226,6 +227,17 @@ void RegisterLoader(lua::State& s) {
             });
         });
         b.staticFunc("GetCurSceneName", &TALMOREX_SceneManager::GetCurSceneName);
+    }
+    {
+        using HallFramework::TALMOREX_SoundManager;
+        lua::ClassBuilder<TALMOREX_SoundManager> b(s, "HallFramework.TALMOREX_SoundManager");
+        b.staticLib();
+        b.staticFunc("PlayBacksound", &TALMOREX_SoundManager::PlayBacksound);
+        b.staticFunc("PlaySound", &TALMOREX_SoundManager::PlaySound);
+        b.staticFunc("PlayExtendSound", &TALMOREX_SoundManager::PlayExtendSound);
+        b.staticFunc("StopExtendSound", &TALMOREX_SoundManager::StopExtendSound);
+        b.staticFunc("SetBackMusicVolume", &TALMOREX_SoundManager::SetBackMusicVolume);
+        b.staticFunc("SetSoundVolume", &TALMOREX_SoundManager::SetSoundVolume);
     }
     {
         lua::ClassBuilder<ResourceManagerLib> b(s, "HallFramework.TALMOREX_ResourceManager");

@@ -33,6 +33,7 @@ std::vector<AliasEntry> AliasEntries() {
     entries.push_back({"HallFramework", "ResourceManager", "TALMOREX_ResourceManager"});
     entries.push_back({"HallFramework", "GameManager", "TALMOREX_GameManager"});
     entries.push_back({"HallFramework", "SceneManager", "TALMOREX_SceneManager"});
+    entries.push_back({"HallFramework", "SoundManager", "TALMOREX_SoundManager"});
     entries.push_back({"HallFramework", "ModuleInfo", "TALMOREX_ModuleInfo"});
     entries.push_back({"HallFramework", "AppConst", "TALMOREX_AppConst"});
     entries.push_back({"HallFramework", "ThreadDownloadFile", "TALMOREX_ThreadDownloadFile"});
