@@ -228,6 +228,7 @@ void RegisterStatics(State& s) {
         .staticProp("width", [] { return Screen::width(); })
         .staticProp("height", [] { return Screen::height(); })
         .staticProp("dpi", [] { return Screen::dpi(); })
+        .staticProp("safeArea", [] { return Screen::safeArea(); })
         .staticProp(
             "orientation", [] { return Screen::orientation(); },
             [](engine::ScreenOrientation o) { Screen::set_orientation(o); })

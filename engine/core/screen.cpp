@@ -1,5 +1,7 @@
 #include "engine/core/screen.h"
 
+#include <algorithm>
+
 namespace engine {
 namespace {
 struct State {
@@ -10,6 +12,7 @@ struct State {
     int sleepTimeout = SleepTimeout::SystemSetting;
     bool fullScreen = true;
     int refreshRate = 60;
+    float insetLeft = 0, insetBottom = 0, insetRight = 0, insetTop = 0;
 };
 State& S() {
     static State s;
@@ -43,6 +46,20 @@ void Screen::SetResolution(int w, int h, bool fs) {
     set_width(w);
     set_height(h);
     S().fullScreen = fs;
+}
+Rect Screen::safeArea() {
+    const State& s = S();
+    const float w = std::max(0.0f, static_cast<float>(s.width) - s.insetLeft - s.insetRight);
+    const float h = std::max(0.0f, static_cast<float>(s.height) - s.insetBottom - s.insetTop);
+    return Rect(std::min(s.insetLeft, static_cast<float>(s.width)),
+                std::min(s.insetBottom, static_cast<float>(s.height)), w, h);
+}
+void Screen::SetSafeAreaInsets(float left, float bottom, float right, float top) {
+    auto clean = [](float v) { return v > 0 ? v : 0.0f; };  // NaN and negatives: no inset
+    S().insetLeft = clean(left);
+    S().insetBottom = clean(bottom);
+    S().insetRight = clean(right);
+    S().insetTop = clean(top);
 }
 void Screen::ResetForTests() { S() = State{}; }
 

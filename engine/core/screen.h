@@ -1,5 +1,7 @@
 #pragma once
 // Screen properties as settable values (the window or device layer sets them).
+#include "engine/core/geometry.h"
+
 namespace engine {
 
 enum class ScreenOrientation {
@@ -42,6 +44,10 @@ public:
     static bool fullScreen();
     static void set_fullScreen(bool on);
     static void SetResolution(int w, int h, bool fullScreen);
+    // The part of the screen clear of notches and rounded corners, in pixels from the bottom left:
+    // the screen less the insets, so it follows the screen's size (a desktop window has none).
+    static Rect safeArea();
+    static void SetSafeAreaInsets(float left, float bottom, float right, float top);
     static void ResetForTests();
 };
 

@@ -2,6 +2,7 @@
 // and pictures of one panel on three screens.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -80,6 +81,35 @@ TEST_F(AdaptScreen, InsetOnATableOfScreens) {
         EXPECT_EQ(raised, std::vector<float>{c.inset});
         engine::Object::DestroyImmediate(panel);
         keep.clear();
+    }
+}
+
+TEST_F(AdaptScreen, SafeAreasFollowTheScreenAndLeaveTheInsetToTheAspect) {
+    struct Case {
+        int width, height;
+        float left, bottom, right, top;
+        engine::Rect safe;
+        float inset;
+    };
+    const float wide = 640.0f * 90 / 828 * 2;
+    for (const Case& c : std::vector<Case>{{2436, 1125, 132, 63, 132, 0, {132, 63, 2172, 1062}, wide},
+                                           {1920, 1080, 0, 0, 0, 0, {0, 0, 1920, 1080}, 0},
+                                           {1792, 828, 88, 0, 88, 0, {88, 0, 1616, 828}, wide},
+                                           {100, 50, 80, -5, 80, NAN, {80, 0, 0, 50}, 0}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        engine::Screen::SetResolution(c.width, c.height, true);
+        engine::Screen::SetSafeAreaInsets(c.left, c.bottom, c.right, c.top);
+        const engine::Rect safe = engine::Screen::safeArea();
+        EXPECT_FLOAT_EQ(safe.x, c.safe.x);
+        EXPECT_FLOAT_EQ(safe.y, c.safe.y);
+        EXPECT_FLOAT_EQ(safe.width, c.safe.width);
+        EXPECT_FLOAT_EQ(safe.height, c.safe.height);
+        raised.clear();
+        engine::GameObject* panel = Panel(nullptr);
+        panel->AddComponent<AdaptScreenListener>();
+        Frame();
+        EXPECT_EQ(raised, std::vector<float>{c.inset});
+        engine::Object::DestroyImmediate(panel);
     }
 }
 
