@@ -107,7 +107,13 @@ TEST(Window, ShowsTheHeadlessPictureAndDeliversInput) {
     EXPECT_TRUE(WaitForEvent(dir, "key a"));
     EXPECT_TRUE(display.Xdotool({"type", "hi"}));
     EXPECT_TRUE(WaitForEvent(dir, "text h"));
-    EXPECT_TRUE(display.Xdotool({"search", "--name", "talmorex-hall", "windowsize", "640", "360"}));
+    // The search can miss the window while the window manager-less server is busy: a few tries.
+    bool resized = false;
+    for (int attempt = 0; attempt < 10 && !resized; ++attempt) {
+        resized = display.Xdotool({"search", "--name", "talmorex-hall", "windowsize", "640", "360"});
+        if (!resized) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_TRUE(resized);
     // The next frame is drawn at the new size.
     EXPECT_TRUE(WaitForEvent(dir, "size 640x360 frame 640x360"));
     std::ofstream(dir + "/window/done") << "\n";
