@@ -251,11 +251,13 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
         readBuffer.consume(readBuffer.size());
         // A large message leaves a large buffer behind: let it go rather than keep it per socket.
         if (readBuffer.capacity() > (64u << 10)) readBuffer.shrink_to_fit();
-        if (gate->MayRead()) Read();
+        // Once a close is asked for, reading goes on whatever the backlog: the peer's answer to the
+        // close has to be read, or the connection would wait for it for ever.
+        if (closeRequested || gate->MayRead()) Read();
     }
 
     void ResumeRead() {
-        if (finished || closeRequested) return;
+        if (finished) return;
         Read();
     }
 
@@ -298,6 +300,7 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
         if (closeMessage.size() > 123) closeMessage.resize(123);  // the most a close frame carries
         pingTimer.cancel();
         if (!open) return Abort();  // the pending opening step ends it
+        if (gate->paused.exchange(false)) Read();  // reading stopped at the backlog cap: the answer must get in
         if (!writing) SendClose();  // else after the queued messages
     }
 
