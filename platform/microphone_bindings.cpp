@@ -1,10 +1,10 @@
 // MicrophoneExtend and AudioVolumeFilter as scripts see them.
 #include "binding/delegate_factory.h"
 #include "binding/lua.h"
+#include "binding/script_owned.h"
 #include "platform/audio_volume_filter.h"
 #include "platform/microphone_extend.h"
 #include "platform/platform_bindings.h"
-#include "binding/script_owned.h"
 
 namespace hall {
 

@@ -1,9 +1,9 @@
 #include "scripting/engine_audio_bindings.h"
 
 #include "binding/lua.h"
+#include "binding/script_owned.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/microphone.h"
-#include "binding/script_owned.h"
 
 namespace hall {
 

@@ -12,9 +12,9 @@
 #include "engine/core/object.h"
 #include "engine/ui/engine_event.h"
 #include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "engine/ui/selectable.h"
 
 namespace engine {
 class Sprite;

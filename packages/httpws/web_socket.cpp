@@ -299,9 +299,9 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
         closeMessage = std::move(message);
         if (closeMessage.size() > 123) closeMessage.resize(123);  // the most a close frame carries
         pingTimer.cancel();
-        if (!open) return Abort();  // the pending opening step ends it
+        if (!open) return Abort();                 // the pending opening step ends it
         if (gate->paused.exchange(false)) Read();  // reading stopped at the backlog cap: the answer must get in
-        if (!writing) SendClose();  // else after the queued messages
+        if (!writing) SendClose();                 // else after the queued messages
     }
 
     void SendClose() {
