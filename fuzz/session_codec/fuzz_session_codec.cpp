@@ -15,7 +15,7 @@ namespace {
 // Answers everything: sends "succeed" or "fail" by turns so both paths of the core run.
 class Host : public quarn::EndpointHost {
 public:
-    void SendMessage(quarn::Bytes message, quarn::SendCallback done) override {
+    void SendMessage(quarn::ByteView message, quarn::SendCallback done) override {
         if (message.empty() || message.size() > quarn::kMaxMessageSize) std::abort();
         sent += message.size();
         if (done) done((++sends & 1) != 0);
@@ -91,8 +91,8 @@ void RoundTrip(const std::uint8_t* data, std::size_t size) {
         if (extractor.Process(buffer) == quarn::PackerError::Failed) std::abort();
         if (buffer.Overload()) buffer.Arrange();
         while (!extractor.Packages.empty()) {
+            // A one-slice message is a view into its frame's body: take it before the frame goes.
             auto outcome = slices.Add(extractor.Packages.front());
-            extractor.Packages.pop_front();
             if (outcome == quarn::SliceAssembler::Outcome::Message) {
                 if (done) std::abort();
                 joined = slices.TakeMessage();
@@ -100,6 +100,7 @@ void RoundTrip(const std::uint8_t* data, std::size_t size) {
             } else if (outcome != quarn::SliceAssembler::Outcome::Incomplete) {
                 std::abort();
             }
+            extractor.Packages.pop_front();
         }
     }
     if (!done || joined.size() != size || std::memcmp(joined.data(), data, size) != 0) std::abort();
