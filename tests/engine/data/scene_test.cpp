@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -120,7 +121,7 @@ TEST_F(SceneLoading, MalformedFilesNameTheFileAndTheFieldAndLeaveNothing) {
 
 TEST_F(SceneLoading, FilesLoadAndUnreadableOnesFailClearly) {
     RegisterTypes();
-    auto dir = std::filesystem::path(testing::TempDir()) / "scene_files";
+    auto dir = std::filesystem::path(testing::TempDir()) / ("scene_files_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     { std::ofstream(dir / "one.scene.json") << R"({"roots": [{"name": "Only"}]})"; }
     auto roots = LoadScene(dir / "one.scene.json");
@@ -154,7 +155,8 @@ TEST(SceneSaving, RoundTripKeepsFieldsReferencesAndAssets) {
 
 TEST(SceneSaving, FileWriteReplacesWholeOrNotAtAll) {
     auto go = GameObject::Create("Saved");
-    auto dir = std::filesystem::path(testing::TempDir()) / "scene_save";
+    // One folder per process: the suite also runs whole, at the same time.
+    auto dir = std::filesystem::path(testing::TempDir()) / ("scene_save_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     auto file = dir / "t.prefab.json";
     { std::ofstream(file) << "old"; }
