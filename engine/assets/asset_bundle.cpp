@@ -21,6 +21,8 @@ AssetType NaturalTypeOf(const std::string& entry) {
         case AssetKind::Audio: return AssetType::Audio;
         case AssetKind::ObjectTemplate: return AssetType::Template;
         case AssetKind::Font: return AssetType::Font;
+        case AssetKind::AnimatorController: return AssetType::AnimatorController;
+        case AssetKind::AnimationClip: return AssetType::AnimationClip;
         default: return AssetType::Text;
     }
 }

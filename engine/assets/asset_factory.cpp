@@ -30,6 +30,8 @@ std::vector<AssetKind> KindsFor(AssetType type) {
         case AssetType::Audio: return {AssetKind::Audio};
         case AssetType::Template: return {AssetKind::ObjectTemplate};
         case AssetType::Font: return {AssetKind::Font};
+        case AssetType::AnimatorController: return {AssetKind::AnimatorController};
+        case AssetType::AnimationClip: return {AssetKind::AnimationClip};
     }
     return {};
 }
@@ -73,6 +75,14 @@ std::shared_ptr<Object> MakeAsset(std::string_view entryPath, std::vector<std::u
         case AssetKind::Font:
             if (const AssetMaker* maker = MakerFor(AssetType::Font)) return maker->make(name, std::move(bytes));
             return nullptr;
+        case AssetKind::AnimatorController:
+            if (const AssetMaker* maker = MakerFor(AssetType::AnimatorController))
+                return maker->make(std::string(entryPath), std::move(bytes));
+            return nullptr;
+        case AssetKind::AnimationClip:
+            if (const AssetMaker* maker = MakerFor(AssetType::AnimationClip))
+                return maker->make(std::string(entryPath), std::move(bytes));
+            return nullptr;
         default: return nullptr;
     }
 }
@@ -88,7 +98,9 @@ bool IsAssetOfType(const Object* object, AssetType type) {
         case AssetType::Sprite: return dynamic_cast<const Sprite*>(object) != nullptr;
         case AssetType::Audio: return dynamic_cast<const AudioClip*>(object) != nullptr;
         case AssetType::Template: return dynamic_cast<const ObjectTemplate*>(object) != nullptr;
-        case AssetType::Font: {
+        case AssetType::Font:
+        case AssetType::AnimatorController:
+        case AssetType::AnimationClip: {
             const AssetMaker* maker = MakerFor(type);
             return maker && object && maker->isOfType(object);
         }

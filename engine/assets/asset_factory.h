@@ -13,7 +13,7 @@
 namespace engine {
 
 // What a load asks for; Any takes the entry's own type.
-enum class AssetType { Any, Text, Texture, Sprite, Audio, Template, Font };
+enum class AssetType { Any, Text, Texture, Sprite, Audio, Template, Font, AnimatorController, AnimationClip };
 
 template <class T>
 constexpr AssetType AssetTypeOf() {
@@ -33,7 +33,8 @@ constexpr AssetType AssetTypeOf() {
         return AssetType::Any;
 }
 
-// Asset types defined above this layer (fonts, in the UI's text layer) say here how they are
+// Asset types defined above this layer (fonts in the UI's text layer, the animation library's
+// controllers and clips) say here how they are
 // made from an entry's bytes and how to recognise one.
 struct AssetMaker {
     std::function<std::shared_ptr<Object>(std::string name, std::vector<std::uint8_t> bytes)> make;

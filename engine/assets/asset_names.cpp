@@ -14,8 +14,9 @@ std::string ToLowerAscii(std::string_view s) {
 }
 
 AssetKind AssetKindOfPath(std::string_view entryPath) {
-    static const std::array<std::pair<std::string_view, AssetKind>, 15> kByExtension = {{
+    static const std::array<std::pair<std::string_view, AssetKind>, 16> kByExtension = {{
         {".controller.json", AssetKind::AnimatorController},
+        {".anim.json", AssetKind::AnimationClip},
         {".prefab.json", AssetKind::ObjectTemplate},
         {".scene.json", AssetKind::Scene},
         {".mat.json", AssetKind::Material},

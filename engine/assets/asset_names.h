@@ -6,7 +6,18 @@
 
 namespace engine {
 
-enum class AssetKind { Text, Texture, Audio, ObjectTemplate, Scene, Material, AnimatorController, Font, Unknown };
+enum class AssetKind {
+    Text,
+    Texture,
+    Audio,
+    ObjectTemplate,
+    Scene,
+    Material,
+    AnimatorController,
+    AnimationClip,
+    Font,
+    Unknown
+};
 
 // The longest known extension wins, so "panel.prefab.json" is a template, not a text.
 AssetKind AssetKindOfPath(std::string_view entryPath);
