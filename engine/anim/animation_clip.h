@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/anim/animation_curve.h"
+#include "engine/anim/animation_data_error.h"
 #include "engine/assets/asset_factory.h"
 #include "engine/core/object.h"
 #include "engine/core/variant.h"
