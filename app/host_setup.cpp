@@ -2,6 +2,7 @@
 
 #include "devtools/debug_view.h"
 #include "devtools/debugger_bindings.h"
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/scene/scene_manager.h"
@@ -32,6 +33,8 @@ void SetUpHost(const Options& options) {
     HallFramework::RegisterOnResetImageInUserPathType();
     engine::ui::RegisterUiTypes();
     engine::RegisterAudioTypes();
+    engine::RegisterAnimationTypes();
+    hall::Launch::isAnimator = [](engine::Component& c) { return dynamic_cast<engine::Animator*>(&c) != nullptr; };
     hall::RegisterPlatformTypes();
     hall::RegisterScriptHostTypes();
     hall::RegisterScriptComponentTypes();

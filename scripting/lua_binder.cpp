@@ -65,6 +65,7 @@ std::vector<AliasEntry> AliasEntries() {
     entries.push_back({"", "TweenChain", "TALMOREX_TweenChain"});
     entries.push_back({"", "SocketClient", "TALMOREX_SocketClient"});
     entries.push_back({"", "ActionManager", "TALMOREX_ActionManager"});
+    entries.push_back({"", "AnimatorManager", "TALMOREX_AnimatorManager"});
     entries.push_back({"", "MessageCenter", "TALMOREX_MessageCenter"});
     entries.push_back({"", "MessageFunc", "TALMOREX_MessageFunc"});
     entries.push_back({"", "UIEvent", "TALMOREX_UIEvent"});

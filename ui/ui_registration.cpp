@@ -8,6 +8,7 @@
 #include "engine/ui/maskable_graphic.h"
 #include "scripting/lua_binder.h"
 #include "ui/action_manager.h"
+#include "ui/animator_manager.h"
 #include "ui/custom_dropdown.h"
 #include "ui/drag_ex.h"
 #include "ui/dropdown_ui.h"
@@ -199,6 +200,7 @@ void RegisterHallUiBindings() {
     LuaBinder::Add(BindStep::GlobalClasses, RegisterRichText);
     RegisterTweenChainBinding();
     RegisterActionManagerBinding();
+    RegisterAnimatorManagerBinding();
 }
 
 }  // namespace hall
