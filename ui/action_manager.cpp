@@ -72,7 +72,7 @@ void TALMOREX_ActionManager::UIFadeOut(const std::string& outUiName, float dTime
     if (!node) return;
     engine::GameObject* root = node->gameObject();
     std::vector<engine::Component*> all = root->GetComponentsInChildren<engine::Component>();
-    // The engine has no animator type of its own; any component registered under that name counts.
+    // Found by the name the animator registers under.
     std::vector<engine::Component*> animators = root->GetComponentsInChildren("Animator");
     auto isAnimator = [&](engine::Component* c) {
         return std::find(animators.begin(), animators.end(), c) != animators.end();

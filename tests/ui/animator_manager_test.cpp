@@ -169,6 +169,16 @@ TEST_F(AnimatorManagerTest, PlayAnimatorCompleteWatchesTheProgressOfEachPlay) {
     EXPECT_EQ(Log(), "");
 }
 
+TEST_F(AnimatorManagerTest, TheProgressWatchEndsOnceItsCallbackCanNeverBeCalled) {
+    Run(R"(am:PlayAnimator_Complete("fx", "Tick", nil, named("end")))");
+    HallFramework::Main* main = HallFramework::Main::Inst.get();
+    Frames(1);
+    const std::size_t running = main->runningRoutineCount();  // the watch among the host's own
+    state.reset();  // the script state closes: its functions are gone for good
+    Frames(1);
+    EXPECT_EQ(main->runningRoutineCount(), running - 1);
+}
+
 TEST_F(AnimatorManagerTest, EffectsAreWatchedReportedAndDestroyed) {
     Run(R"(t = am:PlayEffect("fx", "Spark", named("start"), named("done")))");
     EXPECT_EQ(Log(), "start Spark");

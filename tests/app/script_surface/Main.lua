@@ -146,7 +146,10 @@ local rows = {
   {"ActionManager", instance = "inst", {
     "MoveTo", "ScaleTo", "FadeTo", "RotateTo", "Pause", "UIFadeOut", "SetAlpha", "SetBtnEnable", "SetBtnCompEnable",
     "GetBattery", "PlayShakeEff"}},
-  {"AnimatorManager", pending = "UI toolkit"},
+  {"AnimatorManager", {"inst", "New"}},
+  {"AnimatorManager", instance = "inst", {
+    "LoadEffect", "PlayEffect", "DDZPlayEffect", "PlayEffectKeepAlive", "IsEffectActive", "LoadAnimator",
+    "PlayAnimator", "PlayAnimator_Complete", "AnimatorIsComplete", "StopAnimator"}},
   {"Vantro.UITweenRotation", {"Play", "ChangeRotationDirection", "ResetStart"}},
   {"ScrollerController", pending = "UI toolkit"},
   {"MultipleCellScrollerController", pending = "UI toolkit"},

@@ -25,6 +25,7 @@ TEST(AssetNames, ReducedNamesAndKinds) {
         {"bgm.ogg", "bgm", AssetKind::Audio},
         {"Arial.ttf", "arial", AssetKind::Font},
         {"Fish.controller.json", "fish", AssetKind::AnimatorController},
+        {"Swim.anim.json", "swim", AssetKind::AnimationClip},
         {"noext", "noext", AssetKind::Unknown},
         {"dir.v2/File", "file", AssetKind::Unknown},
     };
