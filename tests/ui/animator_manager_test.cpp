@@ -169,6 +169,23 @@ TEST_F(AnimatorManagerTest, PlayAnimatorCompleteWatchesTheProgressOfEachPlay) {
     EXPECT_EQ(Log(), "");
 }
 
+TEST_F(AnimatorManagerTest, ScriptsDriveTheKeptAnimatorThemselves) {
+    Run(R"(
+        a = am:LoadAnimator("fx", "Pop")
+        a:Play("Pop", 0, 0.25)
+        a.speed = 2
+    )");
+    Frames(1);
+    EXPECT_EQ(Eval("a:GetCurrentAnimatorStateInfo(0).normalizedTime"), "0.75");
+    EXPECT_EQ(Eval("a:GetCurrentAnimatorStateInfo(0):IsName('Base.Pop')"), "true");
+    EXPECT_EQ(Eval("a:GetCurrentAnimatorStateInfo(0).shortNameHash == Engine.Animator.StringToHash('Pop')"), "true");
+    EXPECT_EQ(Eval("a.layerCount"), "1");
+    Frames(1);  // the exit time was reached: on to Rest
+    EXPECT_EQ(Eval("a:GetCurrentAnimatorStateInfo(0):IsName('Rest')"), "true");
+    Run("a.enabled = false a:CrossFade('Pop', 0.5)");
+    EXPECT_EQ(Eval("a:IsInTransition(0)"), "true");
+}
+
 TEST_F(AnimatorManagerTest, TheProgressWatchEndsOnceItsCallbackCanNeverBeCalled) {
     Run(R"(am:PlayAnimator_Complete("fx", "Tick", nil, named("end")))");
     HallFramework::Main* main = HallFramework::Main::Inst.get();
