@@ -214,6 +214,9 @@ TEST_F(AnimatorManagerTest, EffectsAreWatchedReportedAndDestroyed) {
     Frames(6);
     EXPECT_EQ(Eval(R"(am:IsEffectActive("fxSpark"))"), "true");
     EXPECT_EQ(Eval("am:IsEffectActive()"), "true");
+    EXPECT_EQ(Eval("am:IsEffectActive(nil)"), "true");
+    EXPECT_EQ(Eval("am:IsEffectActive('')"), "true");
+    EXPECT_EQ(Eval("am:IsEffectActive('fxOther')"), "false");
     EXPECT_NE(Root("Spark"), nullptr);
 }
 
