@@ -185,9 +185,18 @@ void AudioMixer::RenderVoice(Voice& v, const SourceParams& p, float* out, std::i
             const float* a = v.buf.data() + idx * ch;
             float* o = out + 2 * i;
             if (ch == 1) {
-                for (std::int64_t k = 0; k < n; ++k) {
-                    o[2 * k] += a[k] * scaleL;
-                    o[2 * k + 1] += a[k] * scaleR;
+                if (scaleL == scaleR) {
+                    // Centred (every 2D source): one product feeds both sides.
+                    for (std::int64_t k = 0; k < n; ++k) {
+                        const float x = a[k] * scaleL;
+                        o[2 * k] += x;
+                        o[2 * k + 1] += x;
+                    }
+                } else {
+                    for (std::int64_t k = 0; k < n; ++k) {
+                        o[2 * k] += a[k] * scaleL;
+                        o[2 * k + 1] += a[k] * scaleR;
+                    }
                 }
             } else {
                 for (std::int64_t k = 0; k < n; ++k) {
