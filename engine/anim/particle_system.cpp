@@ -171,7 +171,8 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fix
 }
 
 void ParticleSystem::Emit(int count) {
-    if (burstsDone_.size() != emission_.bursts.size()) burstsDone_.assign(emission_.bursts.size(), 0);
+    // A system that never played takes its seed first.
+    if (state_ == State::Stopped && particles_.empty()) Restart();
     for (int i = 0; i < count; ++i) EmitOne(0);
     if (!particles_.empty() && state_ == State::Stopped) state_ = State::Playing;
 }

@@ -284,10 +284,13 @@ void RegisterParticleTypes() {
         .base("BillboardRenderer")
         .field({"material",
                 [](const Object& o) {
-                    return Variant::From(static_cast<const ParticleSystemRenderer&>(o).sharedMaterial());
+                    const auto& m = static_cast<const ParticleSystemRenderer&>(o).sharedMaterial();
+                    return m == ParticleSystemRenderer::DefaultMaterial() ? Variant() : Variant::From(m);
                 },
                 [](Object& o, const Variant& v) {
-                    static_cast<ParticleSystemRenderer&>(o).set_sharedMaterial(v.To<std::shared_ptr<Material>>());
+                    auto m = v.To<std::shared_ptr<Material>>();
+                    static_cast<ParticleSystemRenderer&>(o).set_sharedMaterial(
+                        m ? std::move(m) : ParticleSystemRenderer::DefaultMaterial());
                 }})
         .field({"sortMode",
                 [](const Object& o) {

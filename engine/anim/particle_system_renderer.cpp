@@ -13,7 +13,11 @@
 namespace engine {
 namespace {
 
-const std::shared_ptr<Material>& DefaultParticleMaterial() {
+Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+}  // namespace
+
+const std::shared_ptr<Material>& ParticleSystemRenderer::DefaultMaterial() {
     static const std::shared_ptr<Material> material = [] {
         auto m = Material::Create(Shader::Find(Shader::kUnlitTransparent));
         m->set_name("Default-Particle");
@@ -22,11 +26,7 @@ const std::shared_ptr<Material>& DefaultParticleMaterial() {
     return material;
 }
 
-Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
-}  // namespace
-
-ParticleSystemRenderer::ParticleSystemRenderer() { set_sharedMaterial(DefaultParticleMaterial()); }
+ParticleSystemRenderer::ParticleSystemRenderer() { set_sharedMaterial(DefaultMaterial()); }
 
 void ParticleSystemRenderer::AppendQuads(const Camera& camera, std::vector<DrawVertex>& out) const {
     const auto* ps = gameObject() ? gameObject()->GetComponent<ParticleSystem>() : nullptr;

@@ -20,6 +20,9 @@ public:
 
     void AppendQuads(const Camera& camera, std::vector<DrawVertex>& out) const override;
 
+    // The built-in material a new renderer starts with (scene data leaves it out).
+    static const std::shared_ptr<Material>& DefaultMaterial();
+
 private:
     ParticleSystemSortMode sortMode_ = ParticleSystemSortMode::None;
 };

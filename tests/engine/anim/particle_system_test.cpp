@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "engine/anim/particle_system_renderer.h"
+#include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/player.h"
@@ -409,8 +410,18 @@ TEST_F(Particles, SceneDataSetsEveryModuleAndSavesItBack) {
     EXPECT_EQ(renderer->sortingOrder(), 4);
     EXPECT_EQ(roots[0]->GetComponents<ParticleSystemRenderer>().size(), 1u);
 
-    // Saved and loaded again, it plays the same particles.
-    auto again = LoadSceneFromString(SaveSubtreeToString(roots[0]), "copy.scene.json");
+    // Saved and loaded again, it plays the same particles; the built-in material is left out of
+    // the file and comes back.
+    std::vector<std::string> warnings;
+    const auto handler = Debug::AddThreadedHandler([&](const std::string& message, const std::string&, LogType type) {
+        if (type == LogType::Warning) warnings.push_back(message);
+    });
+    const std::string saved = SaveSubtreeToString(roots[0]);
+    Debug::RemoveHandler(handler);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    auto again = LoadSceneFromString(saved, "copy.scene.json");
+    EXPECT_EQ(again[0]->GetComponent<ParticleSystemRenderer>()->sharedMaterial(),
+              ParticleSystemRenderer::DefaultMaterial());
     auto* copy = again[0]->GetComponent<ParticleSystem>();
     ps->Simulate(1.5f);
     copy->Simulate(1.5f);
