@@ -21,6 +21,8 @@ const std::shared_ptr<Material>& ParticleSystemRenderer::DefaultMaterial() {
     static const std::shared_ptr<Material> material = [] {
         auto m = Material::Create(Shader::Find(Shader::kUnlitTransparent));
         m->set_name("Default-Particle");
+        // Set, not implied: a fade of the tint starts from white, not from an unset clear.
+        m->SetColor("_TintColor", Color::white());
         return m;
     }();
     return material;

@@ -375,6 +375,10 @@ TEST_F(Particles, QuadsFaceTheCameraWithSizeAndColourOverLifetime) {
     EXPECT_NEAR(ownUp.x, 0.f, 1e-4f);  // flat to a camera looking along x
     EXPECT_EQ(q[0].color, Color32(255, 128, 128, 128));
     EXPECT_EQ(q[2].uv0, Vector2(1, 1));
+    // The built-in material's tint is there to fade from.
+    auto* renderer = ps->gameObject()->GetComponent<ParticleSystemRenderer>();
+    EXPECT_EQ(renderer->material()->GetColor("_TintColor"), Color::white());
+    EXPECT_NE(renderer->sharedMaterial(), ParticleSystemRenderer::DefaultMaterial());  // its own copy
 }
 
 TEST_F(Particles, SceneDataSetsEveryModuleAndSavesItBack) {
