@@ -254,7 +254,7 @@ void ParticleSystem::EmitBetween(float from, float to, float left) {
         const float interval = std::max(burst.repeatInterval, 1e-4f);
         while (burst.cycleCount <= 0 || burstsDone_[b] < burst.cycleCount) {
             const float at = burst.time + static_cast<float>(burstsDone_[b]) * interval;
-            if (at >= to || at >= duration) break;
+            if (!(at < to) || !(at < duration)) break;  // written to stop on NaN settings too
             ++burstsDone_[b];
             if (at < from) continue;  // set after its moment: it waits for the next cycle
             const int lo = std::min(burst.minCount, burst.maxCount), hi = std::max(burst.minCount, burst.maxCount);

@@ -381,6 +381,48 @@ TEST_F(Particles, QuadsFaceTheCameraWithSizeAndColourOverLifetime) {
     EXPECT_NE(renderer->sharedMaterial(), ParticleSystemRenderer::DefaultMaterial());  // its own copy
 }
 
+TEST_F(Particles, SortModesOrderTheQuadsOfOneSystem) {
+    auto camObject = GameObject::Create("Camera");
+    auto* camera = camObject->AddComponent<Camera>();
+    ParticleSystem* ps = Make([](ParticleSystem& p) {
+        p.emission().rateOverTime = 0.f;
+        p.main().playOnAwake = false;
+        p.main().startSpeed = 1.f;  // along +z, away from the camera
+        p.shape().enabled = true;
+        p.shape().angle = 0;
+        p.shape().radius = 0;
+    });
+    // Three particles of ages 1, 0.5 and 0 s: the oldest is farthest.
+    ps->Emit(1);
+    ps->Simulate(0.5f, true, false, false);
+    ps->Emit(1);
+    ps->Simulate(0.5f, true, false, false);
+    ps->Emit(1);
+    auto* renderer = ps->gameObject()->GetComponent<ParticleSystemRenderer>();
+    struct Case {
+        ParticleSystemSortMode mode;
+        float firstZ, lastZ;
+    };
+    for (const Case& c :
+         {Case{ParticleSystemSortMode::None, 1.f, 0.f}, Case{ParticleSystemSortMode::Distance, 1.f, 0.f},
+          Case{ParticleSystemSortMode::OldestInFront, 0.f, 1.f},
+          Case{ParticleSystemSortMode::YoungestInFront, 1.f, 0.f}}) {
+        renderer->set_sortMode(c.mode);
+        std::vector<DrawVertex> q;
+        renderer->AppendQuads(*camera, q);
+        ASSERT_EQ(q.size(), 12u);
+        EXPECT_NEAR(q[0].position.z, c.firstZ, 1e-5f) << static_cast<int>(c.mode);
+        EXPECT_NEAR(q[8].position.z, c.lastZ, 1e-5f) << static_cast<int>(c.mode);
+    }
+    // Distance follows the camera, not the emission order.
+    camObject->transform()->set_position({0, 0, 3});
+    camObject->transform()->set_rotation(Quaternion::Euler(0, 180, 0));
+    renderer->set_sortMode(ParticleSystemSortMode::Distance);
+    std::vector<DrawVertex> q;
+    renderer->AppendQuads(*camera, q);
+    EXPECT_NEAR(q[0].position.z, 0.f, 1e-5f);
+}
+
 TEST_F(Particles, SceneDataSetsEveryModuleAndSavesItBack) {
     const char* json = R"({"name": "Sparks", "components": [{"type": "ParticleSystem",
         "randomSeed": 11, "useAutoRandomSeed": false,
