@@ -17,6 +17,7 @@
 #include "engine/core/random.h"
 #include "engine/core/screen.h"
 #include "engine/core/transform.h"
+#include "engine/data/instantiate.h"
 #include "engine/data/scene_io.h"
 #include "engine/render/camera.h"
 #include "engine/render/canvas_source.h"
@@ -477,6 +478,28 @@ TEST_F(Particles, SceneDataSetsEveryModuleAndSavesItBack) {
         EXPECT_EQ(ps->particles()[i].position, copy->particles()[i].position);
         EXPECT_EQ(ps->particles()[i].lifetime, copy->particles()[i].lifetime);
     }
+}
+
+TEST_F(Particles, AnInstantiatedEffectKeepsItsSettingsItsMaterialAndPlaysOnItsOwn) {
+    auto glow = Material::Create(Shader::Find(Shader::kUnlitTransparent));
+    ParticleSystem* original = Make([](ParticleSystem& p) {
+        p.main().loop = false;
+        p.main().duration = 0.5f;
+        p.main().startLifetime = 0.25f;
+        p.emission().bursts = {{0.f, 4, 4, 1, 0.01f}};
+    });
+    original->gameObject()->GetComponent<ParticleSystemRenderer>()->set_sharedMaterial(glow);
+    auto* clone = Instantiate(original);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->gameObject()->GetComponents<ParticleSystemRenderer>().size(), 1u);
+    EXPECT_EQ(clone->gameObject()->GetComponent<ParticleSystemRenderer>()->sharedMaterial(), glow);
+    EXPECT_FALSE(clone->main().loop);
+    EXPECT_TRUE(clone->isPlaying());
+    Frames(2);
+    EXPECT_GE(clone->particleCount(), 4);
+    Frames(60);  // past the duration and the last lifetime
+    EXPECT_TRUE(clone->isStopped());
+    EXPECT_TRUE(original->isStopped());
 }
 
 TEST_F(Particles, BadSceneDataNamesTheSetting) {
