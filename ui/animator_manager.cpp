@@ -3,7 +3,6 @@
 #include "binding/lua.h"
 #include "engine/anim/particle_system.h"
 #include "engine/core/debug.h"
-#include "engine/core/type_registry.h"
 #include "engine/ui/canvas_group.h"
 #include "framework/main_host.h"
 #include "framework/resource_manager.h"
@@ -18,16 +17,6 @@ namespace {
 using engine::GameObject;
 using engine::ParticleSystem;
 using engine::Ref;
-
-// A particle system's flag read by name, so the watch needs only what the system registers for
-// scene data: "loop" (false when absent) and "isStopped" (true when absent).
-bool ParticleFlag(const ParticleSystem& ps, const char* name, bool fallback) {
-    const engine::TypeInfo* info = engine::TypeRegistry::Instance().TypeOf(ps);
-    const engine::FieldInfo* field = info ? info->FindField(name) : nullptr;
-    if (!field) return fallback;
-    const engine::Variant v = field->get(ps);
-    return v.type() == engine::Variant::Type::Bool ? v.AsBool() : fallback;
-}
 
 bool RunOnHost(engine::Routine routine) {
     HallFramework::Main* host = HallFramework::Main::Inst.get();
@@ -94,7 +83,7 @@ TALMOREX_AnimatorManager::Prepared TALMOREX_AnimatorManager::Prepare(const std::
 void TALMOREX_AnimatorManager::Watch(const Prepared& p, lua::Function completeCallback) {
     bool oneShot = true;
     for (const auto& ps : p.systems)
-        if (ps && ParticleFlag(*ps, "loop", false)) oneShot = false;
+        if (ps && ps->main().loop) oneShot = false;
     if (oneShot)
         RunOnHost(ParticleWatch(Ref<GameObject>(p.instance), p.systems, p.key, std::move(completeCallback)));
     else
@@ -161,7 +150,7 @@ engine::Routine TALMOREX_AnimatorManager::ParticleWatch(Ref<GameObject> instance
         bool allStopped = true;
         for (const auto& ps : systems) {
             if (!ps) co_return;
-            if (!ParticleFlag(*ps, "isStopped", true)) allStopped = false;
+            if (!ps->isStopped()) allStopped = false;
         }
         if (allStopped) {
             self->Finish(instance.get(), key, completeCallback);

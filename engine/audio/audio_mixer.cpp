@@ -105,10 +105,11 @@ double AudioMixer::MainVoicePosition(int id) const {
     return 0;
 }
 
-void AudioMixer::SetListener(bool present, const Vector3& position) {
+void AudioMixer::SetListener(bool present, const Vector3& position, const Vector3& right) {
     std::lock_guard lock(mutex_);
     listenerPresent_ = present;
     listener_ = position;
+    listenerRight_ = right;
 }
 
 void AudioMixer::AttachFilter(const void* owner, AudioFilter* filter) {
@@ -121,14 +122,22 @@ void AudioMixer::DetachFilter(AudioFilter* filter) {
     std::erase_if(filters_, [filter](const auto& f) { return f.second == filter; });
 }
 
-float AudioMixer::Attenuation(const SourceParams& p) const {
-    if (p.spatialBlend <= 0.f || !listenerPresent_) return 1.f;
+AudioMixer::Gains AudioMixer::SpatialGains(const SourceParams& p) const {
+    if (p.spatialBlend <= 0.f || !listenerPresent_) return {1.f, 1.f};
     const float blend = std::min(p.spatialBlend, 1.f);
     const float minD = std::max(p.minDistance, 1e-6f);
-    const float d = std::min(Vector3::Distance(p.position, listener_), std::max(p.maxDistance, minD));
+    const Vector3 toSource = p.position - listener_;
+    const float distance = toSource.magnitude();
+    const float d = std::min(distance, std::max(p.maxDistance, minD));
     // Inverse-distance roll-off, held at its value at the maximum distance beyond it.
     const float rolloff = d <= minD ? 1.f : minD / d;
-    return 1.f - blend + blend * rolloff;
+    // Balance pan: the near side keeps the full level, the far side fades to silence as the
+    // source moves onto the listener's axis, so a source straight ahead sounds as before.
+    float pan = 0.f;
+    if (distance > 1e-6f) pan = std::clamp(Vector3::Dot(toSource, listenerRight_) / distance, -1.f, 1.f);
+    const float left = pan > 0.f ? 1.f - pan : 1.f;
+    const float right = pan < 0.f ? 1.f + pan : 1.f;
+    return {1.f - blend + blend * rolloff * left, 1.f - blend + blend * rolloff * right};
 }
 
 bool AudioMixer::Refill(Voice& v, bool loop) {
@@ -153,11 +162,12 @@ bool AudioMixer::Refill(Voice& v, bool loop) {
     return got > 0;
 }
 
-void AudioMixer::RenderVoice(Voice& v, const SourceParams& p, float* out, std::int64_t frames, float gain) {
+void AudioMixer::RenderVoice(Voice& v, const SourceParams& p, float* out, std::int64_t frames, Gains gain) {
     const int ch = v.reader->channels();
     const double step = static_cast<double>(v.reader->frequency()) / sampleRate_.load() * std::max(p.pitch, 0.f);
     if (step <= 0) return;
-    const float scale = v.scale * gain;
+    const float scaleL = v.scale * gain.left;
+    const float scaleR = v.scale * gain.right;
     std::int64_t i = 0;
     if (step == 1.0 && v.head == static_cast<double>(static_cast<std::int64_t>(v.head))) {
         // The clip's own rate: whole frames, straight from the buffer.
@@ -175,15 +185,23 @@ void AudioMixer::RenderVoice(Voice& v, const SourceParams& p, float* out, std::i
             const float* a = v.buf.data() + idx * ch;
             float* o = out + 2 * i;
             if (ch == 1) {
-                for (std::int64_t k = 0; k < n; ++k) {
-                    const float x = a[k] * scale;
-                    o[2 * k] += x;
-                    o[2 * k + 1] += x;
+                if (scaleL == scaleR) {
+                    // Centred (every 2D source): one product feeds both sides.
+                    for (std::int64_t k = 0; k < n; ++k) {
+                        const float x = a[k] * scaleL;
+                        o[2 * k] += x;
+                        o[2 * k + 1] += x;
+                    }
+                } else {
+                    for (std::int64_t k = 0; k < n; ++k) {
+                        o[2 * k] += a[k] * scaleL;
+                        o[2 * k + 1] += a[k] * scaleR;
+                    }
                 }
             } else {
                 for (std::int64_t k = 0; k < n; ++k) {
-                    o[2 * k] += a[k * ch] * scale;
-                    o[2 * k + 1] += a[k * ch + 1] * scale;
+                    o[2 * k] += a[k * ch] * scaleL;
+                    o[2 * k + 1] += a[k * ch + 1] * scaleR;
                 }
             }
             v.head += static_cast<double>(n);
@@ -207,8 +225,8 @@ void AudioMixer::RenderVoice(Voice& v, const SourceParams& p, float* out, std::i
         const float* b = idx + 1 < v.have ? a + ch : a;
         const float l = a[0] + (b[0] - a[0]) * frac;
         const float r = ch > 1 ? a[1] + (b[1] - a[1]) * frac : l;
-        out[2 * i] += l * scale;
-        out[2 * i + 1] += r * scale;
+        out[2 * i] += l * scaleL;
+        out[2 * i + 1] += r * scaleR;
         v.head += step;
         v.played += step;
     }
@@ -223,7 +241,10 @@ void AudioMixer::Render(std::span<float> out) {
     for (int id : order_) {
         Source& s = sources_[id];
         if (s.params.paused || s.voices.empty()) continue;
-        const float gain = s.params.mute ? 0.f : s.params.volume * Attenuation(s.params);
+        Gains gain = SpatialGains(s.params);
+        const float level = s.params.mute ? 0.f : s.params.volume;
+        gain.left *= level;
+        gain.right *= level;
         const bool filtered = s.params.owner && std::any_of(filters_.begin(), filters_.end(),
                                                             [&](const auto& f) { return f.first == s.params.owner; });
         if (!filtered) {
@@ -262,6 +283,7 @@ void AudioMixer::Reset() {
     filters_.clear();
     listenerPresent_ = false;
     listener_ = {};
+    listenerRight_ = Vector3::right();
 }
 
 }  // namespace engine

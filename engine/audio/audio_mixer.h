@@ -1,7 +1,8 @@
 #pragma once
 // The mixer: every playing source's voices summed into interleaved stereo, a block at a time, on
-// the output's thread. The main thread changes sources through calls that take the mixer's lock;
-// Render holds it for one block, so a source, voice or filter is never changed mid-block.
+// the output's thread. The 3D share of a source is attenuated by its distance to the listener and
+// panned by its side of the listener's right-hand axis. The main thread changes sources through calls that take the
+// mixer's lock; Render holds it for one block, so a source, voice or filter is never changed mid-block.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -58,7 +59,8 @@ public:
     // Main voice's position in clip frames (0 when it is not playing).
     double MainVoicePosition(int id) const;
 
-    void SetListener(bool present, const Vector3& position);
+    // `right` is the listener's right-hand axis in world space (unit length).
+    void SetListener(bool present, const Vector3& position, const Vector3& right = Vector3::right());
 
     // Filters run in the order they were attached, on every block of their object's sources.
     void AttachFilter(const void* owner, AudioFilter* filter);
@@ -92,10 +94,13 @@ private:
         std::vector<Voice> voices;
     };
 
-    // Adds the voice's next frames, times `gain`, into `out` (stereo).
-    void RenderVoice(Voice& v, const SourceParams& p, float* out, std::int64_t frames, float gain);
+    struct Gains {
+        float left, right;
+    };
+    // Adds the voice's next frames, times the side's gain, into `out` (stereo).
+    void RenderVoice(Voice& v, const SourceParams& p, float* out, std::int64_t frames, Gains gain);
     bool Refill(Voice& v, bool loop);
-    float Attenuation(const SourceParams& p) const;
+    Gains SpatialGains(const SourceParams& p) const;
 
     mutable std::mutex mutex_;
     std::atomic<int> sampleRate_;
@@ -104,6 +109,7 @@ private:
     int nextId_ = 1;
     bool listenerPresent_ = false;
     Vector3 listener_;
+    Vector3 listenerRight_ = Vector3::right();
     std::vector<std::pair<const void*, AudioFilter*>> filters_;
     std::vector<float> sourceBuf_;
     std::unique_ptr<AudioOutput> output_;

@@ -114,7 +114,7 @@ void AudioListener::OnDisable() { AudioMixer::Instance().SetListener(false, {});
 
 void AudioListener::LateUpdate() {
     const Transform* t = transform();
-    AudioMixer::Instance().SetListener(true, t ? t->position() : Vector3{});
+    AudioMixer::Instance().SetListener(true, t ? t->position() : Vector3{}, t ? t->right() : Vector3::right());
 }
 
 AudioFilter::~AudioFilter() {

@@ -1,7 +1,8 @@
 #pragma once
 // AudioSource plays clips through the mixer: a main voice (Play, Pause, Stop, loop) and one-shots;
-// volume, pitch and 3D attenuation by the distance to the AudioListener. AudioListener is the
-// scene's ear. Both tell the mixer what changed on the main thread, positions once a frame.
+// volume, pitch, and for 3D sources attenuation by the distance to the AudioListener and panning by
+// its orientation. AudioListener is the scene's ear. Both tell the mixer what changed on the main
+// thread, positions (and the listener's orientation) once a frame.
 #include <memory>
 
 #include "engine/assets/asset_types.h"

@@ -63,6 +63,9 @@ struct UIDrawList {
 struct CanvasBatch {
     const UIDrawList* list = nullptr;
     Camera* camera = nullptr;
+    // Where camera canvases sit among the camera's billboards.
+    int sortingOrder = 0;
+    float planeDistance = 0;
 };
 
 }  // namespace engine

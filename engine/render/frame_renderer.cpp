@@ -33,11 +33,19 @@ struct Drawable {
     std::size_t order;
 };
 
+struct Billboard {
+    const BillboardRenderer* renderer;
+    float depth;  // along the camera's view
+    std::size_t order;
+};
+
 // Scratch kept across frames, so a steady frame allocates nothing.
 struct Scratch {
     std::vector<CanvasBatch> canvases;
     std::vector<Camera*> cameras;
     std::vector<Drawable> drawables;
+    std::vector<Billboard> billboards;
+    UIDrawList billboardList;
     std::vector<ImageEffect*> effects;
     std::vector<Transform*> stack;
     UIDrawList copyList;
@@ -66,9 +74,12 @@ bool Replaces(const Camera& camera, const Material* material) {
     return !value.empty() && value == replacement->GetTag(camera.replacementTag());
 }
 
-void CollectRenderers(const Camera& camera, std::vector<Drawable>& out, std::vector<Transform*>& stack) {
+void CollectRenderers(const Camera& camera, std::vector<Drawable>& out, std::vector<Billboard>& billboards,
+                      std::vector<Transform*>& stack) {
     out.clear();
+    billboards.clear();
     stack.clear();
+    const Vector3 viewAxis = camera.transform() ? camera.transform()->forward() : Vector3::forward();
     const auto& roots = Player::Current().sceneRoots();
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)
         if (*it && (*it)->activeInHierarchy()) stack.push_back((*it)->transform());
@@ -80,6 +91,9 @@ void CollectRenderers(const Camera& camera, std::vector<Drawable>& out, std::vec
         if (!go || !go->activeInHierarchy()) continue;
         for (int i = t->childCount() - 1; i >= 0; --i) stack.push_back(t->GetChild(i));
         if (!(camera.cullingMask() & (1 << (go->layer() & 31)))) continue;
+        if (auto* b = go->GetComponent<BillboardRenderer>();
+            b && b->enabled() && Replaces(camera, b->sharedMaterial().get()))
+            billboards.push_back({b, Vector3::Dot(b->sortPosition() - eye, viewAxis), billboards.size()});
         auto* renderer = go->GetComponent<MeshRenderer>();
         if (!renderer || !renderer->enabled()) continue;
         auto* filter = go->GetComponent<MeshFilter>();
@@ -101,6 +115,54 @@ void CollectRenderers(const Camera& camera, std::vector<Drawable>& out, std::vec
         if (a.distance != b.distance) return aT ? a.distance > b.distance : a.distance < b.distance;
         return a.order < b.order;
     });
+    std::stable_sort(billboards.begin(), billboards.end(), [](const Billboard& a, const Billboard& b) {
+        if (a.renderer->sortingOrder() != b.renderer->sortingOrder())
+            return a.renderer->sortingOrder() < b.renderer->sortingOrder();
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.order < b.order;
+    });
+}
+
+bool DrawsBefore(const Billboard& b, const CanvasBatch& canvas) {
+    if (b.renderer->sortingOrder() != canvas.sortingOrder) return b.renderer->sortingOrder() < canvas.sortingOrder;
+    return b.depth > canvas.planeDistance;
+}
+
+// Billboards [first, last) as one list; neighbours with the same material and texture share a
+// command.
+void DrawBillboards(RenderDevice& device, const Camera& camera, std::size_t first, std::size_t last, Scratch& s) {
+    if (first >= last) return;
+    static const std::shared_ptr<const Material> fallback = Material::Create(Shader::Find(Shader::kUnlitTransparent));
+    auto& list = s.billboardList;
+    list.Clear();
+    for (std::size_t i = first; i < last; ++i) {
+        const BillboardRenderer& r = *s.billboards[i].renderer;
+        const auto start = static_cast<std::uint32_t>(list.vertices.size());
+        r.AppendQuads(camera, list.vertices);
+        const auto quads = static_cast<std::uint32_t>((list.vertices.size() - start) / 4);
+        list.vertices.resize(start + quads * 4);
+        if (quads == 0) continue;
+        const auto firstIndex = static_cast<std::uint32_t>(list.indices.size());
+        for (std::uint32_t q = 0; q < quads; ++q) {
+            const std::uint32_t v = start + q * 4;
+            list.indices.insert(list.indices.end(), {v, v + 1, v + 2, v + 2, v + 3, v});
+        }
+        std::shared_ptr<const Material> material = r.sharedMaterial();
+        if (!material) material = fallback;
+        std::shared_ptr<const Texture> texture = material->mainTexture();
+        if (!list.commands.empty() && list.commands.back().material == material &&
+            list.commands.back().texture == texture) {
+            list.commands.back().indexCount += quads * 6;
+            continue;
+        }
+        DrawCommand cmd;
+        cmd.texture = std::move(texture);
+        cmd.material = std::move(material);
+        cmd.firstIndex = firstIndex;
+        cmd.indexCount = quads * 6;
+        list.commands.push_back(std::move(cmd));
+    }
+    if (!list.commands.empty()) device.DrawUI(list);
 }
 
 ViewState ViewOf(const Camera& camera) {
@@ -184,18 +246,27 @@ void DrawCamera(RenderDevice& device, Camera& camera, Scratch& s) {
     if (clear.color || clear.depth) device.Clear(clear);
 
     device.SetView(ViewOf(camera));
-    CollectRenderers(camera, s.drawables, s.stack);
+    CollectRenderers(camera, s.drawables, s.billboards, s.stack);
     for (const auto& d : s.drawables)
         for (int sub = 0; sub < d.mesh->subMeshCount(); ++sub)
             device.DrawMesh({d.mesh, sub, d.model, d.material, camera.replacementShader().get()});
-    bool cameraCanvases = false;
+    bool cameraCanvases = !s.billboards.empty();
     for (const auto& batch : s.canvases) cameraCanvases = cameraCanvases || (batch.camera == &camera && batch.list);
     if (cameraCanvases) {
+        // Canvases and billboards are seen through the camera, hidden by nearer geometry.
         ViewState uiView = ViewOf(camera);
         uiView.depthTestUI = true;
         device.SetView(uiView);
-        for (const auto& batch : s.canvases)
-            if (batch.camera == &camera && batch.list) device.DrawUI(*batch.list);
+        std::size_t next = 0;
+        for (const auto& batch : s.canvases) {
+            if (batch.camera != &camera || !batch.list) continue;
+            std::size_t end = next;
+            while (end < s.billboards.size() && DrawsBefore(s.billboards[end], batch)) ++end;
+            DrawBillboards(device, camera, next, end, s);
+            next = end;
+            device.DrawUI(*batch.list);
+        }
+        DrawBillboards(device, camera, next, s.billboards.size(), s);
     }
 
     if (s.effects.empty()) return;

@@ -1,5 +1,6 @@
 #include "engine/render/renderer.h"
 
+#include "engine/core/transform.h"
 #include "engine/core/type_registry.h"
 
 namespace engine {
@@ -12,6 +13,8 @@ Material* Renderer::material() {
     return material_.get();
 }
 
+Vector3 BillboardRenderer::sortPosition() const { return transform() ? transform()->position() : Vector3{}; }
+
 namespace {
 [[maybe_unused]] const bool registered = [] {
     auto& registry = TypeRegistry::Instance();
@@ -21,6 +24,7 @@ namespace {
         .property("enabled", &Renderer::enabled, &Renderer::set_enabled)
         .property("sortingOrder", &Renderer::sortingOrder, &Renderer::set_sortingOrder);
     registry.Register<MeshRenderer>("MeshRenderer").base("Renderer");
+    registry.Register<BillboardRenderer>("BillboardRenderer").base("Renderer").abstract();
     return true;
 }();
 }  // namespace

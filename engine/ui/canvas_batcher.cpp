@@ -374,7 +374,7 @@ void CanvasBatcher::Collect(int w, int h, std::vector<CanvasBatch>& out) {
     for (const SortEntry& e : entries) {
         e.canvas->renderOrder_ = order++;
         if (e.canvas->drawList_.commands.empty()) continue;
-        out.push_back({&e.canvas->drawList_, e.canvas->renderCamera()});
+        out.push_back({&e.canvas->drawList_, e.canvas->renderCamera(), e.order, e.distance});
     }
 }
 

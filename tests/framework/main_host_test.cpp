@@ -12,7 +12,15 @@ using HallFramework::RoutineCommand;
 
 namespace {
 
-class MainHostTest : public HostFixture {};
+class MainHostTest : public HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        // A loaded machine (or the sanitizers) can spend the frame's drain budget on a few
+        // entries; only the budget test is about it.
+        Main::DrainBudgetMs = 60000;
+    }
+};
 
 TEST_F(MainHostTest, CreationPublishesInstAndStartRunsBridgeThenLoader) {
     std::vector<std::string> calls;
@@ -78,9 +86,6 @@ TEST_F(MainHostTest, DrainRunsRoutinesBeforeActionsAndSameDrainAdditions) {
 TEST_F(MainHostTest, AnActionMayWaitOnAWorkerThatQueuesWork) {
     MakeMain();
     Frames(1);
-    // The wait itself may take longer than a frame's budget on a loaded machine; that is not
-    // what this test is about.
-    Main::DrainBudgetMs = 60000;
     std::vector<std::string> seen;
     bool workerQueued = false;
     std::thread worker;

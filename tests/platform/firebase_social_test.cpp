@@ -14,6 +14,7 @@
 #include "packages/sdk/social.h"
 #include "platform/firebase.h"
 #include "platform/social.h"
+#include "tests/framework/temp_dir.h"
 
 namespace {
 
@@ -196,7 +197,8 @@ TEST_F(Services, ShareSheetSharesTextAndPicturesAndReportsTheOutcome) {
     hall::ShareSheetUtil::ShareText(
         R"({"title":"Hall","text":"Come play","target":[{"packageName":"com.chat","className":"Main"}]})", Record());
     engine::Texture2D picture(4, 4);
-    engine::Application::set_temporaryCachePath(std::filesystem::temp_directory_path().string());
+    TempDir cache;  // the suite's whole run may run beside this test
+    engine::Application::set_temporaryCachePath(cache.path().string());
     sheet.nextOutcome = sdk::ShareOutcome::NotShared;
     hall::ShareSheetUtil::ShareTexture(&picture, R"({"createdFileName":"../../escape.png"})", Record());
     hall::ShareSheetUtil::ShareTexture(&picture, "{}", Record());

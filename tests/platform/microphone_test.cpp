@@ -25,6 +25,7 @@
 #include "platform/microphone_extend.h"
 #include "platform/platform_bindings.h"
 #include "scripting/engine_audio_bindings.h"
+#include "tests/framework/temp_dir.h"
 
 namespace platform_test {
 namespace {
@@ -312,7 +313,8 @@ TEST_F(Voice, ARecordedToneSavedToAFileDecodesBackToTheTone) {
     Frame(0.25);
     mic->StopRecord(false);
     ASSERT_EQ(results.size(), 1u);
-    const std::string path = ::testing::TempDir() + "voice.pcm";
+    TempDir dir;  // the suite's whole run may run beside this test
+    const std::string path = dir.str("voice.pcm");
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(results[0].data()), static_cast<std::streamsize>(results[0].size()));
     std::ifstream in(path, std::ios::binary);

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "engine/anim/animator.h"
+#include "engine/anim/particle_system.h"
 #include "engine/assets/asset_bundle.h"
 #include "engine/ui/canvas_group.h"
 #include "framework/main_host.h"
@@ -44,6 +45,7 @@ protected:
         TweenFacadeTest::SetUp();
         static const bool registered = [] {
             engine::RegisterAnimationTypes();
+            engine::RegisterParticleTypes();
             hall::RegisterScriptComponentTypes();
             return true;
         }();
@@ -61,6 +63,10 @@ protected:
         Write("tick_ctrl.controller.json",
               R"({"layers": [{"states": [{"name": "Tick", "clip": {"archive": "fx", "asset": "pop_clip"}}]}]})");
         Write("Spark.prefab.json", R"({"name": "Spark", "children": [{"name": "Glow"}]})");
+        Write("Burst.prefab.json", R"({"name": "Burst", "children": [{"name": "Sparks", "active": false,
+            "components": [{"type": "ParticleSystem", "main": {"duration": 0.5, "loop": false, "startLifetime": 0.25}}]}]})");
+        Write("Fountain.prefab.json", R"({"name": "Fountain", "components": [
+            {"type": "ParticleSystem", "main": {"duration": 1, "loop": true}}]})");
         Write("Plain.prefab.json", R"({"name": "Plain"})");
         Write("Broken.prefab.json", R"({"name": "Broken", "components": [
             {"type": "Animator", "controller": {"archive": "fx", "asset": "broken_ctrl"}}]})");
@@ -218,6 +224,24 @@ TEST_F(AnimatorManagerTest, EffectsAreWatchedReportedAndDestroyed) {
     EXPECT_EQ(Eval("am:IsEffectActive('')"), "true");
     EXPECT_EQ(Eval("am:IsEffectActive('fxOther')"), "false");
     EXPECT_NE(Root("Spark"), nullptr);
+}
+
+TEST_F(AnimatorManagerTest, ParticleEffectsEndWhenTheirSystemsStopOrAfterThreeSeconds) {
+    // One-shot systems, an inactive one included: reported once they have all stopped.
+    Run(R"(am:PlayEffect("fx", "Burst", nil, named("burst")))");
+    engine::GameObject* burst = Root("Burst");
+    ASSERT_NE(burst, nullptr);
+    burst->transform()->Find("Sparks")->gameObject()->SetActive(true);
+    std::vector<std::string> notes = NotesPerFrame(8);
+    // Active from the first frame, stopped 0.75 s later; the checks come on frames 3, 5, 7...
+    EXPECT_EQ(notes, (std::vector<std::string>{"", "", "", "", "burst Burst", "", "", ""}));
+    // A looping one: three seconds of game time after it became active.
+    Run(R"(am:PlayEffect("fx", "Fountain", nil, named("fountain")))");
+    notes = NotesPerFrame(14);
+    EXPECT_EQ(notes[12], "fountain Fountain");
+    notes[12].clear();
+    EXPECT_EQ(notes, std::vector<std::string>(14));
+    EXPECT_EQ(Root("Fountain"), nullptr);
 }
 
 TEST_F(AnimatorManagerTest, TimedAndKeptEffects) {

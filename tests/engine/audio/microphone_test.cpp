@@ -8,6 +8,7 @@
 
 #include "audio_fixture.h"
 #include "engine/audio/microphone.h"
+#include "tests/framework/temp_dir.h"
 
 namespace audiotest {
 namespace {
@@ -54,7 +55,8 @@ TEST_F(MicrophoneTest, ALoopingRecordingWrapsAndEndKeepsWhatArrived) {
 }
 
 TEST_F(MicrophoneTest, AWavFileDeviceRecordsTheFileThenSilence) {
-    const std::string path = ::testing::TempDir() + "mic_source.wav";
+    TempDir dir;  // the suite's whole run may run beside this test
+    const std::string path = dir.str("mic_source.wav");
     {
         const auto bytes = WavBytes({0.5f, 0.5f, -0.25f, -0.25f}, 2, 4, 16);  // 2 frames at 4 Hz
         std::ofstream(path, std::ios::binary)

@@ -2,6 +2,7 @@
 // the listener's distance, filters on the source's object; and the null output's own thread while
 // the main thread changes what plays.
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "audio_fixture.h"
@@ -149,13 +150,62 @@ TEST_F(Mixing, DistanceToTheListenerAttenuates3DSources) {
                           Case{0.f, 4.f, 1.f}}) {
         engine::AudioMixer::Instance().SetListener(true, {});
         AudioSource* s = Source(ConstantClip(1.f, 10));
-        s->transform()->set_position({c.distance, 0, 0});
+        s->transform()->set_position({0, 0, c.distance});
         s->set_maxDistance(8.f);
         s->set_spatialBlend(c.blend);
         s->Play();
-        EXPECT_NEAR(Render(1)[0], c.expected, 1e-6) << "blend " << c.blend << " at " << c.distance;
+        auto out = Render(1);
+        EXPECT_NEAR(out[0], c.expected, 1e-6) << "blend " << c.blend << " at " << c.distance;
+        EXPECT_NEAR(out[1], c.expected, 1e-6) << "blend " << c.blend << " at " << c.distance;
         s->Stop();
     }
+}
+
+TEST_F(Mixing, ThreeDSourcesPanByTheListenersOrientation) {
+    auto ear = GameObject::Create("ear");
+    auto* listener = ear->AddComponent<engine::AudioListener>();
+    objects.push_back(ear);
+    struct Case {
+        float earYaw;  // degrees about y; 90 turns the ear's right towards -z
+        engine::Vector3 at;
+        float blend, left, right;
+    };
+    const float side45 = 1.f - std::sqrt(0.5f);
+    // minDistance 1 and sources at distance 1, so only the pan shapes the sides.
+    for (const Case& c :
+         {Case{0, {1, 0, 0}, 1.f, 0.f, 1.f}, Case{0, {-1, 0, 0}, 1.f, 1.f, 0.f}, Case{0, {0, 0, 1}, 1.f, 1.f, 1.f},
+          Case{0, {0, 0, -1}, 1.f, 1.f, 1.f}, Case{0, {std::sqrt(0.5f), 0, std::sqrt(0.5f)}, 1.f, side45, 1.f},
+          Case{90, {1, 0, 0}, 1.f, 1.f, 1.f}, Case{90, {0, 0, -1}, 1.f, 0.f, 1.f}, Case{180, {1, 0, 0}, 1.f, 1.f, 0.f},
+          Case{0, {1, 0, 0}, 0.5f, 0.5f, 1.f}, Case{0, {1, 0, 0}, 0.f, 1.f, 1.f}}) {
+        ear->transform()->set_rotation(engine::Quaternion::Euler(0, c.earYaw, 0));
+        listener->LateUpdate();
+        AudioSource* s = Source(ConstantClip(1.f, 10));
+        s->transform()->set_position(c.at);
+        s->set_spatialBlend(c.blend);
+        s->Play();
+        auto out = Render(1);
+        EXPECT_NEAR(out[0], c.left, 1e-5) << "yaw " << c.earYaw << " blend " << c.blend;
+        EXPECT_NEAR(out[1], c.right, 1e-5) << "yaw " << c.earYaw << " blend " << c.blend;
+        s->Stop();
+    }
+}
+
+TEST_F(Mixing, StereoClipsPannedKeepTheirSidesApart) {
+    auto ear = GameObject::Create("ear");
+    ear->AddComponent<engine::AudioListener>();
+    objects.push_back(ear);
+    auto stereo = engine::AudioClip::Create("lr", 10, 2, 8000);
+    std::vector<float> lr;
+    for (int i = 0; i < 10; ++i) lr.insert(lr.end(), {0.4f, 0.8f});
+    stereo->SetData(lr, 0);
+    AudioSource* s = Source(stereo);
+    s->transform()->set_position({-2, 0, 0});
+    s->set_minDistance(2.f);
+    s->set_spatialBlend(1.f);
+    s->Play();
+    auto out = Render(1);
+    EXPECT_FLOAT_EQ(out[0], 0.4f);
+    EXPECT_FLOAT_EQ(out[1], 0.f);
 }
 
 TEST_F(Mixing, FiltersOnTheObjectProcessItsSourceUntilDisabledOrDestroyed) {
