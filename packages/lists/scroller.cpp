@@ -69,8 +69,14 @@ float Scroller::CellStart(int cellIndex) const {
 
 void Scroller::set_ScrollPosition(float position) {
     ui::ScrollRect* s = scroll_.get();
-    if (!s || !s->content()) return;
-    if (!Looping()) position = std::clamp(position, 0.0f, ScrollSize());
+    if (!s || !s->content() || !std::isfinite(position)) return;
+    if (Looping()) {
+        // Straight into the middle copy, however far off the place asked for is.
+        position = setLength_ + std::fmod(position - setLength_, setLength_);
+        if (position < setLength_) position += setLength_;
+    } else {
+        position = std::clamp(position, 0.0f, ScrollSize());
+    }
     ui::RectTransform* c = s->content();
     engine::Vector2 a = c->anchoredPosition();
     c->set_anchoredPosition(Horizontal() ? engine::Vector2{-position, a.y} : engine::Vector2{a.x, position});
@@ -176,9 +182,10 @@ void Scroller::ToggleLoop() {
 
 void Scroller::WrapIntoMiddleCopy() {
     if (!Looping()) return;
-    float position = ScrollPosition();
-    auto copies = static_cast<long long>(std::floor((position - setLength_) / setLength_));
-    if (copies == 0) return;
+    const double k = std::floor((static_cast<double>(ScrollPosition()) - setLength_) / setLength_);
+    // Drags and flings move a copy or so a frame; anything else is no place to wrap from.
+    if (k == 0 || !std::isfinite(k) || std::abs(k) > 1e6) return;
+    const auto copies = static_cast<long long>(k);
     float shift = -static_cast<float>(copies) * setLength_;
     ui::ScrollRect* s = scroll_.get();
     if (!s || !s->content()) return;

@@ -208,6 +208,10 @@ TEST_F(LoopingListTest, JumpsLandInTheMiddleCopyAndTheLoopSwitchesOffInPlace) {
     m->ToggleLoop();
     EXPECT_FLOAT_EQ(list->ScrollPosition(), 340 + 55);
     ExpectViewsMatchTheView(list, 200, sizes);
+    // A place far along lands in the middle copy at once.
+    list->set_ScrollPosition(340 * 1000 + 55);
+    EXPECT_NEAR(list->ScrollPosition(), 340 + 55, 0.01);
+    ExpectViewsMatchTheView(list, 200, sizes);
     // A reload while looping starts at item 0 of the middle copy again.
     m->RefreshScroller(7, 0);
     EXPECT_FLOAT_EQ(list->ScrollPosition(), 340);
