@@ -105,6 +105,7 @@ void RegisterListAdapterTypes() {
         r.Register<CellView>("CellView").base<lists::CellView>();
         r.Register<lists::Scroller>("EnhancedScroller")
             .base<engine::Behaviour>()
+            .field("scrollDirection", &lists::Scroller::scrollDirection)
             .field("spacing", &lists::Scroller::spacing);
         r.Register<ScrollerController>("ScrollerController")
             .base<engine::Behaviour>()
@@ -125,6 +126,8 @@ void RegisterListAdapterTypes() {
         r.Register<lists::LoopScrollRect>("LoopScrollRect")
             .base<engine::Behaviour>()
             .field("totalCount", &lists::LoopScrollRect::totalCount);
+        r.Register<lists::LoopVerticalScrollRect>("LoopVerticalScrollRect").base<lists::LoopScrollRect>();
+        r.Register<lists::LoopHorizontalScrollRect>("LoopHorizontalScrollRect").base<lists::LoopScrollRect>();
         SG::UseResourceItemForLoopLists();
         r.Register<MultipleCellScrollerController>("MultipleCellScrollerController").base<engine::Behaviour>();
     });

@@ -50,7 +50,7 @@ void Component::DestroyNow() {
     MarkDestroyed();
 }
 
-Behaviour::Behaviour() = default;
+Behaviour::Behaviour() { behaviour_ = this; }
 
 Behaviour::~Behaviour() {
     if (!routines_.empty()) StopAllRoutines();

@@ -32,6 +32,10 @@ public:
     template <class T>
     T* GetComponent() const;
 
+    // This component as a Behaviour, or null: the activation paths ask it of every component of
+    // every object they switch, so it is a stored pointer instead of a cast.
+    Behaviour* AsBehaviour() const { return behaviour_; }
+
     // Calls the handler registered as `method` for this object's components (see TypeRegistry).
     bool SendMessage(std::string_view method, const Variant& arg, bool requireReceiver = false) const;
     bool SendMessage(std::string_view method) const;
@@ -45,6 +49,7 @@ private:
     friend class Player;
     friend class Behaviour;
     GameObject* gameObject_ = nullptr;
+    Behaviour* behaviour_ = nullptr;
 };
 
 class Behaviour : public Component {

@@ -75,7 +75,7 @@ void GameObject::Activate() {
     auto keep = shared_from_this();
     for (std::size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
         auto c = components_[i];
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->destroying_) ActivateBehaviour(b);
+        if (auto* b = c->AsBehaviour(); b && !b->destroying_) ActivateBehaviour(b);
     }
     if (!transform_) return;
     auto kids = transform_->childObjects();
@@ -87,7 +87,7 @@ void GameObject::Deactivate() {
     auto keep = shared_from_this();
     for (std::size_t i = 0; i < components_.size() && !activeInHierarchy_; ++i) {
         auto c = components_[i];
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) DisableBehaviour(b, true);
+        if (auto* b = c->AsBehaviour()) DisableBehaviour(b, true);
     }
     if (!transform_) return;
     auto kids = transform_->childObjects();
@@ -125,7 +125,7 @@ Component* GameObject::AddComponent(std::shared_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
     components_.push_back(std::move(component));
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = c->AsBehaviour()) {
         Player::Current().RegisterBehaviour(b);
         if (activeInHierarchy_) ActivateBehaviour(b);
     }
@@ -289,11 +289,11 @@ void GameObject::DestroyNow() {
     for (auto& go : subtree) go->destroying_ = true;
     for (auto& go : subtree)
         for (std::size_t i = 0; i < go->components_.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(go->components_[i].get())) go->DisableBehaviour(b, true);
+            if (auto* b = go->components_[i]->AsBehaviour()) go->DisableBehaviour(b, true);
     for (auto& go : subtree)
         for (std::size_t i = 0; i < go->components_.size(); ++i) {
             auto c = go->components_[i];
-            auto* b = dynamic_cast<Behaviour*>(c.get());
+            auto* b = c->AsBehaviour();
             if (!b || b->destroying_) continue;
             b->destroying_ = true;
             if (b->awoken_) SafeCall(b, &Behaviour::OnDestroy);
@@ -302,7 +302,7 @@ void GameObject::DestroyNow() {
     if (transform_) transform_->Detach();
     for (auto& go : subtree) {
         for (auto& c : go->components_) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->slot_ >= 0) player.UnregisterBehaviour(b);
+            if (auto* b = c->AsBehaviour(); b && b->slot_ >= 0) player.UnregisterBehaviour(b);
             c->MarkDestroyed();
         }
         go->activeInHierarchy_ = false;

@@ -76,10 +76,12 @@ void Transform::Detach() {
     auto it = std::find_if(list.begin(), list.end(), [this](const auto& go) { return go->transform() == this; });
     if (it != list.end()) list.erase(it);
     parent_ = nullptr;
+    NoteHierarchyChange();
 }
 
 void Transform::Attach(Transform* parent, std::shared_ptr<GameObject> self, int index) {
     parent_ = parent;
+    NoteHierarchyChange();
     auto& list = SiblingList(parent);
     if (index < 0 || index > static_cast<int>(list.size()))
         list.push_back(std::move(self));
@@ -156,6 +158,7 @@ void Transform::TakeOver(Transform& old) {
     localRotation_ = old.localRotation_;
     localScale_ = old.localScale_;
     for (auto& kid : children_) kid->transform()->parent_ = this;
+    NoteHierarchyChange();
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a GameObject, and its place in the hierarchy. A transform owns
 // its children's objects.
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,11 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
     void DetachChildren();
+
+    // Changes whenever a parent link changes anywhere (and when the UI says a canvas came or
+    // went), so what is looked up along the parents can be kept until it changes.
+    static std::uint64_t HierarchyVersion() { return hierarchyVersion_; }
+    static void NoteHierarchyChange() { ++hierarchyVersion_; }
 
     const Vector3& localPosition() const { return localPosition_; }
     void set_localPosition(const Vector3& v) {
@@ -84,6 +90,7 @@ private:
     void Changed() { OnTransformChanged(); }
     static std::vector<std::shared_ptr<GameObject>>& SiblingList(Transform* parent);
     void Detach();  // from parent or the scene roots, without activation changes
+    static inline std::uint64_t hierarchyVersion_ = 0;
     void Attach(Transform* parent, std::shared_ptr<GameObject> self, int index = -1);
 
     Transform* parent_ = nullptr;

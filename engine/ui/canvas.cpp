@@ -52,6 +52,8 @@ void Canvas::OnDisable() {
 void Canvas::OnTransformParentChanged() { HierarchyChanged(); }
 
 void Canvas::HierarchyChanged() {
+    // Which canvas holds a node may have changed (this one came, went or moved).
+    Transform::NoteHierarchyChange();
     batchDirty_ = true;
     if (GameObject* go = gameObject()) NotifyHierarchy(go);
     if (Canvas* p = ParentCanvas()) p->MarkBatchDirty();

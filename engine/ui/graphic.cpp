@@ -101,10 +101,11 @@ RectTransform* Graphic::rectTransform() const { return AsRect(transform()); }
 
 Canvas* Graphic::canvas() const {
     Canvas* c = canvas_.get();
-    if (!canvasKnown_ || (!c && canvas_.raw())) {
+    if (!canvasKnown_ || canvasVersion_ != Transform::HierarchyVersion() || (!c && canvas_.raw())) {
         c = Canvas::Find(transform());
         canvas_ = c;
         canvasKnown_ = true;
+        canvasVersion_ = Transform::HierarchyVersion();
     }
     return c;
 }
@@ -149,7 +150,6 @@ void Graphic::SetMaterialDirty() {
 
 void Graphic::OnEnable() {
     if (!rectTransform() && gameObject()) gameObject()->AddComponent<RectTransform>();
-    CacheCanvas();
     SetAllDirty();
     MarkBatch();
 }

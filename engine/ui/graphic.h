@@ -157,6 +157,7 @@ private:
     int depth_ = -1;
     mutable Ref<Canvas> canvas_;
     mutable bool canvasKnown_ = false;
+    mutable std::uint64_t canvasVersion_ = 0;  // the hierarchy version canvas_ was found at
     Delegate<void()> onDirtyLayout_, onDirtyVertices_, onDirtyMaterial_;
 };
 

@@ -88,7 +88,13 @@ void RectTransform::TakeOver(Transform& old) {
 }
 
 void RectTransform::MarkMoved() {
-    if (Canvas* c = Canvas::Find(this)) c->MarkBatchDirty();
+    Canvas* c = movedCanvas_.get();
+    if (movedVersion_ != Transform::HierarchyVersion() || (!c && movedCanvas_.raw())) {
+        c = Canvas::Find(this);
+        movedCanvas_ = c;
+        movedVersion_ = Transform::HierarchyVersion();
+    }
+    if (c) c->MarkBatchDirty();
 }
 
 void RectTransform::DimensionsChanged() {

@@ -17,6 +17,8 @@
 
 namespace engine::ui {
 
+class Canvas;
+
 class RectTransform : public Transform {
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
@@ -82,6 +84,8 @@ private:
     Vector2 anchoredPosition_;
     bool applying_ = false;            // writing the local position ourselves
     Transform* parentSeen_ = nullptr;  // to tell a new parent from a sibling move
+    Ref<Canvas> movedCanvas_;          // the canvas MarkMoved last found, at movedVersion_
+    std::uint64_t movedVersion_ = ~std::uint64_t{0};
 };
 
 // The object's rect transform, or null when it has a plain transform.

@@ -170,6 +170,15 @@ void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
     }
 }
 
+void ScrollRect::ShiftContent(Vector2 delta) {
+    RectTransform* c = content_.get();
+    if (!c || delta == Vector2{}) return;
+    c->set_anchoredPosition(c->anchoredPosition() + delta);
+    contentStartPosition_ = contentStartPosition_ + delta;
+    prevPosition_ = prevPosition_ + delta;
+    UpdateBounds();
+}
+
 float ScrollRect::horizontalNormalizedPosition() const {
     const_cast<ScrollRect*>(this)->UpdateBounds();
     return NormalizedFromBounds(0);

@@ -68,6 +68,9 @@ public:
     ScrollRectEvent onValueChanged;
 
     void StopMovement() { velocity_ = {}; }
+    // Moves the content by `delta` in one jump that an ongoing drag and the inertia carry
+    // through: the drag's hold and the last reported position move along, so neither sees motion.
+    void ShiftContent(Vector2 delta);
     // Re-reads the bounds and raises onValueChanged when the position moved since the last check.
     void Rebuild();
 

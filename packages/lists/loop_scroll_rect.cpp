@@ -10,6 +10,24 @@ namespace lists {
 
 namespace ui = engine::ui;
 
+namespace {
+
+// Content and cells hang from the start of the list: the top edge of a vertical one, the left
+// edge of a horizontal one, filling the view across.
+void Anchor(ui::RectTransform* r, bool horizontal) {
+    if (horizontal) {
+        r->set_anchorMin({0, 0});
+        r->set_anchorMax({0, 1});
+        r->set_pivot({0, 0.5f});
+    } else {
+        r->set_anchorMin({0, 1});
+        r->set_anchorMax({1, 1});
+        r->set_pivot({0.5f, 1});
+    }
+}
+
+}  // namespace
+
 ITemplateSource*& LoopScrollRect::DefaultSource() {
     static ITemplateSource* source = nullptr;
     return source;
@@ -29,16 +47,33 @@ void LoopScrollRect::OnDestroy() {
             ui::ScrollRect::ScrollRectEvent::Listener::Make({this, nullptr, 9}, [](engine::Vector2) {}));
 }
 
-float LoopScrollRect::CellHeight(ui::RectTransform* cell) const { return cell ? cell->rect().height : 0; }
+float LoopScrollRect::CellLength(ui::RectTransform* cell) const {
+    if (!cell) return 0;
+    return horizontal_ ? cell->rect().width : cell->rect().height;
+}
+
+float LoopScrollRect::Position() const {
+    ui::ScrollRect* s = scroll_.get();
+    if (!s || !s->content()) return 0;
+    engine::Vector2 a = s->content()->anchoredPosition();
+    return horizontal_ ? -a.x : a.y;
+}
+
+float LoopScrollRect::ViewLength() const {
+    ui::ScrollRect* s = scroll_.get();
+    ui::RectTransform* view = s ? s->viewRect() : nullptr;
+    if (!view) return 0;
+    return horizontal_ ? view->rect().width : view->rect().height;
+}
+
+void LoopScrollRect::Return(int index, ui::RectTransform* cell) {
+    if (!cell) return;
+    LoopCellTable::Remove(index, cell);
+    if (ITemplateSource* source = DefaultSource()) source->ReturnObject(cell->gameObject());
+}
 
 void LoopScrollRect::ClearCells() {
-    ITemplateSource* source = DefaultSource();
-    for (std::size_t i = 0; i < cells_.size(); ++i) {
-        ui::RectTransform* cell = cells_[i].get();
-        if (!cell) continue;
-        LoopCellTable::Remove(first_ + static_cast<int>(i), cell);
-        if (source) source->ReturnObject(cell->gameObject());
-    }
+    for (std::size_t i = 0; i < cells_.size(); ++i) Return(first_ + static_cast<int>(i), cells_[i].get());
     cells_.clear();
 }
 
@@ -51,87 +86,80 @@ void LoopScrollRect::RefillCells(int offset) {
         source->InitPool(prefabSource.bundleName, prefabSource.prefabName, prefabSource.poolSize);
         poolReady_ = true;
     }
+    // The list moves along its own direction only.
+    s->horizontal = horizontal_;
+    s->vertical = !horizontal_;
     first_ = std::clamp(offset, 0, std::max(totalCount - 1, 0));
     ui::RectTransform* content = s->content();
-    content->set_anchorMin({0, 1});
-    content->set_anchorMax({1, 1});
-    content->set_pivot({0.5f, 1});
+    Anchor(content, horizontal_);
     Fill();
-    // Item `offset` at the top of the view.
-    content->set_anchoredPosition({content->anchoredPosition().x, cellHeight_ * static_cast<float>(first_)});
+    // Item `offset` at the start of the view.
+    float start = cellLength_ * static_cast<float>(first_);
+    engine::Vector2 a = content->anchoredPosition();
+    content->set_anchoredPosition(horizontal_ ? engine::Vector2{-start, a.y} : engine::Vector2{a.x, start});
     Fill();
+}
+
+ui::RectTransform* LoopScrollRect::MakeCell(int index) {
+    ui::ScrollRect* s = scroll_.get();
+    ITemplateSource* source = DefaultSource();
+    if (!s || !s->content() || !source) return nullptr;
+    engine::GameObject* go = source->GetObject(prefabSource.bundleName, prefabSource.prefabName);
+    auto* cell = go ? ui::AsRect(go->transform()) : nullptr;
+    if (!cell) return nullptr;
+    cell->SetParent(s->content(), false);
+    if (cellLength_ <= 0) cellLength_ = CellLength(cell);
+    go->set_name(std::to_string(index));
+    Anchor(cell, horizontal_);
+    float start = cellLength_ * static_cast<float>(index);
+    cell->set_anchoredPosition(horizontal_ ? engine::Vector2{start, 0} : engine::Vector2{0, -start});
+    LoopCellTable::Set(index, cell);
+    return cell;
 }
 
 void LoopScrollRect::Fill() {
     ui::ScrollRect* s = scroll_.get();
-    ITemplateSource* source = DefaultSource();
-    if (!s || !s->content() || !source) return;
+    if (!s || !s->content() || !DefaultSource()) return;
     ui::RectTransform* content = s->content();
-    ui::RectTransform* view = s->viewRect();
-    float viewHeight = view ? view->rect().height : 0;
-    // Items sit at fixed places down the content; cells below come until the view is full.
-    float bottom = content->anchoredPosition().y + viewHeight;
+    // Items sit at fixed places along the content; cells after the last come until the view is full.
+    float end = Position() + ViewLength();
     while (first_ + static_cast<int>(cells_.size()) < totalCount) {
         int index = first_ + static_cast<int>(cells_.size());
-        if (cellHeight_ > 0 && cellHeight_ * static_cast<float>(index) >= bottom) break;
-        engine::GameObject* go = source->GetObject(prefabSource.bundleName, prefabSource.prefabName);
-        auto* cell = go ? ui::AsRect(go->transform()) : nullptr;
+        if (cellLength_ > 0 && cellLength_ * static_cast<float>(index) >= end) break;
+        ui::RectTransform* cell = MakeCell(index);
         if (!cell) break;
-        cell->SetParent(content, false);
-        if (cellHeight_ <= 0) cellHeight_ = CellHeight(cell);
-        go->set_name(std::to_string(index));
-        cell->set_anchorMin({0, 1});
-        cell->set_anchorMax({1, 1});
-        cell->set_pivot({0.5f, 1});
-        cell->set_anchoredPosition({0, -cellHeight_ * static_cast<float>(index)});
         cells_.emplace_back(cell);
-        LoopCellTable::Set(index, cell);
         if (onCellShown) onCellShown(cell, index);
-        if (cellHeight_ <= 0) break;
+        if (cellLength_ <= 0) break;
     }
-    content->set_sizeDelta({content->sizeDelta().x, cellHeight_ * static_cast<float>(std::max(totalCount, 0))});
+    float length = cellLength_ * static_cast<float>(std::max(totalCount, 0));
+    engine::Vector2 size = content->sizeDelta();
+    content->set_sizeDelta(horizontal_ ? engine::Vector2{length, size.y} : engine::Vector2{size.x, length});
 }
 
 void LoopScrollRect::OnScrolled(engine::Vector2) {
     ui::ScrollRect* s = scroll_.get();
-    if (!s || !s->content() || cellHeight_ <= 0) return;
-    // Cells wholly above the view go back to the source; the view's rest is filled below.
-    ITemplateSource* source = DefaultSource();
-    float top = s->content()->anchoredPosition().y;
+    if (!s || !s->content() || cellLength_ <= 0) return;
+    // Cells wholly before the view go back to the source; the view's rest is filled after.
+    float start = Position();
     std::size_t gone = 0;
-    while (gone < cells_.size() && cellHeight_ * static_cast<float>(first_ + static_cast<int>(gone) + 1) <= top) ++gone;
-    for (std::size_t i = 0; i < gone; ++i)
-        if (ui::RectTransform* cell = cells_[i].get()) {
-            LoopCellTable::Remove(first_ + static_cast<int>(i), cell);
-            if (source) source->ReturnObject(cell->gameObject());
-        }
+    while (gone < cells_.size() && cellLength_ * static_cast<float>(first_ + static_cast<int>(gone) + 1) <= start)
+        ++gone;
+    for (std::size_t i = 0; i < gone; ++i) Return(first_ + static_cast<int>(i), cells_[i].get());
     cells_.erase(cells_.begin(), cells_.begin() + static_cast<std::ptrdiff_t>(gone));
     first_ += static_cast<int>(gone);
-    if (cells_.empty()) first_ = std::clamp(static_cast<int>(top / cellHeight_), 0, std::max(totalCount - 1, 0));
-    // Scrolled back: cells below the view go, items above the first come back at the front.
-    ui::RectTransform* view = s->viewRect();
-    float bottom = top + (view ? view->rect().height : 0);
-    while (!cells_.empty() &&
-           cellHeight_ * static_cast<float>(first_ + static_cast<int>(cells_.size()) - 1) >= bottom) {
-        if (ui::RectTransform* cell = cells_.back().get()) {
-            LoopCellTable::Remove(first_ + static_cast<int>(cells_.size()) - 1, cell);
-            if (source) source->ReturnObject(cell->gameObject());
-        }
+    if (cells_.empty()) first_ = std::clamp(static_cast<int>(start / cellLength_), 0, std::max(totalCount - 1, 0));
+    // Scrolled back: cells after the view go, items before the first come back at the front.
+    float end = start + ViewLength();
+    while (!cells_.empty() && cellLength_ * static_cast<float>(first_ + static_cast<int>(cells_.size()) - 1) >= end) {
+        Return(first_ + static_cast<int>(cells_.size()) - 1, cells_.back().get());
         cells_.pop_back();
     }
-    while (source && first_ > 0 && cellHeight_ * static_cast<float>(first_) > top) {
-        engine::GameObject* go = source->GetObject(prefabSource.bundleName, prefabSource.prefabName);
-        auto* cell = go ? ui::AsRect(go->transform()) : nullptr;
+    while (first_ > 0 && cellLength_ * static_cast<float>(first_) > start) {
+        ui::RectTransform* cell = MakeCell(first_ - 1);
         if (!cell) break;
         --first_;
-        cell->SetParent(s->content(), false);
-        go->set_name(std::to_string(first_));
-        cell->set_anchorMin({0, 1});
-        cell->set_anchorMax({1, 1});
-        cell->set_pivot({0.5f, 1});
-        cell->set_anchoredPosition({0, -cellHeight_ * static_cast<float>(first_)});
         cells_.insert(cells_.begin(), engine::Ref<ui::RectTransform>(cell));
-        LoopCellTable::Set(first_, cell);
         if (onCellShown) onCellShown(cell, first_);
     }
     Fill();

@@ -221,4 +221,39 @@ TEST_F(ResourceItemTest, ALoopListFillsFromThePoolsOnStartAndRecordsItsCells) {
     lists::LoopCellTable::ClearForTests();
 }
 
+TEST_F(ResourceItemTest, AHorizontalLoopListLaysItsCellsAlongX) {
+    lists::LoopCellTable::ClearForTests();
+    std::ofstream(tmp / "src" / "Column.prefab.json")
+        << R"({"name": "Column", "components": [{"type": "RectTransform", "sizeDelta": [50, 200]}], "children": []})";
+    hallpack::PackFolder(tmp / "src", tmp / "columns.u3d");
+    HallFramework::TALMOREX_ResourceManager::AddBundle("columns.u3d",
+                                                       engine::AssetBundle::LoadFromFile(tmp / "columns.u3d"), false);
+    GameObject* view = NewRect(canvasGo->transform(), "Loop", {200, 200}, {0, 1}, {0, 1}, {0, 0});
+    auto* content = ui::AsRect(NewRect(view->transform(), "Content", {200, 200}, {0, 1}, {0, 1}, {0, 0})->transform());
+    auto* scroll = view->AddComponent<ui::ScrollRect>();
+    scroll->set_content(content);
+    auto* loop = view->AddComponent<lists::LoopHorizontalScrollRect>();
+    loop->prefabSource = {"columns", "Column", 4};
+    loop->totalCount = 20;
+    loop->RefillCells(5);  // item 5 at the left edge
+    EXPECT_TRUE(scroll->horizontal);
+    EXPECT_FALSE(scroll->vertical);
+    EXPECT_FLOAT_EQ(content->rect().width, 1000);
+    EXPECT_FLOAT_EQ(content->anchoredPosition().x, -250);
+    ASSERT_EQ(loop->cells().size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        ui::RectTransform* cell = loop->cells()[static_cast<std::size_t>(i)].get();
+        EXPECT_EQ(cell->name(), std::to_string(5 + i));
+        EXPECT_FLOAT_EQ(cell->anchoredPosition().x, 50.0f * static_cast<float>(5 + i));
+    }
+    // Dragged on by two and a half columns: 5 and 6 go, 9 to 11 come.
+    content->set_anchoredPosition({-375, 0});
+    Frame();
+    EXPECT_EQ(loop->firstItem(), 7);
+    EXPECT_EQ(lists::LoopCellTable::Get(5), nullptr);
+    ASSERT_NE(lists::LoopCellTable::Get(11), nullptr);
+    EXPECT_FLOAT_EQ(ui::AsRect(lists::LoopCellTable::Get(11))->anchoredPosition().x, 550);
+    lists::LoopCellTable::ClearForTests();
+}
+
 }  // namespace

@@ -491,5 +491,52 @@ TEST_F(CanvasBatchTest, DestroyedAndDisabledGraphicsLeaveTheBatch) {
     EXPECT_TRUE(Collect().empty());
 }
 
+// A rect remembers which canvas holds it; it must hear when that changes.
+TEST_F(CanvasBatchTest, AMovedRectRedrawsTheCanvasThatHoldsItNow) {
+    ui::Canvas* a = MakeCanvas("A");
+    ui::Canvas* b = MakeCanvas("B");
+    b->set_sortingOrder(1);
+    auto* img = Img(a->transform(), "I", 0, 0, 10, 10);
+    Frame();
+    Collect();
+    auto leftEdges = [&] {
+        std::vector<float> out;
+        for (const auto& batch : Collect()) {
+            float x = 1e9f;
+            for (const auto& v : batch.list->vertices) x = std::min(x, v.position.x);
+            out.push_back(x);
+        }
+        return out;
+    };
+    // Taken to the other canvas, then moved there.
+    img->transform()->SetParent(b->transform(), false);
+    Frame();
+    EXPECT_EQ(leftEdges(), (std::vector<float>{0}));
+    Rt(img)->set_anchoredPosition({50, 0});
+    Frame();
+    EXPECT_EQ(leftEdges(), (std::vector<float>{50}));
+    // A nested canvas of its own, switched off: its rect now draws with the outer canvas.
+    GameObject* nestedGo = Child(b->transform(), "Nested");
+    Rt(nestedGo)->set_anchorMin({0, 0});
+    Rt(nestedGo)->set_anchorMax({1, 1});
+    Rt(nestedGo)->set_sizeDelta({0, 0});
+    auto* nested = nestedGo->AddComponent<ui::Canvas>();
+    nested->set_overrideSorting(true);
+    nested->set_sortingOrder(2);
+    auto* inner = Img(nestedGo->transform(), "J", 100, 0, 10, 10);
+    Frame();
+    EXPECT_EQ(leftEdges(), (std::vector<float>{50, 100}));
+    Rt(inner)->set_anchoredPosition({120, 0});
+    Frame();
+    EXPECT_EQ(leftEdges(), (std::vector<float>{50, 120}));
+    nested->set_enabled(false);
+    Frame();
+    EXPECT_EQ(leftEdges(), (std::vector<float>{50}));
+    Rt(img)->set_anchoredPosition({200, 0});  // the inner image is now the left edge
+    Rt(inner)->set_anchoredPosition({150, 0});
+    Frame();
+    EXPECT_EQ(leftEdges(), (std::vector<float>{150}));
+}
+
 }  // namespace
 }  // namespace ui_test
