@@ -104,11 +104,16 @@ void TALMOREX_WebSocketClient::Pub(const std::string& subject, const quarn::Byte
 void TALMOREX_WebSocketClient::Ping(quarn::LagCallback callback) { core_.Ping(std::move(callback)); }
 
 void TALMOREX_WebSocketClient::Send(quarn::ByteView message, quarn::SendCallback done) {
-    if (closeFlag_ == 1 || message.empty() || !webSocket_ || message.size() > quarn::kMaxMessageSize) {
+    SendMessage({}, message, std::move(done));
+}
+
+void TALMOREX_WebSocketClient::SendMessage(quarn::ByteView head, quarn::ByteView body, quarn::SendCallback done) {
+    std::size_t size = head.size() + body.size();
+    if (closeFlag_ == 1 || size == 0 || !webSocket_ || size > quarn::kMaxMessageSize) {
         if (done) done(false);
         return;
     }
-    if (!webSocket_->Send(quarn::EncodeFrames(message)) && done) done(false);
+    if (!webSocket_->Send(quarn::EncodeFrames(head, body)) && done) done(false);
 }
 
 // ---- clock ----

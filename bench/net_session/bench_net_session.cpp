@@ -16,6 +16,7 @@
 #include <future>
 #include <mutex>
 #include <new>
+#include <span>
 #include <thread>
 
 #include "net/session/client.h"
@@ -45,6 +46,7 @@ namespace {
 
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
+using ByteSpan = std::span<const std::uint8_t>;
 
 class OpenWaiter : public quarn::DefaultDispatcher {
 public:
@@ -62,6 +64,12 @@ void EnsureLoop() {
         return std::thread();
     }();
     (void)loop;
+}
+
+// Writes all of `bytes`, each system call taking all that is left (asio::write stops at 64 KiB).
+void WriteAll(tcp::socket& socket, ByteSpan bytes, boost::system::error_code& error) {
+    while (!bytes.empty() && !error)
+        bytes = bytes.subspan(socket.write_some(asio::buffer(bytes.data(), bytes.size()), error));
 }
 
 // A protocol server as plain as the baseline's echo: it reads whatever has arrived in large chunks,
@@ -104,7 +112,7 @@ public:
                     pending.assign(data + at, data + size);
                 else
                     pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
-                if (!reply.empty()) asio::write(socket, asio::buffer(reply), error);
+                if (!reply.empty()) WriteAll(socket, reply, error);
             }
         });
     }
@@ -202,7 +210,7 @@ void BM_CodecEncodeDecode(benchmark::State& state) {
         for (std::size_t at = 0; at < wire.size();) {
             std::size_t n = std::min<std::size_t>(wire.size() - at, buffer.WritableSize());
             std::memcpy(buffer.WritePointer(), wire.data() + at, n);
-            buffer.MoveByWrite(static_cast<std::uint16_t>(n));
+            buffer.MoveByWrite(static_cast<std::uint32_t>(n));
             at += n;
             extractor.Process(buffer);
             if (buffer.Overload()) buffer.Arrange();

@@ -48,7 +48,7 @@ void ReadStream(const std::uint8_t* data, std::size_t size) {
     while (at < size) {
         std::size_t n = std::min<std::size_t>({step, size - at, buffer.WritableSize()});
         std::memcpy(buffer.WritePointer(), data + at, n);
-        if (!buffer.MoveByWrite(static_cast<std::uint16_t>(n))) std::abort();
+        if (!buffer.MoveByWrite(static_cast<std::uint32_t>(n))) std::abort();
         at += n;
         if (extractor.Process(buffer) == quarn::PackerError::Failed) return;  // the session closes
         if (buffer.ReadableSize() > 1) std::abort();
@@ -86,7 +86,7 @@ void RoundTrip(const std::uint8_t* data, std::size_t size) {
     for (std::size_t at = 0; at < wire.size();) {
         std::size_t n = std::min<std::size_t>(wire.size() - at, buffer.WritableSize());
         std::memcpy(buffer.WritePointer(), wire.data() + at, n);
-        buffer.MoveByWrite(static_cast<std::uint16_t>(n));
+        buffer.MoveByWrite(static_cast<std::uint32_t>(n));
         at += n;
         if (extractor.Process(buffer) == quarn::PackerError::Failed) std::abort();
         if (buffer.Overload()) buffer.Arrange();

@@ -14,14 +14,13 @@ void Trim(Bytes& bytes) {
 }  // namespace
 
 template <class Build>
-void Endpoint::SendBuilt(Build&& build, SendCallback done) {
+void Endpoint::SendBuilt(Build&& build, ByteView body, SendCallback done) {
     // Taken out while in use: a callback that sends again from inside SendMessage gets its own.
-    Bytes message = std::move(scratch_);
-    message.clear();
-    build(message);
-    host_.SendMessage(message, std::move(done));
-    Trim(message);
-    scratch_ = std::move(message);
+    Bytes head = std::move(scratch_);
+    head.clear();
+    build(head);
+    host_.SendMessage(head, body, std::move(done));
+    scratch_ = std::move(head);
 }
 
 void Endpoint::Request(ByteView data, RequestCallback callback) {
@@ -38,7 +37,7 @@ void Endpoint::Request(ByteView data, RequestCallback callback) {
     requests_.Insert(serial, PendingRequest{std::move(callback), generation});
     // Serial and generation in one word keep the send callback within std::function's own storage.
     std::uint64_t key = generation << 16 | serial;
-    SendBuilt([&](Bytes& out) { AppendRequest(out, serial, data); },
+    SendBuilt([&](Bytes& out) { AppendRequest(out, serial, {}); }, data,
               [this, key](bool ok) {
                   if (!ok) OnRequestSendFailed(key);
               });
@@ -56,11 +55,11 @@ void Endpoint::OnRequestSendFailed(std::uint64_t key) {
 }
 
 void Endpoint::Push(ByteView data, SendCallback done) {
-    SendBuilt([&](Bytes& out) { AppendPush(out, data); }, std::move(done));
+    SendBuilt([&](Bytes& out) { AppendPush(out, {}); }, data, std::move(done));
 }
 
 void Endpoint::Response(std::uint16_t err, std::uint16_t serial, ByteView data, SendCallback done) {
-    SendBuilt([&](Bytes& out) { AppendResponse(out, serial, err, data); }, std::move(done));
+    SendBuilt([&](Bytes& out) { AppendResponse(out, serial, err, {}); }, data, std::move(done));
 }
 
 void Endpoint::Ping(LagCallback callback) {
@@ -68,7 +67,7 @@ void Endpoint::Ping(LagCallback callback) {
     if (pings_.Contains(serial)) return;
     pings_.Insert(serial, PingInfo{host_.NowMs(), std::move(callback)});
     ++keepAliveCounter_;
-    SendBuilt([&](Bytes& out) { AppendPing(out, serial); },
+    SendBuilt([&](Bytes& out) { AppendPing(out, serial); }, {},
               [this, serial](bool ok) {
                   if (ok) return;
                   PingInfo taken;
@@ -77,11 +76,11 @@ void Endpoint::Ping(LagCallback callback) {
 }
 
 void Endpoint::Pong(std::uint8_t serial) {
-    SendBuilt([&](Bytes& out) { AppendPong(out, serial); }, {});
+    SendBuilt([&](Bytes& out) { AppendPong(out, serial); }, {}, {});
 }
-void Endpoint::Sub(std::string_view subject) { host_.SendMessage(MakeSub(subject), {}); }
-void Endpoint::Unsub(std::string_view subject) { host_.SendMessage(MakeUnsub(subject), {}); }
-void Endpoint::Pub(std::string_view subject, ByteView data) { host_.SendMessage(MakePub(subject, data), {}); }
+void Endpoint::Sub(std::string_view subject) { host_.SendMessage(MakeSub(subject), {}, {}); }
+void Endpoint::Unsub(std::string_view subject) { host_.SendMessage(MakeUnsub(subject), {}, {}); }
+void Endpoint::Pub(std::string_view subject, ByteView data) { host_.SendMessage(MakePub(subject, data), {}, {}); }
 
 void Endpoint::Dispatch(ByteView message) {
     lastResponseTime_ = host_.NowMs();

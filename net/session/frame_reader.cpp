@@ -8,23 +8,23 @@
 
 namespace quarn {
 
-bool CircularBuffer::MoveByRead(std::uint16_t n) {
+bool CircularBuffer::MoveByRead(std::uint32_t n) {
     if (ReadableSize() < n) return false;
-    Head = static_cast<std::uint16_t>(Head + n);
+    Head += n;
     return true;
 }
 
-bool CircularBuffer::MoveByWrite(std::uint16_t n) {
+bool CircularBuffer::MoveByWrite(std::uint32_t n) {
     if (WritableSize() < n) {
         Logger::Ins()->Error("No enough space to write!");
         return false;
     }
-    Tail = static_cast<std::uint16_t>(Tail + n);
+    Tail += n;
     return true;
 }
 
 void CircularBuffer::Arrange() {
-    std::uint16_t readable = ReadableSize();
+    std::uint32_t readable = ReadableSize();
     if (Head != 0 && readable != 0) std::memmove(Buffer.data(), Buffer.data() + Head, readable);
     Head = 0;
     Tail = readable;
@@ -65,8 +65,7 @@ PackerError Extractor::ProcessHeader(CircularBuffer& buffer) {
 }
 
 PackerError Extractor::ProcessBody(CircularBuffer& buffer) {
-    std::uint16_t n =
-        std::min<std::uint16_t>(static_cast<std::uint16_t>(frameLength_ - copied_), buffer.ReadableSize());
+    auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(frameLength_ - copied_, buffer.ReadableSize()));
     if (n > 0) std::memcpy(body_.data() + copied_, buffer.ReadPointer(), n);
     buffer.MoveByRead(n);
     copied_ = static_cast<std::uint16_t>(copied_ + n);
@@ -86,9 +85,9 @@ PackerError Extractor::Cut(CircularBuffer& buffer, std::vector<ByteView>& frames
                 frames.clear();
                 return PackerError::Failed;
             }
-            if (buffer.ReadableSize() >= 2 + length) {
+            if (buffer.ReadableSize() >= 2u + length) {
                 frames.push_back(ByteView(p + 2, length));
-                buffer.MoveByRead(static_cast<std::uint16_t>(2 + length));
+                buffer.MoveByRead(2u + length);
                 continue;
             }
             // The rest of this frame is still on its way: gather it here.

@@ -10,24 +10,25 @@
 namespace quarn {
 
 // Bytes are received into [Tail, Capacity) and read from [Head, Tail); compacted to the front by Arrange.
+// The marks are 32-bit, so one receive can take a whole message of many frames.
 class CircularBuffer {
 public:
-    explicit CircularBuffer(std::uint16_t capacity) : Buffer(capacity), Capacity(capacity) {}
+    explicit CircularBuffer(std::uint32_t capacity) : Buffer(capacity), Capacity(capacity) {}
 
-    std::uint16_t ReadableSize() const { return static_cast<std::uint16_t>(Tail - Head); }
-    std::uint16_t WritableSize() const { return static_cast<std::uint16_t>(Capacity - Tail); }
+    std::uint32_t ReadableSize() const { return Tail - Head; }
+    std::uint32_t WritableSize() const { return Capacity - Tail; }
     // Less than 20% of the capacity is free after the tail.
     bool Overload() const { return Capacity * 0.2 > WritableSize(); }
-    bool MoveByRead(std::uint16_t n);
-    bool MoveByWrite(std::uint16_t n);
+    bool MoveByRead(std::uint32_t n);
+    bool MoveByWrite(std::uint32_t n);
     void Arrange();
     std::uint8_t* WritePointer() { return Buffer.data() + Tail; }
     const std::uint8_t* ReadPointer() const { return Buffer.data() + Head; }
 
     Bytes Buffer;
-    std::uint16_t Capacity;
-    std::uint16_t Head = 0;
-    std::uint16_t Tail = 0;
+    std::uint32_t Capacity;
+    std::uint32_t Head = 0;
+    std::uint32_t Tail = 0;
 };
 
 enum class PackerError { Success = 0, Running = 1, Failed = 2 };

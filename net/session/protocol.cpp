@@ -1,5 +1,7 @@
 #include "net/session/protocol.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace quarn {
@@ -29,28 +31,61 @@ std::size_t EncodedSize(std::size_t size) {
     return size + slices * kFrameHeaderSize;
 }
 
-void AppendFrames(ByteView message, Bytes& out) {
-    if (message.empty() || message.size() > kMaxMessageSize) throw std::length_error("message size out of range");
-    std::size_t n = (message.size() + kMaxSliceSize - 1) / kMaxSliceSize;
-    std::size_t at = out.size();
-    out.resize(at + EncodedSize(message.size()));
-    std::uint8_t* p = out.data() + at;
+namespace {
+// Walks the frames of the message head + body: `frame` gets each frame's header, then `piece` each
+// part of its slice (a slice that starts in the head may end in the body).
+template <class Frame, class Piece>
+void ForEachFrame(ByteView head, ByteView body, Frame&& frame, Piece&& piece) {
+    std::size_t total = head.size() + body.size();
+    if (total == 0 || total > kMaxMessageSize) throw std::length_error("message size out of range");
+    std::size_t n = (total + kMaxSliceSize - 1) / kMaxSliceSize;
+    ByteView rest[2] = {head, body};
+    int part = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        std::size_t offset = i * kMaxSliceSize;
-        std::size_t size = std::min(kMaxSliceSize, message.size() - offset);
+        std::size_t size = std::min(kMaxSliceSize, total - i * kMaxSliceSize);
         std::uint16_t length = static_cast<std::uint16_t>(size + 1);
-        p[0] = static_cast<std::uint8_t>(length & 0xFF);
-        p[1] = static_cast<std::uint8_t>(length >> 8);
-        p[2] = static_cast<std::uint8_t>(n - i);
-        std::memcpy(p + kFrameHeaderSize, message.data() + offset, size);
-        p += kFrameHeaderSize + size;
+        frame(i, std::array<std::uint8_t, kFrameHeaderSize>{static_cast<std::uint8_t>(length & 0xFF),
+                                                            static_cast<std::uint8_t>(length >> 8),
+                                                            static_cast<std::uint8_t>(n - i)});
+        while (size > 0) {
+            while (rest[part].empty()) ++part;
+            std::size_t take = std::min(size, rest[part].size());
+            piece(rest[part].first(take));
+            rest[part] = rest[part].subspan(take);
+            size -= take;
+        }
     }
 }
+}  // namespace
 
-Bytes EncodeFrames(ByteView message) {
+void AppendFrames(ByteView message, Bytes& out) { AppendFrames({}, message, out); }
+
+void AppendFrames(ByteView head, ByteView body, Bytes& out) {
+    // Grown once and filled in place: no zeroing pass before the copy.
+    out.reserve(out.size() + EncodedSize(head.size() + body.size()));
+    ForEachFrame(
+        head, body, [&](std::size_t, const auto& header) { out.insert(out.end(), header.begin(), header.end()); },
+        [&](ByteView piece) { out.insert(out.end(), piece.begin(), piece.end()); });
+}
+
+Bytes EncodeFrames(ByteView message) { return EncodeFrames({}, message); }
+
+Bytes EncodeFrames(ByteView head, ByteView body) {
     Bytes out;
-    AppendFrames(message, out);
+    AppendFrames(head, body, out);
     return out;
+}
+
+void GatherFrames(ByteView head, ByteView body, FrameHeaders& headers, std::vector<ByteView>& pieces) {
+    pieces.clear();
+    ForEachFrame(
+        head, body,
+        [&](std::size_t i, const auto& header) {
+            std::uint8_t* at = headers.data() + i * kFrameHeaderSize;
+            std::copy(header.begin(), header.end(), at);
+            pieces.push_back(ByteView(at, kFrameHeaderSize));
+        },
+        [&](ByteView piece) { pieces.push_back(piece); });
 }
 
 void AppendPush(Bytes& out, ByteView data) {

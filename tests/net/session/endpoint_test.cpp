@@ -13,8 +13,9 @@ namespace {
 // Records what the core sends; sends succeed unless told otherwise.
 class FakeHost : public EndpointHost {
 public:
-    void SendMessage(ByteView message, SendCallback done) override {
-        sent.emplace_back(message.begin(), message.end());
+    void SendMessage(ByteView head, ByteView body, SendCallback done) override {
+        sent.emplace_back(head.begin(), head.end());
+        sent.back().insert(sent.back().end(), body.begin(), body.end());
         if (done) done(sendSucceeds);
     }
     std::int64_t NowMs() const override { return now; }
