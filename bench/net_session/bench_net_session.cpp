@@ -4,19 +4,22 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
 #include <algorithm>
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <future>
 #include <mutex>
 #include <new>
-#include <span>
 #include <thread>
 
 #include "net/session/client.h"
@@ -46,7 +49,6 @@ namespace {
 
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
-using ByteSpan = std::span<const std::uint8_t>;
 
 class OpenWaiter : public quarn::DefaultDispatcher {
 public:
@@ -66,14 +68,35 @@ void EnsureLoop() {
     (void)loop;
 }
 
-// Writes all of `bytes`, each system call taking all that is left (asio::write stops at 64 KiB).
-void WriteAll(tcp::socket& socket, ByteSpan bytes, boost::system::error_code& error) {
-    while (!bytes.empty() && !error)
-        bytes = bytes.subspan(socket.write_some(asio::buffer(bytes.data(), bytes.size()), error));
+// Writes the pieces in gathered writes until all are out (a blocking socket may take part of them).
+void WriteGathered(int fd, const std::vector<quarn::ByteView>& pieces, std::vector<iovec>& vector) {
+    vector.clear();
+    for (quarn::ByteView piece : pieces) vector.push_back(iovec{const_cast<std::uint8_t*>(piece.data()), piece.size()});
+    std::size_t first = 0;
+    while (first < vector.size()) {
+        msghdr message{};
+        message.msg_iov = vector.data() + first;
+        message.msg_iovlen = vector.size() - first;
+        ssize_t n = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        for (auto left = static_cast<std::size_t>(n); left > 0;) {
+            std::size_t take = std::min(left, vector[first].iov_len);
+            vector[first].iov_base = static_cast<std::uint8_t*>(vector[first].iov_base) + take;
+            vector[first].iov_len -= take;
+            left -= take;
+            if (vector[first].iov_len == 0) ++first;
+        }
+        while (first < vector.size() && vector[first].iov_len == 0) ++first;
+    }
 }
 
 // A protocol server as plain as the baseline's echo: it reads whatever has arrived in large chunks,
-// cuts frames from it and answers each request with a response carrying its data back.
+// cuts frames from it and answers each request with a response carrying its data back. The only
+// copy is the join of a request's slices: the response is that request with its fixed fields
+// rewritten in place, written from there in one gathered write.
 class EchoServer {
 public:
     EchoServer() : acceptor_(context_, {asio::ip::make_address("127.0.0.1"), 0}) {
@@ -84,7 +107,12 @@ public:
             socket.set_option(tcp::no_delay(true));
             boost::system::error_code error;
             std::vector<std::uint8_t> chunk(256 * 1024);
-            quarn::Bytes pending, message, response, reply;
+            // Requests are joined two bytes in: their 3 fixed bytes become the response's 5.
+            constexpr std::size_t kSpare = 2;
+            quarn::Bytes pending, message(kSpare);
+            quarn::FrameHeaders headers;
+            std::vector<quarn::ByteView> pieces;
+            std::vector<iovec> vector;
             while (true) {
                 std::size_t n = socket.read_some(asio::buffer(chunk), error);
                 if (error) break;
@@ -94,7 +122,6 @@ public:
                 const std::uint8_t* data = pending.empty() ? chunk.data() : pending.data();
                 std::size_t size = pending.empty() ? n : pending.size();
                 std::size_t at = 0;
-                reply.clear();
                 while (size - at >= 2) {
                     std::size_t length = data[at] | (data[at + 1] << 8);
                     if (size - at < 2 + length) break;
@@ -102,17 +129,20 @@ public:
                     bool last = data[at + 2] == 1;
                     at += 2 + length;
                     if (!last) continue;
-                    std::uint16_t serial = static_cast<std::uint16_t>(message[1] | (message[2] << 8));
-                    response.clear();
-                    quarn::AppendResponse(response, serial, 0, quarn::ByteView(message).subspan(3));
-                    quarn::AppendFrames(response, reply);
-                    message.clear();
+                    std::uint8_t* m = message.data();  // [spare][spare][1][serial][serial][data]
+                    const std::uint8_t serialLow = m[3], serialHigh = m[4];
+                    m[0] = static_cast<std::uint8_t>(quarn::Pattern::Response);
+                    m[1] = serialLow;
+                    m[2] = serialHigh;
+                    m[3] = m[4] = 0;  // error code 0
+                    quarn::GatherFrames({}, message, headers, pieces);
+                    WriteGathered(socket.native_handle(), pieces, vector);
+                    message.resize(kSpare);
                 }
                 if (pending.empty())
                     pending.assign(data + at, data + size);
                 else
                     pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
-                if (!reply.empty()) WriteAll(socket, reply, error);
             }
         });
     }
@@ -124,6 +154,15 @@ private:
     tcp::acceptor acceptor_;
     std::thread thread_;
 };
+
+// The peer answers with the request's data; anything else means the trips measure nothing.
+void CheckEcho(const quarn::Result& result, const quarn::Bytes& sent) {
+    benchmark::DoNotOptimize(result.Data.data());
+    if (result.Err != 0 || result.Data.size() != sent.size() || result.Data.back() != sent.back()) {
+        std::fprintf(stderr, "the peer's answer is not the request's data\n");
+        std::abort();
+    }
+}
 
 void BM_ClientRoundTrip(benchmark::State& state) {
     EnsureLoop();
@@ -148,7 +187,7 @@ void BM_ClientRoundTrip(benchmark::State& state) {
         done = false;
         quarn::Loop::Ins().Perform([&] {
             session->Request(data, [&](const quarn::Result& result) {
-                benchmark::DoNotOptimize(result.Data.data());
+                CheckEcho(result, data);
                 {
                     std::lock_guard lock(mutex);
                     done = true;
@@ -287,7 +326,7 @@ public:
         done_ = false;
         quarn::Loop::Ins().Perform([this] {
             session_->Request(data_, [this](const quarn::Result& result) {
-                benchmark::DoNotOptimize(result.Data.data());
+                CheckEcho(result, data_);
                 {
                     std::lock_guard lock(mutex_);
                     done_ = true;
