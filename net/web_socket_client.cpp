@@ -185,7 +185,7 @@ void TALMOREX_WebSocketClient::Read(const quarn::Bytes& message) {
             if (slices_.Add(quarn::ByteView(message.data() + offset + 2, message.size() - offset - 2)) !=
                 quarn::SliceAssembler::Outcome::Message)
                 break;
-            core_.Dispatch(slices_.Message());
+            core_.Dispatch(slices_.Head(), slices_.Rest(), slices_.RestStorage());
             return;
         }
         if (length == 0 || length > quarn::kMaxFrameLength || message.size() - offset - 2 < length) break;

@@ -56,6 +56,10 @@ public:
     // One whole message from the peer. A message too short for its pattern is logged and dropped.
     // Errors of the push handler propagate to the caller; a request handler's error answers code 1.
     void Dispatch(ByteView message);
+    // The same for a message as its fixed fields and the rest (see SliceAssembler). When given,
+    // `restStorage` holds exactly the rest and is the dispatch's to use: the data is handed on from
+    // it instead of being copied (it may be left empty).
+    void Dispatch(ByteView head, ByteView rest, Bytes* restStorage);
 
     // Back to a fresh state: counters at 0, tables empty, keep-alive counter 0.
     void Reset();
@@ -76,9 +80,9 @@ public:
     }
 
 private:
-    void OnResponse(std::uint16_t serial, std::uint16_t err, ByteView data);
+    void OnResponse(std::uint16_t serial, std::uint16_t err, ByteView data, Bytes* dataStorage);
     void OnPong(std::uint8_t serial);
-    void OnServerRequest(std::uint16_t serial, ByteView data);
+    void OnServerRequest(std::uint16_t serial, ByteView data, Bytes* dataStorage);
     void OnRequestSendFailed(std::uint64_t key);
     // Sends the fixed fields built in `build` (called with an emptied scratch buffer), then `body`.
     template <class Build>

@@ -35,8 +35,9 @@ void Loop::Enqueue(std::function<void()> action) {
     {
         std::lock_guard lock(jobsMutex_);
         jobs_.push_back(std::move(action));
-        jobsReady_.store(true);
     }
+    // Told after the unlock: a spinning loop that saw the flag inside our lock would block on it.
+    jobsReady_.store(true);
     // Pairs with Sleep: either the loop sees the job before it sleeps, or we see it asleep.
     if (sleeping_.load()) Wake();
 }
@@ -63,9 +64,11 @@ void Loop::ArmWake() {
 bool Loop::RunJobs() {
     if (!jobsReady_.load(std::memory_order_acquire)) return false;
     {
-        std::lock_guard lock(jobsMutex_);
-        batch_.swap(jobs_);
+        // A poster holds the lock only to append: rather than sleep on it, come back next pass.
+        std::unique_lock lock(jobsMutex_, std::try_to_lock);
+        if (!lock) return false;
         jobsReady_.store(false);
+        batch_.swap(jobs_);
     }
     for (auto& slot : batch_) {
         // Each job's captures go as soon as it has run, as a posted handler's would.

@@ -179,36 +179,51 @@ std::string ToAscii(std::string_view utf8) {
     return out;
 }
 
+std::size_t FixedFieldsSize(std::uint8_t pattern) {
+    switch (static_cast<Pattern>(pattern)) {
+        case Pattern::Request: return 3;
+        case Pattern::Response: return 5;
+        case Pattern::Ping:
+        case Pattern::Pong: return 2;
+        default: return 1;
+    }
+}
+
 MessageView ParseMessage(ByteView message) {
-    if (message.empty()) throw MessageError("empty message");
+    std::size_t fixed = message.empty() ? 0 : std::min(FixedFieldsSize(message[0]), message.size());
+    return ParseMessage(message.first(fixed), message.subspan(fixed));
+}
+
+MessageView ParseMessage(ByteView head, ByteView rest) {
+    if (head.empty()) throw MessageError("empty message");
     MessageView view;
-    view.pattern = message[0];
-    const std::uint8_t* p = message.data();
-    std::size_t size = message.size();
+    view.pattern = head[0];
+    const std::uint8_t* p = head.data();
+    std::size_t size = head.size() + rest.size();
     auto need = [&](std::size_t minimum) {
         if (size < minimum)
             throw MessageError("message of pattern " + std::to_string(view.pattern) +
                                " too short: " + std::to_string(size) + " bytes");
+        if (head.size() != minimum) throw std::invalid_argument("the head is not the fixed fields");
     };
     switch (static_cast<Pattern>(view.pattern)) {
         case Pattern::Request:
             need(3);
             view.serial = GetU16(p + 1);
-            view.data = message.subspan(3);
             break;
         case Pattern::Response:
             need(5);
             view.serial = GetU16(p + 1);
             view.err = GetU16(p + 3);
-            view.data = message.subspan(5);
             break;
         case Pattern::Ping:
         case Pattern::Pong:
             need(2);
             view.serial = p[1];
             break;
-        default: view.data = message.subspan(1); break;
+        default: need(1); break;
     }
+    view.data = rest;
     return view;
 }
 

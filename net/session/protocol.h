@@ -80,7 +80,13 @@ struct MessageView {
     ByteView data;             // Push, Request, Response, Sub, Unsub, Pub: the rest of the message
 };
 
+// Bytes of the fixed fields that start a message of this pattern (the pattern byte included).
+std::size_t FixedFieldsSize(std::uint8_t pattern);
+inline constexpr std::size_t kMaxFixedFieldsSize = 5;
+
 // Throws MessageError when the message is empty or shorter than its pattern's minimum.
 MessageView ParseMessage(ByteView message);
+// The same for a message in two pieces: its fixed fields (all of it when it is shorter), then the rest.
+MessageView ParseMessage(ByteView head, ByteView rest);
 
 }  // namespace quarn

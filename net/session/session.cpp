@@ -286,7 +286,7 @@ void Session::DispatchFrame(ByteView body) {
         case SliceAssembler::Outcome::Message: break;
     }
     try {
-        core_.Dispatch(slices_.Message());
+        core_.Dispatch(slices_.Head(), slices_.Rest(), slices_.RestStorage());
     } catch (const std::exception& e) {
         Logger::Ins()->Exception("Dispatch", e);
     } catch (...) {

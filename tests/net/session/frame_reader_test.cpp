@@ -183,8 +183,33 @@ TEST(SliceAssemblerTest, JoinsUntilAFrameMarkedOneWhateverTheCountsBefore) {
     // A message of one slice is the slice itself, not a copy.
     Bytes single{1, 'd', 'e'};
     EXPECT_EQ(slices.Add(single), SliceAssembler::Outcome::Message);
-    EXPECT_EQ(slices.Message().data(), single.data() + 1);
-    EXPECT_EQ(slices.Message().size(), 2u);
+    EXPECT_EQ(slices.Head().data(), single.data() + 1);
+    EXPECT_EQ(slices.Head().size() + slices.Rest().size(), 2u);
+    EXPECT_EQ(slices.RestStorage(), nullptr);
+}
+
+TEST(SliceAssemblerTest, AJoinedMessageKeepsItsFixedFieldsApartFromItsData) {
+    // A response cut by an odd peer: its five fixed bytes straddle three slices.
+    const Bytes message = MakeResponse(0x0102, 7, Bytes{'d', 'a', 't', 'a'});
+    const std::vector<std::pair<std::size_t, std::size_t>> cuts{{0, 2}, {2, 1}, {3, 4}, {7, 2}};
+    SliceAssembler slices(kMaxMessageSize);
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+        Bytes body{static_cast<std::uint8_t>(cuts.size() - i)};
+        body.insert(body.end(), message.begin() + static_cast<std::ptrdiff_t>(cuts[i].first),
+                    message.begin() + static_cast<std::ptrdiff_t>(cuts[i].first + cuts[i].second));
+        EXPECT_EQ(slices.Add(body),
+                  i + 1 < cuts.size() ? SliceAssembler::Outcome::Incomplete : SliceAssembler::Outcome::Message);
+    }
+    EXPECT_EQ(Bytes(slices.Head().begin(), slices.Head().end()), Bytes(message.begin(), message.begin() + 5));
+    EXPECT_EQ(Bytes(slices.Rest().begin(), slices.Rest().end()), (Bytes{'d', 'a', 't', 'a'}));
+    ASSERT_NE(slices.RestStorage(), nullptr);
+    EXPECT_EQ(slices.RestStorage()->data(), slices.Rest().data());
+    EXPECT_EQ(slices.TakeMessage(), message);
+    // The next message starts afresh, with its own fixed fields.
+    EXPECT_EQ(slices.Add(Bytes{2, 0, 'x'}), SliceAssembler::Outcome::Incomplete);
+    EXPECT_EQ(slices.Add(Bytes{1, 'y'}), SliceAssembler::Outcome::Message);
+    EXPECT_EQ(slices.Head().size(), 1u);
+    EXPECT_EQ(slices.TakeMessage(), (Bytes{0, 'x', 'y'}));
 }
 
 TEST(SliceAssemblerTest, RemainingZeroDropsWhatWasCollected) {
