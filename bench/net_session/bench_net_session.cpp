@@ -94,9 +94,8 @@ void WriteGathered(int fd, const std::vector<quarn::ByteView>& pieces, std::vect
 }
 
 // A protocol server as plain as the baseline's echo: it reads whatever has arrived in large chunks,
-// cuts frames from it and answers each request with a response carrying its data back. The only
-// copy is the join of a request's slices: the response is that request with its fixed fields
-// rewritten in place, written from there in one gathered write.
+// finds whole requests in it and answers each with a response carrying its data back, written in
+// one gathered write straight from the bytes it read (it copies nothing, as the echo does not).
 class EchoServer {
 public:
     EchoServer() : acceptor_(context_, {asio::ip::make_address("127.0.0.1"), 0}) {
@@ -107,37 +106,43 @@ public:
             socket.set_option(tcp::no_delay(true));
             boost::system::error_code error;
             std::vector<std::uint8_t> chunk(256 * 1024);
-            // Requests are joined two bytes in: their 3 fixed bytes become the response's 5.
-            constexpr std::size_t kSpare = 2;
-            quarn::Bytes pending, message(kSpare);
+            quarn::Bytes pending;  // the start of a request that has not wholly arrived
+            std::vector<quarn::ByteView> parts;
             quarn::FrameHeaders headers;
             std::vector<quarn::ByteView> pieces;
             std::vector<iovec> vector;
             while (true) {
                 std::size_t n = socket.read_some(asio::buffer(chunk), error);
                 if (error) break;
-                // Frames are cut straight from the chunk; only a frame split across reads is kept.
                 if (!pending.empty())
                     pending.insert(pending.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
                 const std::uint8_t* data = pending.empty() ? chunk.data() : pending.data();
                 std::size_t size = pending.empty() ? n : pending.size();
                 std::size_t at = 0;
-                while (size - at >= 2) {
-                    std::size_t length = data[at] | (data[at + 1] << 8);
-                    if (size - at < 2 + length) break;
-                    message.insert(message.end(), data + at + 3, data + at + 2 + length);
-                    bool last = data[at + 2] == 1;
-                    at += 2 + length;
-                    if (!last) continue;
-                    std::uint8_t* m = message.data();  // [spare][spare][1][serial][serial][data]
-                    const std::uint8_t serialLow = m[3], serialHigh = m[4];
-                    m[0] = static_cast<std::uint8_t>(quarn::Pattern::Response);
-                    m[1] = serialLow;
-                    m[2] = serialHigh;
-                    m[3] = m[4] = 0;  // error code 0
-                    quarn::GatherFrames({}, message, headers, pieces);
+                while (true) {
+                    // The response's fixed fields, then the request's slices less its own.
+                    std::uint8_t head[5] = {static_cast<std::uint8_t>(quarn::Pattern::Response), 0, 0, 0, 0};
+                    parts.assign(1, quarn::ByteView(head));
+                    std::size_t scan = at;
+                    bool whole = false;
+                    while (!whole && size - scan >= 2) {
+                        std::size_t length = data[scan] | (data[scan + 1] << 8);
+                        if (size - scan < 2 + length) break;
+                        whole = data[scan + 2] == 1;
+                        parts.push_back(quarn::ByteView(data + scan + 3, length - 1));
+                        scan += 2 + length;
+                    }
+                    if (!whole) break;
+                    if (parts[1].size() < 3) {
+                        std::fprintf(stderr, "the peer expects a request's fixed fields in its first slice\n");
+                        std::abort();
+                    }
+                    head[1] = parts[1][1];
+                    head[2] = parts[1][2];
+                    parts[1] = parts[1].subspan(3);
+                    quarn::GatherFrames(parts, headers, pieces);
                     WriteGathered(socket.native_handle(), pieces, vector);
-                    message.resize(kSpare);
+                    at = scan;
                 }
                 if (pending.empty())
                     pending.assign(data + at, data + size);

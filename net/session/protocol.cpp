@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
+#include <utility>
 
 namespace quarn {
 
@@ -32,15 +34,16 @@ std::size_t EncodedSize(std::size_t size) {
 }
 
 namespace {
-// Walks the frames of the message head + body: `frame` gets each frame's header, then `piece` each
-// part of its slice (a slice that starts in the head may end in the body).
+// Walks the frames of the message made of `parts` in order: `frame` gets each frame's header, then
+// `piece` each part of its slice (a slice may span parts).
 template <class Frame, class Piece>
-void ForEachFrame(ByteView head, ByteView body, Frame&& frame, Piece&& piece) {
-    std::size_t total = head.size() + body.size();
+void ForEachFrame(std::span<const ByteView> parts, Frame&& frame, Piece&& piece) {
+    std::size_t total = 0;
+    for (ByteView part : parts) total += part.size();
     if (total == 0 || total > kMaxMessageSize) throw std::length_error("message size out of range");
     std::size_t n = (total + kMaxSliceSize - 1) / kMaxSliceSize;
-    ByteView rest[2] = {head, body};
-    int part = 0;
+    std::size_t part = 0;
+    ByteView rest = parts[0];
     for (std::size_t i = 0; i < n; ++i) {
         std::size_t size = std::min(kMaxSliceSize, total - i * kMaxSliceSize);
         std::uint16_t length = static_cast<std::uint16_t>(size + 1);
@@ -48,13 +51,19 @@ void ForEachFrame(ByteView head, ByteView body, Frame&& frame, Piece&& piece) {
                                                             static_cast<std::uint8_t>(length >> 8),
                                                             static_cast<std::uint8_t>(n - i)});
         while (size > 0) {
-            while (rest[part].empty()) ++part;
-            std::size_t take = std::min(size, rest[part].size());
-            piece(rest[part].first(take));
-            rest[part] = rest[part].subspan(take);
+            while (rest.empty()) rest = parts[++part];
+            std::size_t take = std::min(size, rest.size());
+            piece(rest.first(take));
+            rest = rest.subspan(take);
             size -= take;
         }
     }
+}
+
+template <class Frame, class Piece>
+void ForEachFrame(ByteView head, ByteView body, Frame&& frame, Piece&& piece) {
+    const ByteView parts[] = {head, body};
+    ForEachFrame(std::span<const ByteView>(parts), std::forward<Frame>(frame), std::forward<Piece>(piece));
 }
 }  // namespace
 
@@ -77,9 +86,14 @@ Bytes EncodeFrames(ByteView head, ByteView body) {
 }
 
 void GatherFrames(ByteView head, ByteView body, FrameHeaders& headers, std::vector<ByteView>& pieces) {
+    const ByteView parts[] = {head, body};
+    GatherFrames(parts, headers, pieces);
+}
+
+void GatherFrames(std::span<const ByteView> parts, FrameHeaders& headers, std::vector<ByteView>& pieces) {
     pieces.clear();
     ForEachFrame(
-        head, body,
+        parts,
         [&](std::size_t i, const auto& header) {
             std::uint8_t* at = headers.data() + i * kFrameHeaderSize;
             std::copy(header.begin(), header.end(), at);

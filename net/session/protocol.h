@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -47,6 +48,8 @@ using FrameHeaders = std::array<std::uint8_t, kMaxSlicesPerMessage * kFrameHeade
 // bytes: frame headers are written to `headers`, slices are pieces of head and body. The pieces are
 // valid while head, body and headers are.
 void GatherFrames(ByteView head, ByteView body, FrameHeaders& headers, std::vector<ByteView>& pieces);
+// The same for a message made of any number of parts, in order.
+void GatherFrames(std::span<const ByteView> parts, FrameHeaders& headers, std::vector<ByteView>& pieces);
 
 // Message builders; the Append forms add the message to `out`, reusing its storage.
 void AppendPush(Bytes& out, ByteView data);

@@ -109,6 +109,13 @@ TEST(ProtocolTest, AMessageInTwoPiecesHasTheFramesOfTheJoinedMessage) {
     }
     FrameHeaders headers;
     std::vector<ByteView> pieces;
+    // Any number of parts, empty ones among them, cut anywhere.
+    const ByteView all(whole);
+    const ByteView parts[] = {all.first(2), {}, all.subspan(2, 4100), all.subspan(4102, 1), {}, all.subspan(4103)};
+    GatherFrames(parts, headers, pieces);
+    Bytes gathered;
+    for (ByteView piece : pieces) gathered.insert(gathered.end(), piece.begin(), piece.end());
+    EXPECT_EQ(gathered, EncodeFrames(whole));
     EXPECT_THROW(GatherFrames({}, {}, headers, pieces), std::length_error);
     const Bytes largest = Filled(kMaxMessageSize);
     GatherFrames(ByteView(largest).first(3), ByteView(largest).subspan(3), headers, pieces);
