@@ -15,9 +15,10 @@ namespace {
 // Answers everything: sends "succeed" or "fail" by turns so both paths of the core run.
 class Host : public quarn::EndpointHost {
 public:
-    void SendMessage(quarn::ByteView message, quarn::SendCallback done) override {
-        if (message.empty() || message.size() > quarn::kMaxMessageSize) std::abort();
-        sent += message.size();
+    void SendMessage(quarn::ByteView head, quarn::ByteView body, quarn::SendCallback done) override {
+        std::size_t size = head.size() + body.size();
+        if (size == 0 || size > quarn::kMaxMessageSize) std::abort();
+        sent += size;
         if (done) done((++sends & 1) != 0);
     }
     std::int64_t NowMs() const override { return now; }
@@ -63,9 +64,9 @@ void ReadStream(const std::uint8_t* data, std::size_t size) {
                 case quarn::SliceAssembler::Outcome::BadRemaining:
                 case quarn::SliceAssembler::Outcome::TooLarge: return;  // PackError
                 case quarn::SliceAssembler::Outcome::Message: {
-                    quarn::Bytes message = slices.TakeMessage();
                     host.now += 1;
-                    core.Dispatch(message);
+                    // As the session does: the joined data is the dispatch's to hand on.
+                    core.Dispatch(slices.Head(), slices.Rest(), slices.RestStorage());
                     break;
                 }
             }
