@@ -268,8 +268,9 @@ void Session::DispatchFrames() {
         }
     }
     frames_.clear();
-    // A drained buffer moves at most one byte back: the next read then has the whole space.
-    if (buffer_.Overload() || buffer_.ReadableSize() < 2) buffer_.Arrange();
+    // A cut leaves at most one byte (half a length) unread: moving it to the front costs nothing
+    // and gives the next read the whole buffer.
+    buffer_.Arrange();
     // Pushes still waiting to be used pause receiving; the last one let go resumes it.
     if (readGate_->MayRead()) StartReceive();
 }
