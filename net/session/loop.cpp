@@ -108,12 +108,13 @@ bool Loop::PollOne() {
     return true;
 }
 
-void Loop::Sleep(std::chrono::milliseconds span) {
+bool Loop::Sleep(std::chrono::milliseconds span) {
     ArmWake();
     sleeping_.store(true);
+    bool woken = true;
     if (!jobsReady_.load()) {
         try {
-            context_.run_one_for(span);
+            woken = context_.run_one_for(span) > 0;
         } catch (const std::exception& e) {
             Logger::Ins()->Fatal("{0} : {1}", {e.what(), ""});
         } catch (...) {
@@ -121,6 +122,7 @@ void Loop::Sleep(std::chrono::milliseconds span) {
         }
     }
     sleeping_.store(false);
+    return woken;
 }
 
 void Loop::Run() {
@@ -130,16 +132,24 @@ void Loop::Run() {
     context_.restart();
     // The wheel's ticks follow the clock: it starts with the first Run and never goes back.
     if (!clockStarted_.exchange(true)) startTicks_ = NowTicks();
+    bool busy = false;  // the last pass, or the sleep before it, did some work
     while (!quit_) {
         timerMgr_.Update(ElapsedMilliseconds());
         // The stepwise-routine scheduler would step here; nothing in the system adds a routine.
         bool ran = RunJobs();
         ran = PollOne() || ran;
-        if (ran) continue;
-        // Idle: poll a little longer before sleeping, then sleep until work comes or a period ends.
-        auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(SpinMicros.load());
-        while (!ran && std::chrono::steady_clock::now() < spinUntil) ran = RunJobs() || PollOne();
-        if (!ran) Sleep(std::chrono::milliseconds(period_));
+        if (ran) {
+            busy = true;
+            continue;
+        }
+        // Idle right after work: an answer or the caller's next job is likely near, so poll a
+        // little longer before sleeping. A loop that woke only for its period sleeps again at once.
+        if (busy) {
+            auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(SpinMicros.load());
+            while (!ran && std::chrono::steady_clock::now() < spinUntil) ran = RunJobs() || PollOne();
+        }
+        // Then sleep until work comes or a period ends.
+        busy = ran || Sleep(std::chrono::milliseconds(period_));
     }
     // What was posted before the stop still runs, until the queue stays empty for ten periods (and
     // for a second at most: a socket still being flooded must not keep the loop alive).

@@ -77,8 +77,9 @@ private:
     bool RunJobs();
     // Runs at most one ready socket completion; an error it raises is logged.
     bool PollOne();
-    // Sleeps until a completion, a job or the end of `span`, then runs what woke it.
-    void Sleep(std::chrono::milliseconds span);
+    // Sleeps until a completion, a job or the end of `span`, then runs what woke it; false when
+    // nothing came.
+    bool Sleep(std::chrono::milliseconds span);
     void ArmWake();
     void Wake();
 
