@@ -128,6 +128,10 @@ public:
                     while (!whole && size - scan >= 2) {
                         std::size_t length = data[scan] | (data[scan + 1] << 8);
                         if (size - scan < 2 + length) break;
+                        if (length == 0) {
+                            std::fprintf(stderr, "the peer got a frame without a remaining byte\n");
+                            std::abort();
+                        }
                         whole = data[scan + 2] == 1;
                         parts.push_back(quarn::ByteView(data + scan + 3, length - 1));
                         scan += 2 + length;
