@@ -104,11 +104,16 @@ void TALMOREX_WebSocketClient::Pub(const std::string& subject, const quarn::Byte
 void TALMOREX_WebSocketClient::Ping(quarn::LagCallback callback) { core_.Ping(std::move(callback)); }
 
 void TALMOREX_WebSocketClient::Send(quarn::ByteView message, quarn::SendCallback done) {
-    if (closeFlag_ == 1 || message.empty() || !webSocket_ || message.size() > quarn::kMaxMessageSize) {
+    SendMessage({}, message, std::move(done));
+}
+
+void TALMOREX_WebSocketClient::SendMessage(quarn::ByteView head, quarn::ByteView body, quarn::SendCallback done) {
+    std::size_t size = head.size() + body.size();
+    if (closeFlag_ == 1 || size == 0 || !webSocket_ || size > quarn::kMaxMessageSize) {
         if (done) done(false);
         return;
     }
-    if (!webSocket_->Send(quarn::EncodeFrames(message)) && done) done(false);
+    if (!webSocket_->Send(quarn::EncodeFrames(head, body)) && done) done(false);
 }
 
 // ---- clock ----
@@ -180,7 +185,7 @@ void TALMOREX_WebSocketClient::Read(const quarn::Bytes& message) {
             if (slices_.Add(quarn::ByteView(message.data() + offset + 2, message.size() - offset - 2)) !=
                 quarn::SliceAssembler::Outcome::Message)
                 break;
-            core_.Dispatch(slices_.Message());
+            core_.Dispatch(slices_.Head(), slices_.Rest(), slices_.RestStorage());
             return;
         }
         if (length == 0 || length > quarn::kMaxFrameLength || message.size() - offset - 2 < length) break;

@@ -60,7 +60,7 @@ private:
                              std::shared_ptr<TALMOREX_WebSocketDispatcher> dispatcher);
 
     // EndpointHost
-    void SendMessage(quarn::ByteView message, quarn::SendCallback done) override { Send(message, std::move(done)); }
+    void SendMessage(quarn::ByteView head, quarn::ByteView body, quarn::SendCallback done) override;
     std::int64_t NowMs() const override;
     void OnPush(quarn::Bytes data) override { dispatcher_->OnPush(data, readHold_); }
     void OnRequest(quarn::Bytes data, quarn::AnswerCallback answer) override { dispatcher_->OnRequest(data, answer); }

@@ -4,13 +4,17 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
 #include <algorithm>
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <future>
@@ -64,8 +68,34 @@ void EnsureLoop() {
     (void)loop;
 }
 
+// Writes the pieces in gathered writes until all are out (a blocking socket may take part of them).
+void WriteGathered(int fd, const std::vector<quarn::ByteView>& pieces, std::vector<iovec>& vector) {
+    vector.clear();
+    for (quarn::ByteView piece : pieces) vector.push_back(iovec{const_cast<std::uint8_t*>(piece.data()), piece.size()});
+    std::size_t first = 0;
+    while (first < vector.size()) {
+        msghdr message{};
+        message.msg_iov = vector.data() + first;
+        message.msg_iovlen = vector.size() - first;
+        ssize_t n = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        for (auto left = static_cast<std::size_t>(n); left > 0;) {
+            std::size_t take = std::min(left, vector[first].iov_len);
+            vector[first].iov_base = static_cast<std::uint8_t*>(vector[first].iov_base) + take;
+            vector[first].iov_len -= take;
+            left -= take;
+            if (vector[first].iov_len == 0) ++first;
+        }
+        while (first < vector.size() && vector[first].iov_len == 0) ++first;
+    }
+}
+
 // A protocol server as plain as the baseline's echo: it reads whatever has arrived in large chunks,
-// cuts frames from it and answers each request with a response carrying its data back.
+// finds whole requests in it and answers each with a response carrying its data back, written in
+// one gathered write straight from the bytes it read (it copies nothing, as the echo does not).
 class EchoServer {
 public:
     EchoServer() : acceptor_(context_, {asio::ip::make_address("127.0.0.1"), 0}) {
@@ -76,35 +106,52 @@ public:
             socket.set_option(tcp::no_delay(true));
             boost::system::error_code error;
             std::vector<std::uint8_t> chunk(256 * 1024);
-            quarn::Bytes pending, message, response, reply;
+            quarn::Bytes pending;  // the start of a request that has not wholly arrived
+            std::vector<quarn::ByteView> parts;
+            quarn::FrameHeaders headers;
+            std::vector<quarn::ByteView> pieces;
+            std::vector<iovec> vector;
             while (true) {
                 std::size_t n = socket.read_some(asio::buffer(chunk), error);
                 if (error) break;
-                // Frames are cut straight from the chunk; only a frame split across reads is kept.
                 if (!pending.empty())
                     pending.insert(pending.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
                 const std::uint8_t* data = pending.empty() ? chunk.data() : pending.data();
                 std::size_t size = pending.empty() ? n : pending.size();
                 std::size_t at = 0;
-                reply.clear();
-                while (size - at >= 2) {
-                    std::size_t length = data[at] | (data[at + 1] << 8);
-                    if (size - at < 2 + length) break;
-                    message.insert(message.end(), data + at + 3, data + at + 2 + length);
-                    bool last = data[at + 2] == 1;
-                    at += 2 + length;
-                    if (!last) continue;
-                    std::uint16_t serial = static_cast<std::uint16_t>(message[1] | (message[2] << 8));
-                    response.clear();
-                    quarn::AppendResponse(response, serial, 0, quarn::ByteView(message).subspan(3));
-                    quarn::AppendFrames(response, reply);
-                    message.clear();
+                while (true) {
+                    // The response's fixed fields, then the request's slices less its own.
+                    std::uint8_t head[5] = {static_cast<std::uint8_t>(quarn::Pattern::Response), 0, 0, 0, 0};
+                    parts.assign(1, quarn::ByteView(head));
+                    std::size_t scan = at;
+                    bool whole = false;
+                    while (!whole && size - scan >= 2) {
+                        std::size_t length = data[scan] | (data[scan + 1] << 8);
+                        if (size - scan < 2 + length) break;
+                        if (length == 0) {
+                            std::fprintf(stderr, "the peer got a frame without a remaining byte\n");
+                            std::abort();
+                        }
+                        whole = data[scan + 2] == 1;
+                        parts.push_back(quarn::ByteView(data + scan + 3, length - 1));
+                        scan += 2 + length;
+                    }
+                    if (!whole) break;
+                    if (parts[1].size() < 3) {
+                        std::fprintf(stderr, "the peer expects a request's fixed fields in its first slice\n");
+                        std::abort();
+                    }
+                    head[1] = parts[1][1];
+                    head[2] = parts[1][2];
+                    parts[1] = parts[1].subspan(3);
+                    quarn::GatherFrames(parts, headers, pieces);
+                    WriteGathered(socket.native_handle(), pieces, vector);
+                    at = scan;
                 }
                 if (pending.empty())
                     pending.assign(data + at, data + size);
                 else
                     pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
-                if (!reply.empty()) asio::write(socket, asio::buffer(reply), error);
             }
         });
     }
@@ -116,6 +163,15 @@ private:
     tcp::acceptor acceptor_;
     std::thread thread_;
 };
+
+// The peer answers with the request's data; anything else means the trips measure nothing.
+void CheckEcho(const quarn::Result& result, const quarn::Bytes& sent) {
+    benchmark::DoNotOptimize(result.Data.data());
+    if (result.Err != 0 || result.Data.size() != sent.size() || result.Data.back() != sent.back()) {
+        std::fprintf(stderr, "the peer's answer is not the request's data\n");
+        std::abort();
+    }
+}
 
 void BM_ClientRoundTrip(benchmark::State& state) {
     EnsureLoop();
@@ -140,7 +196,7 @@ void BM_ClientRoundTrip(benchmark::State& state) {
         done = false;
         quarn::Loop::Ins().Perform([&] {
             session->Request(data, [&](const quarn::Result& result) {
-                benchmark::DoNotOptimize(result.Data.data());
+                CheckEcho(result, data);
                 {
                     std::lock_guard lock(mutex);
                     done = true;
@@ -202,7 +258,7 @@ void BM_CodecEncodeDecode(benchmark::State& state) {
         for (std::size_t at = 0; at < wire.size();) {
             std::size_t n = std::min<std::size_t>(wire.size() - at, buffer.WritableSize());
             std::memcpy(buffer.WritePointer(), wire.data() + at, n);
-            buffer.MoveByWrite(static_cast<std::uint16_t>(n));
+            buffer.MoveByWrite(static_cast<std::uint32_t>(n));
             at += n;
             extractor.Process(buffer);
             if (buffer.Overload()) buffer.Arrange();
@@ -279,7 +335,7 @@ public:
         done_ = false;
         quarn::Loop::Ins().Perform([this] {
             session_->Request(data_, [this](const quarn::Result& result) {
-                benchmark::DoNotOptimize(result.Data.data());
+                CheckEcho(result, data_);
                 {
                     std::lock_guard lock(mutex_);
                     done_ = true;

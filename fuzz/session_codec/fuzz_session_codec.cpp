@@ -15,9 +15,10 @@ namespace {
 // Answers everything: sends "succeed" or "fail" by turns so both paths of the core run.
 class Host : public quarn::EndpointHost {
 public:
-    void SendMessage(quarn::ByteView message, quarn::SendCallback done) override {
-        if (message.empty() || message.size() > quarn::kMaxMessageSize) std::abort();
-        sent += message.size();
+    void SendMessage(quarn::ByteView head, quarn::ByteView body, quarn::SendCallback done) override {
+        std::size_t size = head.size() + body.size();
+        if (size == 0 || size > quarn::kMaxMessageSize) std::abort();
+        sent += size;
         if (done) done((++sends & 1) != 0);
     }
     std::int64_t NowMs() const override { return now; }
@@ -48,7 +49,7 @@ void ReadStream(const std::uint8_t* data, std::size_t size) {
     while (at < size) {
         std::size_t n = std::min<std::size_t>({step, size - at, buffer.WritableSize()});
         std::memcpy(buffer.WritePointer(), data + at, n);
-        if (!buffer.MoveByWrite(static_cast<std::uint16_t>(n))) std::abort();
+        if (!buffer.MoveByWrite(static_cast<std::uint32_t>(n))) std::abort();
         at += n;
         if (extractor.Process(buffer) == quarn::PackerError::Failed) return;  // the session closes
         if (buffer.ReadableSize() > 1) std::abort();
@@ -63,9 +64,9 @@ void ReadStream(const std::uint8_t* data, std::size_t size) {
                 case quarn::SliceAssembler::Outcome::BadRemaining:
                 case quarn::SliceAssembler::Outcome::TooLarge: return;  // PackError
                 case quarn::SliceAssembler::Outcome::Message: {
-                    quarn::Bytes message = slices.TakeMessage();
                     host.now += 1;
-                    core.Dispatch(message);
+                    // As the session does: the joined data is the dispatch's to hand on.
+                    core.Dispatch(slices.Head(), slices.Rest(), slices.RestStorage());
                     break;
                 }
             }
@@ -86,7 +87,7 @@ void RoundTrip(const std::uint8_t* data, std::size_t size) {
     for (std::size_t at = 0; at < wire.size();) {
         std::size_t n = std::min<std::size_t>(wire.size() - at, buffer.WritableSize());
         std::memcpy(buffer.WritePointer(), wire.data() + at, n);
-        buffer.MoveByWrite(static_cast<std::uint16_t>(n));
+        buffer.MoveByWrite(static_cast<std::uint32_t>(n));
         at += n;
         if (extractor.Process(buffer) == quarn::PackerError::Failed) std::abort();
         if (buffer.Overload()) buffer.Arrange();

@@ -1,5 +1,6 @@
 #include "net/session/endpoint.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "net/session/log.h"
@@ -14,14 +15,13 @@ void Trim(Bytes& bytes) {
 }  // namespace
 
 template <class Build>
-void Endpoint::SendBuilt(Build&& build, SendCallback done) {
+void Endpoint::SendBuilt(Build&& build, ByteView body, SendCallback done) {
     // Taken out while in use: a callback that sends again from inside SendMessage gets its own.
-    Bytes message = std::move(scratch_);
-    message.clear();
-    build(message);
-    host_.SendMessage(message, std::move(done));
-    Trim(message);
-    scratch_ = std::move(message);
+    Bytes head = std::move(scratch_);
+    head.clear();
+    build(head);
+    host_.SendMessage(head, body, std::move(done));
+    scratch_ = std::move(head);
 }
 
 void Endpoint::Request(ByteView data, RequestCallback callback) {
@@ -38,7 +38,7 @@ void Endpoint::Request(ByteView data, RequestCallback callback) {
     requests_.Insert(serial, PendingRequest{std::move(callback), generation});
     // Serial and generation in one word keep the send callback within std::function's own storage.
     std::uint64_t key = generation << 16 | serial;
-    SendBuilt([&](Bytes& out) { AppendRequest(out, serial, data); },
+    SendBuilt([&](Bytes& out) { AppendRequest(out, serial, {}); }, data,
               [this, key](bool ok) {
                   if (!ok) OnRequestSendFailed(key);
               });
@@ -56,11 +56,11 @@ void Endpoint::OnRequestSendFailed(std::uint64_t key) {
 }
 
 void Endpoint::Push(ByteView data, SendCallback done) {
-    SendBuilt([&](Bytes& out) { AppendPush(out, data); }, std::move(done));
+    SendBuilt([&](Bytes& out) { AppendPush(out, {}); }, data, std::move(done));
 }
 
 void Endpoint::Response(std::uint16_t err, std::uint16_t serial, ByteView data, SendCallback done) {
-    SendBuilt([&](Bytes& out) { AppendResponse(out, serial, err, data); }, std::move(done));
+    SendBuilt([&](Bytes& out) { AppendResponse(out, serial, err, {}); }, data, std::move(done));
 }
 
 void Endpoint::Ping(LagCallback callback) {
@@ -68,7 +68,7 @@ void Endpoint::Ping(LagCallback callback) {
     if (pings_.Contains(serial)) return;
     pings_.Insert(serial, PingInfo{host_.NowMs(), std::move(callback)});
     ++keepAliveCounter_;
-    SendBuilt([&](Bytes& out) { AppendPing(out, serial); },
+    SendBuilt([&](Bytes& out) { AppendPing(out, serial); }, {},
               [this, serial](bool ok) {
                   if (ok) return;
                   PingInfo taken;
@@ -77,34 +77,45 @@ void Endpoint::Ping(LagCallback callback) {
 }
 
 void Endpoint::Pong(std::uint8_t serial) {
-    SendBuilt([&](Bytes& out) { AppendPong(out, serial); }, {});
+    SendBuilt([&](Bytes& out) { AppendPong(out, serial); }, {}, {});
 }
-void Endpoint::Sub(std::string_view subject) { host_.SendMessage(MakeSub(subject), {}); }
-void Endpoint::Unsub(std::string_view subject) { host_.SendMessage(MakeUnsub(subject), {}); }
-void Endpoint::Pub(std::string_view subject, ByteView data) { host_.SendMessage(MakePub(subject, data), {}); }
+void Endpoint::Sub(std::string_view subject) { host_.SendMessage(MakeSub(subject), {}, {}); }
+void Endpoint::Unsub(std::string_view subject) { host_.SendMessage(MakeUnsub(subject), {}, {}); }
+void Endpoint::Pub(std::string_view subject, ByteView data) { host_.SendMessage(MakePub(subject, data), {}, {}); }
 
 void Endpoint::Dispatch(ByteView message) {
+    std::size_t fixed = message.empty() ? 0 : std::min(FixedFieldsSize(message[0]), message.size());
+    Dispatch(message.first(fixed), message.subspan(fixed), nullptr);
+}
+
+namespace {
+Bytes Owned(ByteView data, Bytes* storage) { return storage ? std::move(*storage) : Bytes(data.begin(), data.end()); }
+}  // namespace
+
+void Endpoint::Dispatch(ByteView head, ByteView rest, Bytes* restStorage) {
     lastResponseTime_ = host_.NowMs();
     MessageView view;
     try {
-        view = ParseMessage(message);
+        view = ParseMessage(head, rest);
     } catch (const MessageError& e) {
         peerLog_.Write([&] { Logger::Ins()->Error(e.what()); });
         return;
     }
     switch (view.pattern) {
-        case static_cast<std::uint8_t>(Pattern::Push): host_.OnPush(Bytes(view.data.begin(), view.data.end())); break;
-        case static_cast<std::uint8_t>(Pattern::Request): OnServerRequest(view.serial, view.data); break;
-        case static_cast<std::uint8_t>(Pattern::Response): OnResponse(view.serial, view.err, view.data); break;
+        case static_cast<std::uint8_t>(Pattern::Push): host_.OnPush(Owned(view.data, restStorage)); break;
+        case static_cast<std::uint8_t>(Pattern::Request): OnServerRequest(view.serial, view.data, restStorage); break;
+        case static_cast<std::uint8_t>(Pattern::Response):
+            OnResponse(view.serial, view.err, view.data, restStorage);
+            break;
         case static_cast<std::uint8_t>(Pattern::Ping): Pong(static_cast<std::uint8_t>(view.serial)); break;
         case static_cast<std::uint8_t>(Pattern::Pong): OnPong(static_cast<std::uint8_t>(view.serial)); break;
         default: break;  // Sub, Unsub, Pub and unknown patterns are ignored
     }
 }
 
-void Endpoint::OnServerRequest(std::uint16_t serial, ByteView data) {
+void Endpoint::OnServerRequest(std::uint16_t serial, ByteView data, Bytes* dataStorage) {
     try {
-        host_.OnRequest(Bytes(data.begin(), data.end()),
+        host_.OnRequest(Owned(data, dataStorage),
                         [this, serial](const Result& result) { Response(result.Err, serial, result.Data); });
     } catch (const std::exception& e) {
         Response(ResultCode::HandlerFailed, serial, {});
@@ -115,7 +126,7 @@ void Endpoint::OnServerRequest(std::uint16_t serial, ByteView data) {
     }
 }
 
-void Endpoint::OnResponse(std::uint16_t serial, std::uint16_t err, ByteView data) {
+void Endpoint::OnResponse(std::uint16_t serial, std::uint16_t err, ByteView data, Bytes* dataStorage) {
     PendingRequest pending;
     if (!requests_.Take(serial, pending)) {
         peerLog_.Write([&] { Logger::Ins()->Warn("{0} not exist in request pool", {std::to_string(serial)}); });
@@ -123,10 +134,15 @@ void Endpoint::OnResponse(std::uint16_t serial, std::uint16_t err, ByteView data
     }
     if (!pending.Callback) return;
     // The callback sees the answer by reference: one result, its storage kept, serves every response.
+    // Joined data is lent to it for the call rather than copied.
     Result result = std::move(answer_);
     result.Err = err;
-    result.Data.assign(data.begin(), data.end());
+    if (dataStorage)
+        result.Data.swap(*dataStorage);
+    else
+        result.Data.assign(data.begin(), data.end());
     pending.Callback(result);
+    if (dataStorage) result.Data.swap(*dataStorage);
     Trim(result.Data);
     answer_ = std::move(result);
 }

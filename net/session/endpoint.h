@@ -22,9 +22,11 @@ using SendCallback = std::function<void(bool)>;
 class EndpointHost {
 public:
     virtual ~EndpointHost() = default;
-    // Cut and send one message; report the outcome to `done` when given. An empty message or a closed
-    // carrier reports false. May report synchronously. The bytes are the caller's only during the call.
-    virtual void SendMessage(ByteView message, SendCallback done) = 0;
+    // Cut and send one message, `head` followed by `body` (the writers' fixed fields, then the data,
+    // so that the data is not copied to join them); report the outcome to `done` when given. An empty
+    // message or a closed carrier reports false. May report synchronously. The bytes are the caller's
+    // only during the call.
+    virtual void SendMessage(ByteView head, ByteView body, SendCallback done) = 0;
     // The carrier's clock in milliseconds (ping times, last response time).
     virtual std::int64_t NowMs() const = 0;
     virtual void OnPush(Bytes data) = 0;
@@ -54,6 +56,10 @@ public:
     // One whole message from the peer. A message too short for its pattern is logged and dropped.
     // Errors of the push handler propagate to the caller; a request handler's error answers code 1.
     void Dispatch(ByteView message);
+    // The same for a message as its fixed fields and the rest (see SliceAssembler). When given,
+    // `restStorage` holds exactly the rest and is the dispatch's to use: the data is handed on from
+    // it instead of being copied (it may be left empty).
+    void Dispatch(ByteView head, ByteView rest, Bytes* restStorage);
 
     // Back to a fresh state: counters at 0, tables empty, keep-alive counter 0.
     void Reset();
@@ -74,13 +80,13 @@ public:
     }
 
 private:
-    void OnResponse(std::uint16_t serial, std::uint16_t err, ByteView data);
+    void OnResponse(std::uint16_t serial, std::uint16_t err, ByteView data, Bytes* dataStorage);
     void OnPong(std::uint8_t serial);
-    void OnServerRequest(std::uint16_t serial, ByteView data);
+    void OnServerRequest(std::uint16_t serial, ByteView data, Bytes* dataStorage);
     void OnRequestSendFailed(std::uint64_t key);
-    // Sends the message built in `build` (called with an emptied scratch buffer).
+    // Sends the fixed fields built in `build` (called with an emptied scratch buffer), then `body`.
     template <class Build>
-    void SendBuilt(Build&& build, SendCallback done);
+    void SendBuilt(Build&& build, ByteView body, SendCallback done);
 
     EndpointHost& host_;
     std::uint16_t requestSerial_ = 0;
@@ -92,7 +98,7 @@ private:
     };
     RecyclingMap<std::uint16_t, PendingRequest> requests_;
     RecyclingMap<std::uint8_t, PingInfo> pings_;
-    // Reused for every message built and every response handed on: no allocation per message.
+    // Reused for every message's fixed fields and every response handed on: no allocation per message.
     Bytes scratch_;
     Result answer_;
     std::uint64_t generation_ = 0;

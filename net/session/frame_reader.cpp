@@ -8,23 +8,23 @@
 
 namespace quarn {
 
-bool CircularBuffer::MoveByRead(std::uint16_t n) {
+bool CircularBuffer::MoveByRead(std::uint32_t n) {
     if (ReadableSize() < n) return false;
-    Head = static_cast<std::uint16_t>(Head + n);
+    Head += n;
     return true;
 }
 
-bool CircularBuffer::MoveByWrite(std::uint16_t n) {
+bool CircularBuffer::MoveByWrite(std::uint32_t n) {
     if (WritableSize() < n) {
         Logger::Ins()->Error("No enough space to write!");
         return false;
     }
-    Tail = static_cast<std::uint16_t>(Tail + n);
+    Tail += n;
     return true;
 }
 
 void CircularBuffer::Arrange() {
-    std::uint16_t readable = ReadableSize();
+    std::uint32_t readable = ReadableSize();
     if (Head != 0 && readable != 0) std::memmove(Buffer.data(), Buffer.data() + Head, readable);
     Head = 0;
     Tail = readable;
@@ -65,8 +65,7 @@ PackerError Extractor::ProcessHeader(CircularBuffer& buffer) {
 }
 
 PackerError Extractor::ProcessBody(CircularBuffer& buffer) {
-    std::uint16_t n =
-        std::min<std::uint16_t>(static_cast<std::uint16_t>(frameLength_ - copied_), buffer.ReadableSize());
+    auto n = static_cast<std::uint16_t>(std::min<std::uint32_t>(frameLength_ - copied_, buffer.ReadableSize()));
     if (n > 0) std::memcpy(body_.data() + copied_, buffer.ReadPointer(), n);
     buffer.MoveByRead(n);
     copied_ = static_cast<std::uint16_t>(copied_ + n);
@@ -86,9 +85,9 @@ PackerError Extractor::Cut(CircularBuffer& buffer, std::vector<ByteView>& frames
                 frames.clear();
                 return PackerError::Failed;
             }
-            if (buffer.ReadableSize() >= 2 + length) {
+            if (buffer.ReadableSize() >= 2u + length) {
                 frames.push_back(ByteView(p + 2, length));
-                buffer.MoveByRead(static_cast<std::uint16_t>(2 + length));
+                buffer.MoveByRead(2u + length);
                 continue;
             }
             // The rest of this frame is still on its way: gather it here.
@@ -120,7 +119,7 @@ void Extractor::Reset() {
 SliceAssembler::SliceAssembler(std::size_t maxMessageSize) : maxMessageSize_(maxMessageSize) {}
 
 SliceAssembler::Outcome SliceAssembler::Add(ByteView body) {
-    message_ = {};
+    head_ = rest_ = {};
     if (delivered_) {
         delivered_ = false;
         collected_.clear();
@@ -132,27 +131,51 @@ SliceAssembler::Outcome SliceAssembler::Add(ByteView body) {
         Clear();
         return Outcome::BadRemaining;
     }
-    std::size_t slice = body.size() - 1;
-    if (collected_.size() + slice > maxMessageSize_) {
+    ByteView slice = body.subspan(1);
+    if (headSize_ + collected_.size() + slice.size() > maxMessageSize_) {
         Clear();
         return Outcome::TooLarge;
     }
-    if (remaining == 1 && collected_.empty()) {
+    if (remaining == 1 && !started_) {
         // A message of one slice: nothing to join.
-        message_ = body.subspan(1);
+        std::size_t fixed = slice.empty() ? 0 : std::min(FixedFieldsSize(slice[0]), slice.size());
+        head_ = slice.first(fixed);
+        rest_ = slice.subspan(fixed);
         return Outcome::Message;
     }
     // The first slice tells how many follow: size the message once instead of growing it.
-    if (collected_.empty() && remaining > 1) collected_.reserve(std::min(remaining * kMaxSliceSize, maxMessageSize_));
-    collected_.insert(collected_.end(), body.begin() + 1, body.end());
+    if (!started_ && remaining > 1) collected_.reserve(std::min(remaining * kMaxSliceSize, maxMessageSize_));
+    started_ = true;
+    Join(slice);
     if (remaining != 1) return Outcome::Incomplete;
     delivered_ = true;
-    message_ = collected_;
+    started_ = false;
+    head_ = ByteView(joinedHead_.data(), headSize_);
+    rest_ = collected_;
+    headSize_ = 0;
     return Outcome::Message;
 }
 
+void SliceAssembler::Join(ByteView slice) {
+    if (headSize_ == 0 && slice.empty()) return;
+    // The fixed fields fill the head first (they may straddle slices of a peer's odd cut).
+    std::size_t fixed = FixedFieldsSize(headSize_ == 0 ? slice[0] : joinedHead_[0]);
+    std::size_t take = std::min(fixed - headSize_, slice.size());
+    std::copy_n(slice.begin(), take, joinedHead_.begin() + static_cast<std::ptrdiff_t>(headSize_));
+    headSize_ += take;
+    collected_.insert(collected_.end(), slice.begin() + static_cast<std::ptrdiff_t>(take), slice.end());
+}
+
+Bytes SliceAssembler::TakeMessage() const {
+    Bytes message(head_.begin(), head_.end());
+    message.insert(message.end(), rest_.begin(), rest_.end());
+    return message;
+}
+
 void SliceAssembler::Clear() {
-    message_ = {};
+    head_ = rest_ = {};
+    headSize_ = 0;
+    started_ = false;
     delivered_ = false;
     collected_.clear();
     collected_.shrink_to_fit();

@@ -35,8 +35,9 @@ void Loop::Enqueue(std::function<void()> action) {
     {
         std::lock_guard lock(jobsMutex_);
         jobs_.push_back(std::move(action));
-        jobsReady_.store(true);
     }
+    // Told after the unlock: a spinning loop that saw the flag inside our lock would block on it.
+    jobsReady_.store(true);
     // Pairs with Sleep: either the loop sees the job before it sleeps, or we see it asleep.
     if (sleeping_.load()) Wake();
 }
@@ -63,9 +64,11 @@ void Loop::ArmWake() {
 bool Loop::RunJobs() {
     if (!jobsReady_.load(std::memory_order_acquire)) return false;
     {
-        std::lock_guard lock(jobsMutex_);
-        batch_.swap(jobs_);
+        // A poster holds the lock only to append: rather than sleep on it, come back next pass.
+        std::unique_lock lock(jobsMutex_, std::try_to_lock);
+        if (!lock) return false;
         jobsReady_.store(false);
+        batch_.swap(jobs_);
     }
     for (auto& slot : batch_) {
         // Each job's captures go as soon as it has run, as a posted handler's would.
@@ -105,12 +108,13 @@ bool Loop::PollOne() {
     return true;
 }
 
-void Loop::Sleep(std::chrono::milliseconds span) {
+bool Loop::Sleep(std::chrono::milliseconds span) {
     ArmWake();
     sleeping_.store(true);
+    bool woken = true;
     if (!jobsReady_.load()) {
         try {
-            context_.run_one_for(span);
+            woken = context_.run_one_for(span) > 0;
         } catch (const std::exception& e) {
             Logger::Ins()->Fatal("{0} : {1}", {e.what(), ""});
         } catch (...) {
@@ -118,6 +122,7 @@ void Loop::Sleep(std::chrono::milliseconds span) {
         }
     }
     sleeping_.store(false);
+    return woken;
 }
 
 void Loop::Run() {
@@ -127,16 +132,24 @@ void Loop::Run() {
     context_.restart();
     // The wheel's ticks follow the clock: it starts with the first Run and never goes back.
     if (!clockStarted_.exchange(true)) startTicks_ = NowTicks();
+    bool busy = false;  // the last pass, or the sleep before it, did some work
     while (!quit_) {
         timerMgr_.Update(ElapsedMilliseconds());
         // The stepwise-routine scheduler would step here; nothing in the system adds a routine.
         bool ran = RunJobs();
         ran = PollOne() || ran;
-        if (ran) continue;
-        // Idle: poll a little longer before sleeping, then sleep until work comes or a period ends.
-        auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(SpinMicros.load());
-        while (!ran && std::chrono::steady_clock::now() < spinUntil) ran = RunJobs() || PollOne();
-        if (!ran) Sleep(std::chrono::milliseconds(period_));
+        if (ran) {
+            busy = true;
+            continue;
+        }
+        // Idle right after work: an answer or the caller's next job is likely near, so poll a
+        // little longer before sleeping. A loop that woke only for its period sleeps again at once.
+        if (busy) {
+            auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(SpinMicros.load());
+            while (!ran && std::chrono::steady_clock::now() < spinUntil) ran = RunJobs() || PollOne();
+        }
+        // Then sleep until work comes or a period ends.
+        busy = ran || Sleep(std::chrono::milliseconds(period_));
     }
     // What was posted before the stop still runs, until the queue stays empty for ten periods (and
     // for a second at most: a socket still being flooded must not keep the loop alive).

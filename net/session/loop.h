@@ -45,8 +45,9 @@ public:
     Loop& operator=(const Loop&) = delete;
 
     // Microseconds the loop keeps polling for work before it sleeps: a reply that comes back at
-    // once is handled without waking a sleeping thread. 0 sleeps at once.
-    static inline std::atomic<int> SpinMicros{30};
+    // once, or the caller's next job after a reply, is handled without waking a sleeping thread
+    // (50 is about a loopback round trip of a small message on a busy machine). 0 sleeps at once.
+    static inline std::atomic<int> SpinMicros{50};
 
     // The context the loop's sockets belong to; their completions run on the loop thread.
     boost::asio::io_context& Context() { return context_; }
@@ -76,8 +77,9 @@ private:
     bool RunJobs();
     // Runs at most one ready socket completion; an error it raises is logged.
     bool PollOne();
-    // Sleeps until a completion, a job or the end of `span`, then runs what woke it.
-    void Sleep(std::chrono::milliseconds span);
+    // Sleeps until a completion, a job or the end of `span`, then runs what woke it; false when
+    // nothing came.
+    bool Sleep(std::chrono::milliseconds span);
     void ArmWake();
     void Wake();
 

@@ -1,6 +1,10 @@
 #include "net/session/protocol.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <span>
+#include <utility>
 
 namespace quarn {
 
@@ -29,28 +33,73 @@ std::size_t EncodedSize(std::size_t size) {
     return size + slices * kFrameHeaderSize;
 }
 
-void AppendFrames(ByteView message, Bytes& out) {
-    if (message.empty() || message.size() > kMaxMessageSize) throw std::length_error("message size out of range");
-    std::size_t n = (message.size() + kMaxSliceSize - 1) / kMaxSliceSize;
-    std::size_t at = out.size();
-    out.resize(at + EncodedSize(message.size()));
-    std::uint8_t* p = out.data() + at;
+namespace {
+// Walks the frames of the message made of `parts` in order: `frame` gets each frame's header, then
+// `piece` each part of its slice (a slice may span parts).
+template <class Frame, class Piece>
+void ForEachFrame(std::span<const ByteView> parts, Frame&& frame, Piece&& piece) {
+    std::size_t total = 0;
+    for (ByteView part : parts) total += part.size();
+    if (total == 0 || total > kMaxMessageSize) throw std::length_error("message size out of range");
+    std::size_t n = (total + kMaxSliceSize - 1) / kMaxSliceSize;
+    std::size_t part = 0;
+    ByteView rest = parts[0];
     for (std::size_t i = 0; i < n; ++i) {
-        std::size_t offset = i * kMaxSliceSize;
-        std::size_t size = std::min(kMaxSliceSize, message.size() - offset);
+        std::size_t size = std::min(kMaxSliceSize, total - i * kMaxSliceSize);
         std::uint16_t length = static_cast<std::uint16_t>(size + 1);
-        p[0] = static_cast<std::uint8_t>(length & 0xFF);
-        p[1] = static_cast<std::uint8_t>(length >> 8);
-        p[2] = static_cast<std::uint8_t>(n - i);
-        std::memcpy(p + kFrameHeaderSize, message.data() + offset, size);
-        p += kFrameHeaderSize + size;
+        frame(i, std::array<std::uint8_t, kFrameHeaderSize>{static_cast<std::uint8_t>(length & 0xFF),
+                                                            static_cast<std::uint8_t>(length >> 8),
+                                                            static_cast<std::uint8_t>(n - i)});
+        while (size > 0) {
+            while (rest.empty()) rest = parts[++part];
+            std::size_t take = std::min(size, rest.size());
+            piece(rest.first(take));
+            rest = rest.subspan(take);
+            size -= take;
+        }
     }
 }
 
-Bytes EncodeFrames(ByteView message) {
+template <class Frame, class Piece>
+void ForEachFrame(ByteView head, ByteView body, Frame&& frame, Piece&& piece) {
+    const ByteView parts[] = {head, body};
+    ForEachFrame(std::span<const ByteView>(parts), std::forward<Frame>(frame), std::forward<Piece>(piece));
+}
+}  // namespace
+
+void AppendFrames(ByteView message, Bytes& out) { AppendFrames({}, message, out); }
+
+void AppendFrames(ByteView head, ByteView body, Bytes& out) {
+    // Grown once and filled in place: no zeroing pass before the copy.
+    out.reserve(out.size() + EncodedSize(head.size() + body.size()));
+    ForEachFrame(
+        head, body, [&](std::size_t, const auto& header) { out.insert(out.end(), header.begin(), header.end()); },
+        [&](ByteView piece) { out.insert(out.end(), piece.begin(), piece.end()); });
+}
+
+Bytes EncodeFrames(ByteView message) { return EncodeFrames({}, message); }
+
+Bytes EncodeFrames(ByteView head, ByteView body) {
     Bytes out;
-    AppendFrames(message, out);
+    AppendFrames(head, body, out);
     return out;
+}
+
+void GatherFrames(ByteView head, ByteView body, FrameHeaders& headers, std::vector<ByteView>& pieces) {
+    const ByteView parts[] = {head, body};
+    GatherFrames(parts, headers, pieces);
+}
+
+void GatherFrames(std::span<const ByteView> parts, FrameHeaders& headers, std::vector<ByteView>& pieces) {
+    pieces.clear();
+    ForEachFrame(
+        parts,
+        [&](std::size_t i, const auto& header) {
+            std::uint8_t* at = headers.data() + i * kFrameHeaderSize;
+            std::copy(header.begin(), header.end(), at);
+            pieces.push_back(ByteView(at, kFrameHeaderSize));
+        },
+        [&](ByteView piece) { pieces.push_back(piece); });
 }
 
 void AppendPush(Bytes& out, ByteView data) {
@@ -144,36 +193,51 @@ std::string ToAscii(std::string_view utf8) {
     return out;
 }
 
+std::size_t FixedFieldsSize(std::uint8_t pattern) {
+    switch (static_cast<Pattern>(pattern)) {
+        case Pattern::Request: return 3;
+        case Pattern::Response: return 5;
+        case Pattern::Ping:
+        case Pattern::Pong: return 2;
+        default: return 1;
+    }
+}
+
 MessageView ParseMessage(ByteView message) {
-    if (message.empty()) throw MessageError("empty message");
+    std::size_t fixed = message.empty() ? 0 : std::min(FixedFieldsSize(message[0]), message.size());
+    return ParseMessage(message.first(fixed), message.subspan(fixed));
+}
+
+MessageView ParseMessage(ByteView head, ByteView rest) {
+    if (head.empty()) throw MessageError("empty message");
     MessageView view;
-    view.pattern = message[0];
-    const std::uint8_t* p = message.data();
-    std::size_t size = message.size();
+    view.pattern = head[0];
+    const std::uint8_t* p = head.data();
+    std::size_t size = head.size() + rest.size();
     auto need = [&](std::size_t minimum) {
         if (size < minimum)
             throw MessageError("message of pattern " + std::to_string(view.pattern) +
                                " too short: " + std::to_string(size) + " bytes");
+        if (head.size() != minimum) throw std::invalid_argument("the head is not the fixed fields");
     };
     switch (static_cast<Pattern>(view.pattern)) {
         case Pattern::Request:
             need(3);
             view.serial = GetU16(p + 1);
-            view.data = message.subspan(3);
             break;
         case Pattern::Response:
             need(5);
             view.serial = GetU16(p + 1);
             view.err = GetU16(p + 3);
-            view.data = message.subspan(5);
             break;
         case Pattern::Ping:
         case Pattern::Pong:
             need(2);
             view.serial = p[1];
             break;
-        default: view.data = message.subspan(1); break;
+        default: need(1); break;
     }
+    view.data = rest;
     return view;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // The binary message protocol both carriers speak: a message is a pattern byte and a body; it travels
 // as slices of at most 4095 bytes, each in a frame [u16 LE length = slice + 1][u8 remaining][slice].
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "net/session/bytes.h"
 
@@ -35,6 +38,18 @@ std::size_t EncodedSize(std::size_t size);
 // All frames of one message, concatenated in order; size must be 1 .. kMaxMessageSize.
 Bytes EncodeFrames(ByteView message);
 void AppendFrames(ByteView message, Bytes& out);
+// The same for a message in two pieces: the writers' fixed fields (`head`), then the data (`body`).
+Bytes EncodeFrames(ByteView head, ByteView body);
+void AppendFrames(ByteView head, ByteView body, Bytes& out);
+
+// Room for the headers of the largest message's frames.
+using FrameHeaders = std::array<std::uint8_t, kMaxSlicesPerMessage * kFrameHeaderSize>;
+// The frames of head + body as a list of pieces for one gathered write straight from the caller's
+// bytes: frame headers are written to `headers`, slices are pieces of head and body. The pieces are
+// valid while head, body and headers are.
+void GatherFrames(ByteView head, ByteView body, FrameHeaders& headers, std::vector<ByteView>& pieces);
+// The same for a message made of any number of parts, in order.
+void GatherFrames(std::span<const ByteView> parts, FrameHeaders& headers, std::vector<ByteView>& pieces);
 
 // Message builders; the Append forms add the message to `out`, reusing its storage.
 void AppendPush(Bytes& out, ByteView data);
@@ -68,7 +83,13 @@ struct MessageView {
     ByteView data;             // Push, Request, Response, Sub, Unsub, Pub: the rest of the message
 };
 
+// Bytes of the fixed fields that start a message of this pattern (the pattern byte included).
+std::size_t FixedFieldsSize(std::uint8_t pattern);
+inline constexpr std::size_t kMaxFixedFieldsSize = 5;
+
 // Throws MessageError when the message is empty or shorter than its pattern's minimum.
 MessageView ParseMessage(ByteView message);
+// The same for a message in two pieces: its fixed fields (all of it when it is shorter), then the rest.
+MessageView ParseMessage(ByteView head, ByteView rest);
 
 }  // namespace quarn

@@ -1,6 +1,9 @@
 #include "net/session/session.h"
 
+#include <sys/socket.h>
 #include <boost/asio/write.hpp>
+#include <cerrno>
+#include <limits>
 
 #include "net/session/log.h"
 #include "net/session/loop.h"
@@ -10,6 +13,15 @@
 namespace quarn {
 
 namespace asio = boost::asio;
+
+namespace {
+// Each write takes all that is left in one system call; asio's own conditions stop at 64 KiB.
+struct RestAtOnce {
+    std::size_t operator()(const boost::system::error_code& error, std::size_t) const {
+        return error ? 0 : std::numeric_limits<std::size_t>::max();
+    }
+};
+}  // namespace
 
 std::shared_ptr<Session> Session::Create(Socket socket, std::uint16_t id, std::shared_ptr<IDispatcher> dispatcher) {
     auto session = std::shared_ptr<Session>(new Session(std::move(socket), id, std::move(dispatcher)));
@@ -72,19 +84,22 @@ void Session::Ping(LagCallback callback) { core_.Ping(std::move(callback)); }
 void Session::Pong(std::uint8_t serial) { core_.Pong(serial); }
 void Session::Sub(std::string_view subject) { core_.Sub(subject); }
 
-void Session::Send(ByteView message, SendCallback done) {
-    if (closed_ || message.empty()) {
+void Session::Send(ByteView message, SendCallback done) { SendParts({}, message, std::move(done)); }
+
+void Session::SendParts(ByteView head, ByteView body, SendCallback done) {
+    std::size_t total = head.size() + body.size();
+    if (closed_ || total == 0) {
         if (done) done(false);
         return;
     }
-    if (message.size() > kMaxMessageSize) {
+    if (total > kMaxMessageSize) {
         // Its remaining counts would wrap and the peer would cut the message wrongly.
         Logger::Ins()->Warn("Message of {0} bytes is bigger than {1} bytes!",
-                            {std::to_string(message.size()), std::to_string(kMaxMessageSize)});
+                            {std::to_string(total), std::to_string(kMaxMessageSize)});
         if (done) done(false);
         return;
     }
-    std::size_t size = EncodedSize(message.size());
+    std::size_t size = EncodedSize(total);
     std::size_t before = queuedSendBytes_.fetch_add(size);
     if (before != 0 && before + size > SendQueueMax) {
         // A peer that does not read while it makes us write (pings, requests) must not grow this.
@@ -96,19 +111,62 @@ void Session::Send(ByteView message, SendCallback done) {
         return;
     }
     if (Loop::Ins().IsLoopThread()) {
-        Append(message, std::move(done));
+        Append(head, body, std::move(done));
         return;
     }
     // The caller keeps its bytes only during the call: the frames go to the loop in their own array.
-    Loop::Ins().Perform([self = shared_from_this(), frames = EncodeFrames(message), done = std::move(done)]() mutable {
-        self->Enqueue(std::move(frames), std::move(done));
-    });
+    Loop::Ins().Perform([self = shared_from_this(), frames = EncodeFrames(head, body),
+                         done = std::move(done)]() mutable { self->Enqueue(std::move(frames), std::move(done)); });
 }
 
-void Session::Append(ByteView message, SendCallback done) {
-    AppendFrames(message, pending_);
+void Session::Append(ByteView head, ByteView body, SendCallback done) {
+    if (writing_) {
+        // Behind the write that is out: its frames wait their turn.
+        AppendFrames(head, body, pending_);
+        pendingDone_.push_back(std::move(done));
+        return;
+    }
+    std::size_t size = EncodedSize(head.size() + body.size());
+    std::size_t written = 0;
+    if (auto error = WriteNow(head, body, written)) {
+        queuedSendBytes_ -= size;
+        if (done) done(false);
+        Logger::Ins()->Warn("{0}", {SocketErrorName(error)});
+        Close(SessionCloseReason::WriteError);
+        return;
+    }
+    if (written == size) {
+        queuedSendBytes_ -= size;
+        if (done) done(true);
+        return;
+    }
+    // The socket took part of it: the rest is copied and written when the socket has room.
+    AppendFrames(head, body, pending_);
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(written));
+    queuedSendBytes_ -= written;
     pendingDone_.push_back(std::move(done));
-    if (!writing_) WriteNext();
+    WriteNext();
+}
+
+boost::system::error_code Session::WriteNow(ByteView head, ByteView body, std::size_t& written) {
+    written = 0;
+    GatherFrames(head, body, gatherHeaders_, gatherPieces_);
+    gatherVector_.clear();
+    for (ByteView piece : gatherPieces_)
+        gatherVector_.push_back(iovec{const_cast<std::uint8_t*>(piece.data()), piece.size()});
+    msghdr message{};
+    message.msg_iov = gatherVector_.data();
+    message.msg_iovlen = gatherVector_.size();
+    while (true) {
+        ssize_t n = ::sendmsg(socket_.native_handle(), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0) {
+            written = static_cast<std::size_t>(n);
+            return {};
+        }
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return {};
+        return {errno, boost::asio::error::get_system_category()};
+    }
 }
 
 void Session::Enqueue(Bytes frames, SendCallback done) {
@@ -129,7 +187,7 @@ void Session::WriteNext() {
     writing_ = true;
     inFlight_.swap(pending_);
     inFlightDone_.swap(pendingDone_);
-    asio::async_write(socket_, asio::buffer(inFlight_),
+    asio::async_write(socket_, asio::buffer(inFlight_), RestAtOnce{},
                       InMemory(writeMemory_, [self = shared_from_this()](const boost::system::error_code& error,
                                                                          std::size_t) { self->OnWritten(error); }));
 }
@@ -190,7 +248,7 @@ void Session::OnReceived(const boost::system::error_code& error, std::size_t byt
         Close(SessionCloseReason::ReadError);
         return;
     }
-    buffer_.MoveByWrite(static_cast<std::uint16_t>(bytes));
+    buffer_.MoveByWrite(static_cast<std::uint32_t>(bytes));
     if (extractor_.Cut(buffer_, frames_) == PackerError::Failed) {
         Close(SessionCloseReason::PackError);
         return;
@@ -210,7 +268,9 @@ void Session::DispatchFrames() {
         }
     }
     frames_.clear();
-    if (buffer_.Overload()) buffer_.Arrange();
+    // A cut leaves at most one byte (half a length) unread: moving it to the front costs nothing
+    // and gives the next read the whole buffer.
+    buffer_.Arrange();
     // Pushes still waiting to be used pause receiving; the last one let go resumes it.
     if (readGate_->MayRead()) StartReceive();
 }
@@ -227,7 +287,7 @@ void Session::DispatchFrame(ByteView body) {
         case SliceAssembler::Outcome::Message: break;
     }
     try {
-        core_.Dispatch(slices_.Message());
+        core_.Dispatch(slices_.Head(), slices_.Rest(), slices_.RestStorage());
     } catch (const std::exception& e) {
         Logger::Ins()->Exception("Dispatch", e);
     } catch (...) {

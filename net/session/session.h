@@ -3,6 +3,7 @@
 // context: its completions, the frames, the messages and every dispatcher call run on the loop
 // thread, and the next receive starts as soon as a chunk is cut. Closes exactly once; the first
 // reason wins.
+#include <sys/uio.h>
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "net/session/endpoint.h"
 #include "net/session/frame_reader.h"
 #include "net/session/handler_memory.h"
+#include "net/session/protocol.h"
 #include "net/session/read_gate.h"
 
 namespace quarn {
@@ -22,9 +24,10 @@ namespace quarn {
 class Session : public std::enable_shared_from_this<Session>, private EndpointHost {
 public:
     using Socket = boost::asio::ip::tcp::socket;
-    // Frames are at most 4096 bytes; the receive buffer is larger, so a large message takes few reads.
+    // Frames are at most 4096 bytes; the receive buffer is much larger, so that one read takes a
+    // whole 64 KiB message with its frame headers.
     static constexpr std::uint16_t kFrameLimit = 4096;
-    static constexpr std::uint16_t kReceiveBufferSize = 65535;
+    static constexpr std::uint32_t kReceiveBufferSize = 128u << 10;
     // Bytes waiting to be written above which a send closes the session with WriteError; a message
     // on an empty queue always goes.
     static inline std::size_t SendQueueMax = 16u << 20;
@@ -69,7 +72,9 @@ private:
     Session(Socket socket, std::uint16_t id, std::shared_ptr<IDispatcher> dispatcher);
 
     // EndpointHost
-    void SendMessage(ByteView message, SendCallback done) override { Send(message, std::move(done)); }
+    void SendMessage(ByteView head, ByteView body, SendCallback done) override {
+        SendParts(head, body, std::move(done));
+    }
     std::int64_t NowMs() const override;
     void OnPush(Bytes data) override;
     void OnRequest(Bytes data, AnswerCallback answer) override;
@@ -79,8 +84,12 @@ private:
     void OnReceived(const boost::system::error_code& error, std::size_t bytes);
     void DispatchFrames();
     void DispatchFrame(ByteView body);
+    void SendParts(ByteView head, ByteView body, SendCallback done);
     void Enqueue(Bytes frames, SendCallback done);
-    void Append(ByteView message, SendCallback done);
+    void Append(ByteView head, ByteView body, SendCallback done);
+    // One gathered write of the message's frames straight from its bytes, without waiting; the
+    // bytes the socket took go to `written`.
+    boost::system::error_code WriteNow(ByteView head, ByteView body, std::size_t& written);
     void WriteNext();
     void OnWritten(const boost::system::error_code& error);
     void CloseSocket();
@@ -96,13 +105,18 @@ private:
     Extractor extractor_{kFrameLimit};
     SliceAssembler slices_;
     std::vector<ByteView> frames_;  // the frames of the last receive, pointing into buffer_
-    // Send side: touched on the loop thread only. Frames wait in `pending_` while `writing_` is on
-    // the wire; then the two swap. Both keep their storage, so steady traffic allocates nothing.
+    // Send side: touched on the loop thread only. A message sent while no write is out goes to the
+    // socket at once from the caller's bytes; only what the socket does not take is copied. Frames
+    // wait in `pending_` while `inFlight_` is on the wire; then the two swap. Both keep their
+    // storage, so steady traffic allocates nothing.
     Bytes pending_;
     std::vector<SendCallback> pendingDone_;
     Bytes inFlight_;
     std::vector<SendCallback> inFlightDone_;
     bool writing_ = false;
+    FrameHeaders gatherHeaders_;
+    std::vector<ByteView> gatherPieces_;
+    std::vector<iovec> gatherVector_;
     // Where the one read and the one write in progress live.
     HandlerMemory readMemory_;
     HandlerMemory writeMemory_;

@@ -13,8 +13,9 @@ namespace {
 // Records what the core sends; sends succeed unless told otherwise.
 class FakeHost : public EndpointHost {
 public:
-    void SendMessage(ByteView message, SendCallback done) override {
-        sent.emplace_back(message.begin(), message.end());
+    void SendMessage(ByteView head, ByteView body, SendCallback done) override {
+        sent.emplace_back(head.begin(), head.end());
+        sent.back().insert(sent.back().end(), body.begin(), body.end());
         if (done) done(sendSucceeds);
     }
     std::int64_t NowMs() const override { return now; }
@@ -136,6 +137,35 @@ TEST_F(EndpointTest, DispatchHandsPushesAndRequestsOnAndAnswersPings) {
 
     host.throwOnPush = true;
     EXPECT_THROW(core.Dispatch(MakePush({})), std::runtime_error);  // the carrier logs "Dispatch"
+}
+
+TEST_F(EndpointTest, JoinedDataIsHandedOnFromItsOwnStorage) {
+    // An answer borrows the storage for its callback, which gets it back afterwards.
+    Bytes storage{'r', 'e', 's', 't'};
+    const std::uint8_t* bytes = storage.data();
+    std::optional<Result> answer;
+    const std::uint8_t* seen = nullptr;
+    core.Request(Bytes{'q'}, [&](const Result& r) {
+        answer = r;
+        seen = r.Data.data();
+    });
+    const Bytes response = MakeResponse(1, 3, {});
+    core.Dispatch(response, storage, &storage);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Err, 3);
+    EXPECT_EQ(answer->Data, (Bytes{'r', 'e', 's', 't'}));
+    EXPECT_EQ(seen, bytes);
+    EXPECT_EQ(storage.data(), bytes);
+
+    // A push or a server's request takes the storage over.
+    const Bytes push = MakePush({});
+    core.Dispatch(push, storage, &storage);
+    ASSERT_EQ(host.pushes.size(), 1u);
+    EXPECT_EQ(host.pushes.back().data(), bytes);
+    EXPECT_TRUE(storage.empty());
+    Bytes request{'a', 'b'};
+    core.Dispatch(MakeRequest(4, {}), request, &request);
+    EXPECT_EQ(host.sent.back(), MakeResponse(4, 7, Bytes{'b', 'a'}));
 }
 
 TEST_F(EndpointTest, EveryMessageCountsAsActivityEvenIgnoredOrMalformed) {

@@ -15,7 +15,7 @@ namespace {
 std::size_t Receive(CircularBuffer& buffer, const Bytes& bytes, std::size_t at, std::size_t most) {
     std::size_t n = std::min<std::size_t>({most, buffer.WritableSize(), bytes.size() - at});
     std::memcpy(buffer.WritePointer(), bytes.data() + at, n);
-    buffer.MoveByWrite(static_cast<std::uint16_t>(n));
+    buffer.MoveByWrite(static_cast<std::uint32_t>(n));
     return n;
 }
 
@@ -42,6 +42,26 @@ TEST(CircularBufferTest, RefusesToWriteBeyondItsCapacity) {
     EXPECT_FALSE(buffer.MoveByWrite(17));
     EXPECT_EQ(logger->Count("No enough space to write!"), 1);
     EXPECT_FALSE(buffer.MoveByRead(1));
+}
+
+TEST(ExtractorTest, AWholeLargeMessageIsCutFromOneReceive) {
+    // A 64 KiB message is more than 65,535 bytes on the wire: the marks must not wrap.
+    Bytes message(64 * 1024, 0x5A);
+    Bytes wire = EncodeFrames(MakePush(message));
+    ASSERT_GT(wire.size(), 65535u);
+    CircularBuffer buffer(128 * 1024);
+    ASSERT_EQ(Receive(buffer, wire, 0, wire.size()), wire.size());
+    EXPECT_EQ(buffer.ReadableSize(), wire.size());
+    Extractor extractor;
+    SliceAssembler slices(kMaxMessageSize);
+    std::vector<ByteView> frames;
+    ASSERT_EQ(extractor.Cut(buffer, frames), PackerError::Running);
+    EXPECT_EQ(buffer.ReadableSize(), 0u);
+    ASSERT_EQ(frames.size(), 17u);
+    SliceAssembler::Outcome last = SliceAssembler::Outcome::Incomplete;
+    for (ByteView frame : frames) last = slices.Add(frame);
+    ASSERT_EQ(last, SliceAssembler::Outcome::Message);
+    EXPECT_EQ(slices.TakeMessage(), MakePush(message));
 }
 
 TEST(ExtractorTest, ALengthSplitAcrossReceivesLeavesOneByteUnread) {
@@ -109,8 +129,8 @@ TEST_P(ExtractorSplitTest, AnyStreamSplitYieldsTheSameMessages) {
     }
     for (unsigned seed = 1; seed <= 20; ++seed) {
         std::mt19937 random(seed);
-        std::uniform_int_distribution<std::size_t> chunk(1, seed % 2 ? 7 : 30000);
-        CircularBuffer buffer(seed % 4 < 2 ? 4096 : 65535);
+        std::uniform_int_distribution<std::size_t> chunk(1, seed % 2 ? 7 : 100000);
+        CircularBuffer buffer(seed % 4 < 2 ? 4096 : 128 * 1024);
         Extractor extractor;
         SliceAssembler slices(kMaxMessageSize);
         std::vector<ByteView> frames;
@@ -163,8 +183,33 @@ TEST(SliceAssemblerTest, JoinsUntilAFrameMarkedOneWhateverTheCountsBefore) {
     // A message of one slice is the slice itself, not a copy.
     Bytes single{1, 'd', 'e'};
     EXPECT_EQ(slices.Add(single), SliceAssembler::Outcome::Message);
-    EXPECT_EQ(slices.Message().data(), single.data() + 1);
-    EXPECT_EQ(slices.Message().size(), 2u);
+    EXPECT_EQ(slices.Head().data(), single.data() + 1);
+    EXPECT_EQ(slices.Head().size() + slices.Rest().size(), 2u);
+    EXPECT_EQ(slices.RestStorage(), nullptr);
+}
+
+TEST(SliceAssemblerTest, AJoinedMessageKeepsItsFixedFieldsApartFromItsData) {
+    // A response cut by an odd peer: its five fixed bytes straddle three slices.
+    const Bytes message = MakeResponse(0x0102, 7, Bytes{'d', 'a', 't', 'a'});
+    const std::vector<std::pair<std::size_t, std::size_t>> cuts{{0, 2}, {2, 1}, {3, 4}, {7, 2}};
+    SliceAssembler slices(kMaxMessageSize);
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+        Bytes body{static_cast<std::uint8_t>(cuts.size() - i)};
+        body.insert(body.end(), message.begin() + static_cast<std::ptrdiff_t>(cuts[i].first),
+                    message.begin() + static_cast<std::ptrdiff_t>(cuts[i].first + cuts[i].second));
+        EXPECT_EQ(slices.Add(body),
+                  i + 1 < cuts.size() ? SliceAssembler::Outcome::Incomplete : SliceAssembler::Outcome::Message);
+    }
+    EXPECT_EQ(Bytes(slices.Head().begin(), slices.Head().end()), Bytes(message.begin(), message.begin() + 5));
+    EXPECT_EQ(Bytes(slices.Rest().begin(), slices.Rest().end()), (Bytes{'d', 'a', 't', 'a'}));
+    ASSERT_NE(slices.RestStorage(), nullptr);
+    EXPECT_EQ(slices.RestStorage()->data(), slices.Rest().data());
+    EXPECT_EQ(slices.TakeMessage(), message);
+    // The next message starts afresh, with its own fixed fields.
+    EXPECT_EQ(slices.Add(Bytes{2, 0, 'x'}), SliceAssembler::Outcome::Incomplete);
+    EXPECT_EQ(slices.Add(Bytes{1, 'y'}), SliceAssembler::Outcome::Message);
+    EXPECT_EQ(slices.Head().size(), 1u);
+    EXPECT_EQ(slices.TakeMessage(), (Bytes{0, 'x', 'y'}));
 }
 
 TEST(SliceAssemblerTest, RemainingZeroDropsWhatWasCollected) {

@@ -85,6 +85,43 @@ TEST(ProtocolTest, MessagesAreCutIntoSlicesOfAtMost4095Bytes) {
     }
 }
 
+TEST(ProtocolTest, AMessageInTwoPiecesHasTheFramesOfTheJoinedMessage) {
+    // Heads of every writer's length; bodies that end before, at and across slice boundaries.
+    const Bytes whole = Filled(3 * kMaxSliceSize + 7);
+    for (std::size_t head : {0, 1, 2, 3, 5}) {
+        for (std::size_t body : {std::size_t{0}, std::size_t{1}, kMaxSliceSize - head, kMaxSliceSize - head + 1,
+                                 2 * kMaxSliceSize, whole.size() - head}) {
+            if (head + body == 0) continue;
+            ByteView h(whole.data(), head), b(whole.data() + head, body);
+            const Bytes wire = EncodeFrames(ByteView(whole.data(), head + body));
+            EXPECT_EQ(EncodeFrames(h, b), wire) << head << "+" << body;
+
+            FrameHeaders headers;
+            std::vector<ByteView> pieces;
+            GatherFrames(h, b, headers, pieces);
+            Bytes gathered;
+            for (ByteView piece : pieces) {
+                EXPECT_FALSE(piece.empty());
+                gathered.insert(gathered.end(), piece.begin(), piece.end());
+            }
+            EXPECT_EQ(gathered, wire) << head << "+" << body;
+        }
+    }
+    FrameHeaders headers;
+    std::vector<ByteView> pieces;
+    // Any number of parts, empty ones among them, cut anywhere.
+    const ByteView all(whole);
+    const ByteView parts[] = {all.first(2), {}, all.subspan(2, 4100), all.subspan(4102, 1), {}, all.subspan(4103)};
+    GatherFrames(parts, headers, pieces);
+    Bytes gathered;
+    for (ByteView piece : pieces) gathered.insert(gathered.end(), piece.begin(), piece.end());
+    EXPECT_EQ(gathered, EncodeFrames(whole));
+    EXPECT_THROW(GatherFrames({}, {}, headers, pieces), std::length_error);
+    const Bytes largest = Filled(kMaxMessageSize);
+    GatherFrames(ByteView(largest).first(3), ByteView(largest).subspan(3), headers, pieces);
+    EXPECT_EQ(pieces.size(), 2 * kMaxSlicesPerMessage + 1);  // the first slice starts in the head
+}
+
 TEST(ProtocolTest, MessagesTheCountCannotExpressAreRefused) {
     // 256 slices would need a remaining byte of 256: the count would wrap and cut the message wrongly.
     EXPECT_THROW(EncodeFrames(Filled(kMaxMessageSize + 1)), std::length_error);

@@ -128,6 +128,33 @@ TEST_F(SessionTest, SendsMadeWhileAWriteIsOutLeaveInOrderAndEachReportsSuccess) 
     EXPECT_EQ(test::OnLoop([&] { return reported; }), expected);
 }
 
+TEST_F(SessionTest, MessagesTheSocketCannotTakeAtOnceFollowWholeAndInOrder) {
+    // The peer does not read: the socket soon takes only part of a message, and the rest waits.
+    peer.SetReading(false);
+    constexpr int kSends = 12;
+    auto dataOf = [](int i) {
+        return Pattern(kMaxMessageSize - 1 - static_cast<std::size_t>(i), static_cast<unsigned>(i));
+    };
+    std::vector<int> reported;  // loop thread only
+    std::size_t waiting = test::OnLoop([&] {
+        for (int i = 0; i < kSends; ++i)
+            session->Push(dataOf(i), [&reported, i](bool ok) { reported.push_back(ok ? i : -1 - i); });
+        return session->QueuedSendBytes();
+    });
+    EXPECT_GT(waiting, 0u);
+    peer.SetReading(true);
+    for (int i = 0; i < kSends; ++i) {
+        auto got = peer.NextMessage(5s);
+        ASSERT_TRUE(got) << i;
+        EXPECT_EQ(got->message, MakePush(dataOf(i))) << i;
+    }
+    EXPECT_TRUE(test::WaitUntil([&] { return test::OnLoop([&] { return reported.size() == kSends; }); }));
+    std::vector<int> expected(kSends);
+    for (int i = 0; i < kSends; ++i) expected[i] = i;
+    EXPECT_EQ(test::OnLoop([&] { return reported; }), expected);
+    EXPECT_EQ(test::OnLoop([&] { return session->QueuedSendBytes(); }), 0u);
+}
+
 TEST_F(SessionTest, ResponsesMatchTheirRequestsInAnyOrderAcrossTheSerialWrap) {
     peer.SetAnswerRequests(false);
     std::mutex mutex;
