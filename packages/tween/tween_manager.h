@@ -3,6 +3,7 @@
 // LateTweens phase (late ones), each by scaled or unscaled time as the tween asks. Tweens are
 // found by id or by target for kill, complete, pause, play and restart.
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,14 +40,25 @@ public:
     // A tween may run in `phase` from now on (a pass over a phase nobody uses is skipped).
     void NotePhase(UpdateType phase) { phaseInUse_[static_cast<int>(phase)] = true; }
 
+    // A tween running in the lane: its time, and taking it back out.
+    float LanePosition(int slot) const { return lane_[static_cast<std::size_t>(slot)].position; }
+    void Leave(Tween& tween);
+
 private:
     TweenManager();
     void Step(UpdateType phase);
+    // Moves tweens_[i] into its lane entry when it may run there.
+    void Enter(std::size_t i);
+    // Tween `i` leaves its lane entry for the ordinary step, or, `lost`, ends with its object.
+    void LaneExit(std::size_t i, bool lost);
+    void LaneFailed(std::size_t i, const std::exception& e);
+    void Compact();
     int ForEach(const std::function<bool(const Tween&)>& match, const std::function<void(Tween&)>& op);
 
     engine::PlayerHook normalHook_;
     engine::PlayerHook lateHook_;
     std::vector<std::shared_ptr<Tween>> tweens_;
+    std::vector<LaneEntry> lane_;                 // one beside each of tweens_
     std::vector<std::shared_ptr<Tween>> parked_;  // a previous world's tweens, kept to the end of a pass
     bool stepping_ = false;
     bool phaseInUse_[2] = {false, false};

@@ -1,0 +1,86 @@
+#pragma once
+// The hot state of a running tweener that writes one engine object through a plain function. The
+// manager keeps one entry beside each tween it runs, so that a frame's pass over many such tweens
+// reads one dense array and makes no virtual call. While a tween sits in its entry the entry holds
+// its time; the tween takes it back before any call that reads or changes its state.
+#include <cstdint>
+#include <type_traits>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "packages/tween/ease.h"
+#include "packages/tween/tween_defaults.h"
+
+namespace tween {
+
+struct LaneEntry {
+    // The tweener's setter, of the value type `dims` names.
+    union Setter {
+        void (*of1)(engine::Object&, const float&);
+        void (*of2)(engine::Object&, const engine::Vector2&);
+        void (*of3)(engine::Object&, const engine::Vector3&);
+        void (*of4)(engine::Object&, const engine::Color&);
+    };
+
+    engine::Ref<engine::Object> target;  // both what the tween writes and what ends it when gone
+    Setter setter{};
+    float start[4] = {};
+    float change[4] = {};
+    float position = 0;  // seconds into the one run
+    float duration = 0;
+    Ease ease = Ease::Unset;
+    UpdateType phase = UpdateType::Normal;
+    std::uint8_t dims = 0;  // 0: the tween runs the ordinary way
+    bool independent = false;
+    bool snapping = false;
+};
+
+// What the lane keeps of a value type: its float components, and how many there are (0: none).
+template <typename T>
+inline constexpr std::uint8_t kLaneDims = 0;
+template <>
+inline constexpr std::uint8_t kLaneDims<float> = 1;
+template <>
+inline constexpr std::uint8_t kLaneDims<engine::Vector2> = 2;
+template <>
+inline constexpr std::uint8_t kLaneDims<engine::Vector3> = 3;
+template <>
+inline constexpr std::uint8_t kLaneDims<engine::Color> = 4;
+
+namespace lane {
+inline void Store(float v, float* to) { to[0] = v; }
+inline void Store(const engine::Vector2& v, float* to) {
+    to[0] = v.x;
+    to[1] = v.y;
+}
+inline void Store(const engine::Vector3& v, float* to) {
+    to[0] = v.x;
+    to[1] = v.y;
+    to[2] = v.z;
+}
+inline void Store(const engine::Color& v, float* to) {
+    to[0] = v.r;
+    to[1] = v.g;
+    to[2] = v.b;
+    to[3] = v.a;
+}
+template <typename T>
+T Load(const float* from) {
+    if constexpr (std::is_same_v<T, float>) {
+        return from[0];
+    } else if constexpr (std::is_same_v<T, engine::Vector2>) {
+        return {from[0], from[1]};
+    } else if constexpr (std::is_same_v<T, engine::Vector3>) {
+        return {from[0], from[1], from[2]};
+    } else {
+        return {from[0], from[1], from[2], from[3]};
+    }
+}
+
+inline void Set(LaneEntry::Setter& s, void (*f)(engine::Object&, const float&)) { s.of1 = f; }
+inline void Set(LaneEntry::Setter& s, void (*f)(engine::Object&, const engine::Vector2&)) { s.of2 = f; }
+inline void Set(LaneEntry::Setter& s, void (*f)(engine::Object&, const engine::Vector3&)) { s.of3 = f; }
+inline void Set(LaneEntry::Setter& s, void (*f)(engine::Object&, const engine::Color&)) { s.of4 = f; }
+}  // namespace lane
+
+}  // namespace tween
