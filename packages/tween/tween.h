@@ -96,8 +96,10 @@ public:
 protected:
     explicit Tween(float duration, bool easesOwnTimeline = false);
     // Copies the value and the setter into a lane entry; false when this tween cannot run there.
-    virtual bool FillLane(LaneEntry& entry) const {
-        (void)entry;
+    virtual bool FillLane(LaneValue& value, LaneTarget& target, LaneClock& clock) const {
+        (void)value;
+        (void)target;
+        (void)clock;
         return false;
     }
     // A tween that may run in the manager's lane once started (see FillLane).

@@ -1,8 +1,8 @@
 #pragma once
 // The hot state of a running tweener that writes one engine object through a plain function. The
-// manager keeps one entry beside each tween it runs, so that a frame's pass over many such tweens
-// reads one dense array and makes no virtual call. While a tween sits in its entry the entry holds
-// its time; the tween takes it back before any call that reads or changes its state.
+// manager keeps a clock, a value and a target beside each tween it runs, so that a frame's pass over
+// many such tweens reads dense arrays and makes no virtual call. While a tween sits in the lane its
+// clock holds its time; the tween takes it back before any call that reads or changes its state.
 #include <cstdint>
 #include <type_traits>
 
@@ -13,8 +13,29 @@
 
 namespace tween {
 
-struct LaneEntry {
-    // The tweener's setter, of the value type `dims` names.
+// Per tween, what every pass reads first and the one field it writes: small, so that the
+// manager's array of them stays in cache from frame to frame.
+struct LaneClock {
+    float position = 0;  // seconds into the one run
+    float duration = 0;
+    std::uint8_t dims = 0;  // 0: the tween runs the ordinary way
+    std::uint8_t ease = 0;
+    std::uint8_t phase = 0;
+    bool independent = false;
+    bool snapping = false;
+    std::uint8_t run = 0;  // nonzero: the pass may write it in a run of like tweens
+};
+
+// Per tween, what the pass reads to write the value (never written while the tween runs).
+struct LaneValue {
+    engine::Object* object = nullptr;  // the target: read only while it is known to be alive
+    float start[4] = {};
+    float change[4] = {};
+};
+
+// Per tween, what the pass reads only to test the target or to write through the setter.
+struct LaneTarget {
+    // The tweener's setter, of the value type the clock's `dims` names.
     union Setter {
         void (*of1)(engine::Object&, const float&);
         void (*of2)(engine::Object&, const engine::Vector2&);
@@ -24,15 +45,6 @@ struct LaneEntry {
 
     engine::Ref<engine::Object> target;  // both what the tween writes and what ends it when gone
     Setter setter{};
-    float start[4] = {};
-    float change[4] = {};
-    float position = 0;  // seconds into the one run
-    float duration = 0;
-    Ease ease = Ease::Unset;
-    UpdateType phase = UpdateType::Normal;
-    std::uint8_t dims = 0;  // 0: the tween runs the ordinary way
-    bool independent = false;
-    bool snapping = false;
 };
 
 // What the lane keeps of a value type: its float components, and how many there are (0: none).
@@ -77,10 +89,10 @@ T Load(const float* from) {
     }
 }
 
-inline void Set(LaneEntry::Setter& s, void (*f)(engine::Object&, const float&)) { s.of1 = f; }
-inline void Set(LaneEntry::Setter& s, void (*f)(engine::Object&, const engine::Vector2&)) { s.of2 = f; }
-inline void Set(LaneEntry::Setter& s, void (*f)(engine::Object&, const engine::Vector3&)) { s.of3 = f; }
-inline void Set(LaneEntry::Setter& s, void (*f)(engine::Object&, const engine::Color&)) { s.of4 = f; }
+inline void Set(LaneTarget::Setter& s, void (*f)(engine::Object&, const float&)) { s.of1 = f; }
+inline void Set(LaneTarget::Setter& s, void (*f)(engine::Object&, const engine::Vector2&)) { s.of2 = f; }
+inline void Set(LaneTarget::Setter& s, void (*f)(engine::Object&, const engine::Vector3&)) { s.of3 = f; }
+inline void Set(LaneTarget::Setter& s, void (*f)(engine::Object&, const engine::Color&)) { s.of4 = f; }
 }  // namespace lane
 
 }  // namespace tween

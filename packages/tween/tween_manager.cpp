@@ -4,8 +4,26 @@
 
 #include "engine/core/debug.h"
 #include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "packages/tween/transform_shortcuts.h"
 
 namespace tween {
+
+namespace {
+
+// A run of local moves (or scales) in one phase and time: the pass writes them in a loop of its own.
+enum : std::uint8_t { kRunLocalPosition = 1, kRunLocalScale = 2, kRunKinds = 3, kRunLate = 4, kRunUnscaled = 8 };
+
+std::uint8_t RunCode(const LaneClock& c, const LaneTarget& e) {
+    if (c.dims != 3 || c.snapping) return 0;
+    std::uint8_t kind = e.setter.of3 == &setters::LocalPosition ? kRunLocalPosition
+                        : e.setter.of3 == &setters::LocalScale  ? kRunLocalScale
+                                                                : 0;
+    if (kind == 0) return 0;
+    return kind | (c.phase ? kRunLate : 0) | (c.independent ? kRunUnscaled : 0);
+}
+
+}  // namespace
 
 TweenManager& TweenManager::Instance() {
     static auto* manager = new TweenManager();  // used until exit
@@ -28,31 +46,42 @@ void TweenManager::Add(std::shared_ptr<Tween> tween) {
         }
         if (stepping_) parked_.insert(parked_.end(), tweens_.begin(), tweens_.end());
         tweens_.clear();
-        lane_.clear();
+        clocks_.clear();
+        values_.clear();
+        targets_.clear();
     }
     NotePhase(tween->updateType());
     tweens_.push_back(std::move(tween));
-    lane_.emplace_back();
+    clocks_.emplace_back();
+    values_.emplace_back();
+    targets_.emplace_back();
 }
 
 void TweenManager::Enter(std::size_t i) {
     Tween& t = *tweens_[i];
-    LaneEntry& e = lane_[i];
-    if (!t.FillLane(e)) return;
+    LaneValue& v = values_[i];
+    LaneTarget& e = targets_[i];
+    LaneClock& c = clocks_[i];
+    // Only a live target: the lane trusts its targets while no object is removed.
+    if (!t.target_ || !t.FillLane(v, e, c)) return;
     e.target = t.target_;
-    e.position = t.fullPosition_;
-    e.duration = t.duration_;
-    e.ease = t.ease_;
-    e.phase = t.updateType_;
-    e.independent = t.independentUpdate_;
+    v.object = t.target_.raw();
+    c.position = t.fullPosition_;
+    c.duration = t.duration_;
+    c.ease = static_cast<std::uint8_t>(t.ease_);
+    c.phase = static_cast<std::uint8_t>(t.updateType_);
+    c.independent = t.independentUpdate_;
+    c.run = RunCode(c, e);
     t.laneSlot_ = static_cast<int>(i);
 }
 
 void TweenManager::Leave(Tween& t) {
-    LaneEntry& e = lane_[static_cast<std::size_t>(t.laneSlot_)];
-    t.fullPosition_ = t.position_ = e.position;
-    e.dims = 0;
-    e.target.reset();
+    const auto slot = static_cast<std::size_t>(t.laneSlot_);
+    t.fullPosition_ = t.position_ = clocks_[slot].position;
+    clocks_[slot].dims = 0;
+    clocks_[slot].run = 0;
+    targets_[slot].target.reset();
+    values_[slot].object = nullptr;
     t.laneSlot_ = -1;
 }
 
@@ -60,29 +89,32 @@ namespace {
 
 // The value Tweener<T>::Apply sets for eased progress `p` of its one run.
 template <typename T, typename Setter>
-void WriteAs(const LaneEntry& e, engine::Object& o, float p, Setter set) {
+void WriteAs(const LaneValue& e, bool snapping, engine::Object& o, float p, Setter set) {
     T value = values::Add(lane::Load<T>(e.start), values::Mul(lane::Load<T>(e.change), p + 0.0f));
-    if (e.snapping) value = values::Snap(value);
+    if (snapping) value = values::Snap(value);
     set(o, value);
 }
 
-void Write(const LaneEntry& e, engine::Object& o, float p) {
-    switch (e.dims) {
-        case 1: WriteAs<float>(e, o, p, e.setter.of1); break;
-        case 2: WriteAs<engine::Vector2>(e, o, p, e.setter.of2); break;
-        case 3: WriteAs<engine::Vector3>(e, o, p, e.setter.of3); break;
-        default: WriteAs<engine::Color>(e, o, p, e.setter.of4); break;
+// The commonest transform writes, made here rather than through the setter.
+struct SetVector3 {
+    void (*setter)(engine::Object&, const engine::Vector3&);
+    void operator()(engine::Object& o, const engine::Vector3& v) const {
+        if (setter == &setters::LocalPosition)
+            static_cast<engine::Transform&>(o).set_localPosition(v);
+        else if (setter == &setters::LocalScale)
+            static_cast<engine::Transform&>(o).set_localScale(v);
+        else
+            setter(o, v);
     }
-}
+};
 
-// How far ahead the lane fetches, and what: the object's first lines (its header, and the
-// fields a transform keeps its values in).
-constexpr std::size_t kLaneAhead = 8;
-inline void Prefetch(const engine::Object* o) {
-    const char* p = reinterpret_cast<const char*>(o);
-    __builtin_prefetch(p);
-    __builtin_prefetch(p + 64);
-    __builtin_prefetch(p + 128);
+void Write(const LaneClock& c, const LaneValue& v, const LaneTarget& e, engine::Object& o, float p) {
+    switch (c.dims) {
+        case 1: WriteAs<float>(v, c.snapping, o, p, e.setter.of1); break;
+        case 2: WriteAs<engine::Vector2>(v, c.snapping, o, p, e.setter.of2); break;
+        case 3: WriteAs<engine::Vector3>(v, c.snapping, o, p, SetVector3{e.setter.of3}); break;
+        default: WriteAs<engine::Color>(v, c.snapping, o, p, e.setter.of4); break;
+    }
 }
 
 }  // namespace
@@ -159,6 +191,64 @@ int TweenManager::Restart(const engine::Object* o) {
     return ForEach(ByTarget(o), [](Tween& t) { t.Restart(); });
 }
 
+namespace {
+
+// Returns where the run stopped: past its last entry, or at the one whose write threw `failed`.
+template <void (engine::Transform::*Set)(const engine::Vector3&)>
+std::size_t RunOf(std::vector<LaneClock>& clockList, const std::vector<LaneValue>& valueList, std::size_t i,
+                  std::size_t count, std::uint8_t run, float dt, std::uint64_t removals, std::exception_ptr& failed) {
+    LaneClock* const clocks = clockList.data();
+    const LaneValue* const lane = valueList.data();
+    // Tweens started together share their clock: ease once for a run of them.
+    float easedAt = -1, easedDuration = -1, progress = 0;
+    std::uint8_t easedBy = 0;
+    for (; i < count; ++i) {
+        LaneClock& c = clocks[i];
+        if (c.run != run) return i;
+        const float full = c.position + dt;
+        // Its end, and any removal (by a write) that may have taken a target, are for the other paths.
+        if (!(full >= 0 && full < c.duration) || engine::Object::removals() != removals) return i;
+        c.position = full;
+        if (full != easedAt || c.duration != easedDuration || c.ease != easedBy) {
+            easedAt = full;
+            easedDuration = c.duration;
+            easedBy = c.ease;
+            progress = Evaluate(static_cast<Ease>(c.ease), std::clamp(full / c.duration, 0.0f, 1.0f));
+        }
+        const LaneValue& e = lane[i];
+        auto* t = static_cast<engine::Transform*>(e.object);
+        try {
+            (t->*Set)(values::Add(lane::Load<engine::Vector3>(e.start),
+                                  values::Mul(lane::Load<engine::Vector3>(e.change), progress + 0.0f)));
+        } catch (const std::exception&) {
+            failed = std::current_exception();
+            return i;
+        }
+        // A write that added tweens moved the arrays: the pass goes on the other way.
+        if (clockList.data() != clocks) return i + 1;
+    }
+    return i;
+}
+
+}  // namespace
+
+std::size_t TweenManager::RunTransforms(std::size_t i, std::size_t count, std::uint8_t run, float dt,
+                                        std::uint64_t removals, bool& dropped) {
+    std::exception_ptr failed;
+    const std::size_t next =
+        (run & kRunKinds) == kRunLocalPosition
+            ? RunOf<&engine::Transform::set_localPosition>(clocks_, values_, i, count, run, dt, removals, failed)
+            : RunOf<&engine::Transform::set_localScale>(clocks_, values_, i, count, run, dt, removals, failed);
+    if (!failed) return next;
+    try {
+        std::rethrow_exception(failed);
+    } catch (const std::exception& e) {
+        LaneFailed(next, e);
+    }
+    dropped = true;
+    return next + 1;
+}
+
 void TweenManager::Step(UpdateType phase) {
     bool& inUse = phaseInUse_[static_cast<int>(phase)];
     if (!inUse) return;
@@ -167,26 +257,39 @@ void TweenManager::Step(UpdateType phase) {
     bool dropped = false;
     bool phaseSeen = false;
     const float scaledDt = engine::Time::deltaTime(), unscaledDt = engine::Time::unscaledDeltaTime();
+    // While no object is removed, the lane's targets (alive when last looked at) need no look.
+    const std::uint64_t removals = engine::Object::removals();
+    std::uint64_t& seenAlive = targetsSeenAlive_[static_cast<int>(phase)];
+    const bool trustTargets = seenAlive == removals;
     stepping_ = true;
     for (std::size_t i = 0; i < count && parked_.empty(); ++i) {
         // The list only grows during a pass (a callback may add tweens and move it); the tween
         // itself stays put, and a player change parks the old list until the pass ends.
-        if (LaneEntry& e = lane_[i]; e.dims != 0) {
-            if (e.phase != phase) continue;
+        if (LaneClock& c = clocks_[i]; c.dims != 0) {
+            if (c.phase != static_cast<std::uint8_t>(phase)) continue;
             phaseSeen = true;
-            // The objects a few entries on, fetched while this one is worked out.
-            if (i + kLaneAhead < count) Prefetch(lane_[i + kLaneAhead].target.raw());
-            engine::Object* o = e.target.get();
+            if (c.run != 0 && trustTargets) {
+                const std::size_t next =
+                    RunTransforms(i, count, c.run, c.independent ? unscaledDt : scaledDt, removals, dropped);
+                if (next > i) {
+                    i = next - 1;
+                    continue;
+                }
+            }
+            const LaneTarget& e = targets_[i];
+            engine::Object* o =
+                trustTargets && engine::Object::removals() == removals ? e.target.raw() : e.target.get();
             if (!o) {
                 LaneExit(i, true);
                 dropped = true;
                 continue;
             }
-            const float full = e.position + (e.independent ? unscaledDt : scaledDt);
-            if (full >= 0 && full < e.duration) {
-                e.position = full;
+            const float full = c.position + (c.independent ? unscaledDt : scaledDt);
+            if (full >= 0 && full < c.duration) {
+                c.position = full;
                 try {
-                    Write(e, *o, Evaluate(e.ease, std::clamp(full / e.duration, 0.0f, 1.0f)));
+                    Write(c, values_[i], e, *o,
+                          Evaluate(static_cast<Ease>(c.ease), std::clamp(full / c.duration, 0.0f, 1.0f)));
                 } catch (const std::exception& ex) {
                     LaneFailed(i, ex);
                     dropped = true;
@@ -217,6 +320,8 @@ void TweenManager::Step(UpdateType phase) {
         if (!t->IsActive()) dropped = true;
     }
     stepping_ = false;
+    // Every target was looked at (or trusted) with no removal since.
+    if (engine::Object::removals() == removals) seenAlive = removals;
     // No tween of this phase is left: skip its passes until one is added or switched to it.
     if (!phaseSeen && parked_.empty() && tweens_.size() == count) inUse = false;
     parked_.clear();
@@ -235,13 +340,17 @@ void TweenManager::Compact() {
         }
         if (i != kept) {
             tweens_[kept] = std::move(tweens_[i]);
-            lane_[kept] = std::move(lane_[i]);
+            clocks_[kept] = clocks_[i];
+            values_[kept] = values_[i];
+            targets_[kept] = std::move(targets_[i]);
             if (t.laneSlot_ >= 0) t.laneSlot_ = static_cast<int>(kept);
         }
         ++kept;
     }
     tweens_.resize(kept);
-    lane_.resize(kept);
+    clocks_.resize(kept);
+    values_.resize(kept);
+    targets_.resize(kept);
     // Callbacks may hold what holds the tween: let go once it is out of the list.
     for (auto& t : dead)
         if (!t->IsActive()) t->ReleaseCallbacks();

@@ -101,17 +101,19 @@ protected:
     virtual T Change(const T& start, const T& end) const { return values::Sub(end, start); }
 
     // The lane replays Apply for one absolute run: start + change * progress, snapped if asked.
-    bool FillLane(LaneEntry& e) const override {
+    bool FillLane(LaneValue& v, LaneTarget& e, LaneClock& c) const override {
         if constexpr (kLaneDims<T> == 0) {
+            (void)v;
             (void)e;
+            (void)c;
             return false;
         } else {
             if (!targetSetter_ || blendable_ || setOn_.raw() != targetIdentity()) return false;
             lane::Set(e.setter, targetSetter_);
-            lane::Store(start_, e.start);
-            lane::Store(change_, e.change);
-            e.snapping = snapping_ && !std::is_same_v<T, engine::Color>;
-            e.dims = kLaneDims<T>;
+            lane::Store(start_, v.start);
+            lane::Store(change_, v.change);
+            c.snapping = snapping_ && !std::is_same_v<T, engine::Color>;
+            c.dims = kLaneDims<T>;
             return true;
         }
     }
