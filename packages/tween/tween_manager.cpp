@@ -62,8 +62,9 @@ void TweenManager::Enter(std::size_t i) {
     LaneValue& v = values_[i];
     LaneTarget& e = targets_[i];
     LaneClock& c = clocks_[i];
-    // Only a live target: the lane trusts its targets while no object is removed.
-    if (!t.target_ || !t.FillLane(v, e, c)) return;
+    // Only a live target: the lane trusts its targets while no object is removed. An ease number
+    // past what a clock holds stays with the ordinary path (it eases linearly there).
+    if (!t.target_ || static_cast<unsigned>(t.ease_) > 255u || !t.FillLane(v, e, c)) return;
     e.target = t.target_;
     v.object = t.target_.raw();
     c.position = t.fullPosition_;
