@@ -26,11 +26,12 @@ struct LaneClock {
     std::uint8_t run = 0;  // nonzero: the pass may write it in a run of like tweens
 };
 
-// Per tween, what the pass reads to write the value (never written while the tween runs).
+// Per tween, what the pass reads to write the value (never written while the tween runs). A
+// colour's fourth component sits with the target, so that this stays half a cache line.
 struct LaneValue {
     engine::Object* object = nullptr;  // the target: read only while it is known to be alive
-    float start[4] = {};
-    float change[4] = {};
+    float start[3] = {};
+    float change[3] = {};
 };
 
 // Per tween, what the pass reads only to test the target or to write through the setter.
@@ -45,6 +46,7 @@ struct LaneTarget {
 
     engine::Ref<engine::Object> target;  // both what the tween writes and what ends it when gone
     Setter setter{};
+    float startW = 0, changeW = 0;
 };
 
 // What the lane keeps of a value type: its float components, and how many there are (0: none).
@@ -93,6 +95,30 @@ inline void Set(LaneTarget::Setter& s, void (*f)(engine::Object&, const float&))
 inline void Set(LaneTarget::Setter& s, void (*f)(engine::Object&, const engine::Vector2&)) { s.of2 = f; }
 inline void Set(LaneTarget::Setter& s, void (*f)(engine::Object&, const engine::Vector3&)) { s.of3 = f; }
 inline void Set(LaneTarget::Setter& s, void (*f)(engine::Object&, const engine::Color&)) { s.of4 = f; }
+
+// A value of any lane type kept across the value and the target, and read back.
+template <typename T>
+void Keep(const T& start, const T& change, LaneValue& v, LaneTarget& e) {
+    float s[4] = {}, c[4] = {};
+    Store(start, s);
+    Store(change, c);
+    for (int k = 0; k < 3; ++k) {
+        v.start[k] = s[k];
+        v.change[k] = c[k];
+    }
+    e.startW = s[3];
+    e.changeW = c[3];
+}
+template <typename T>
+T StartOf(const LaneValue& v, const LaneTarget& e) {
+    const float s[4] = {v.start[0], v.start[1], v.start[2], e.startW};
+    return Load<T>(s);
+}
+template <typename T>
+T ChangeOf(const LaneValue& v, const LaneTarget& e) {
+    const float c[4] = {v.change[0], v.change[1], v.change[2], e.changeW};
+    return Load<T>(c);
+}
 }  // namespace lane
 
 }  // namespace tween

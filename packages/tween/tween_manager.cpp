@@ -90,8 +90,8 @@ namespace {
 
 // The value Tweener<T>::Apply sets for eased progress `p` of its one run.
 template <typename T, typename Setter>
-void WriteAs(const LaneValue& e, bool snapping, engine::Object& o, float p, Setter set) {
-    T value = values::Add(lane::Load<T>(e.start), values::Mul(lane::Load<T>(e.change), p + 0.0f));
+void WriteAs(const LaneValue& v, const LaneTarget& e, bool snapping, engine::Object& o, float p, Setter set) {
+    T value = values::Add(lane::StartOf<T>(v, e), values::Mul(lane::ChangeOf<T>(v, e), p + 0.0f));
     if (snapping) value = values::Snap(value);
     set(o, value);
 }
@@ -111,10 +111,10 @@ struct SetVector3 {
 
 void Write(const LaneClock& c, const LaneValue& v, const LaneTarget& e, engine::Object& o, float p) {
     switch (c.dims) {
-        case 1: WriteAs<float>(v, c.snapping, o, p, e.setter.of1); break;
-        case 2: WriteAs<engine::Vector2>(v, c.snapping, o, p, e.setter.of2); break;
-        case 3: WriteAs<engine::Vector3>(v, c.snapping, o, p, SetVector3{e.setter.of3}); break;
-        default: WriteAs<engine::Color>(v, c.snapping, o, p, e.setter.of4); break;
+        case 1: WriteAs<float>(v, e, c.snapping, o, p, e.setter.of1); break;
+        case 2: WriteAs<engine::Vector2>(v, e, c.snapping, o, p, e.setter.of2); break;
+        case 3: WriteAs<engine::Vector3>(v, e, c.snapping, o, p, SetVector3{e.setter.of3}); break;
+        default: WriteAs<engine::Color>(v, e, c.snapping, o, p, e.setter.of4); break;
     }
 }
 

@@ -110,8 +110,7 @@ protected:
         } else {
             if (!targetSetter_ || blendable_ || setOn_.raw() != targetIdentity()) return false;
             lane::Set(e.setter, targetSetter_);
-            lane::Store(start_, v.start);
-            lane::Store(change_, v.change);
+            lane::Keep(start_, change_, v, e);
             c.snapping = snapping_ && !std::is_same_v<T, engine::Color>;
             c.dims = kLaneDims<T>;
             return true;
