@@ -1,6 +1,7 @@
 #include "packages/tween/tween_manager.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/core/debug.h"
 #include "engine/core/time.h"
@@ -201,7 +202,9 @@ std::size_t RunOf(std::vector<LaneClock>& clockList, const std::vector<LaneValue
     LaneClock* const clocks = clockList.data();
     const LaneValue* const lane = valueList.data();
     // Tweens started together share their clock: ease once for a run of them.
-    float easedAt = -1, easedDuration = -1, progress = 0;
+    // Keyed by the bits of time and length (a whole number stays in a register across the writes).
+    std::uint64_t easedKey = ~std::uint64_t{0};  // a time that is no number: never a running clock's
+    float progress = 0;
     std::uint8_t easedBy = 0;
     for (; i < count; ++i) {
         LaneClock& c = clocks[i];
@@ -210,9 +213,10 @@ std::size_t RunOf(std::vector<LaneClock>& clockList, const std::vector<LaneValue
         // Its end, and any removal (by a write) that may have taken a target, are for the other paths.
         if (!(full >= 0 && full < c.duration) || engine::Object::removals() != removals) return i;
         c.position = full;
-        if (full != easedAt || c.duration != easedDuration || c.ease != easedBy) {
-            easedAt = full;
-            easedDuration = c.duration;
+        const std::uint64_t key =
+            std::bit_cast<std::uint32_t>(full) | std::uint64_t{std::bit_cast<std::uint32_t>(c.duration)} << 32;
+        if (key != easedKey || c.ease != easedBy) {
+            easedKey = key;
             easedBy = c.ease;
             progress = Evaluate(static_cast<Ease>(c.ease), std::clamp(full / c.duration, 0.0f, 1.0f));
         }
