@@ -12,7 +12,7 @@ std::atomic<int> g_nextInstanceId{1};  // assets may be made on loader threads
 
 Object::Object() : instanceId_(g_nextInstanceId++) {}
 Object::Object(std::string name) : name_(std::move(name)), instanceId_(g_nextInstanceId++) {}
-Object::~Object() = default;
+Object::~Object() { s_removals.fetch_add(1, std::memory_order_relaxed); }
 
 void Object::Destroy(Object* obj, float delaySeconds) {
     ENGINE_ASSERT_MAIN_THREAD();

@@ -1,5 +1,6 @@
 #pragma once
 // Base of everything the engine owns, and the weak handle that outlives it safely.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -28,6 +29,9 @@ public:
     // False once the object has been removed (DestroyImmediate, or the end of the frame after Destroy).
     bool alive() const { return !destroyed_; }
     bool markedForDestroy() const { return markedForDestroy_; }
+    // Counts objects removed or freed so far: while it reads the same, every object alive before is
+    // alive still, so a holder of many handles may test it instead of each handle.
+    static std::uint64_t removals() { return s_removals.load(std::memory_order_relaxed); }
 
     // Removes the object at the end of the frame (after `delaySeconds` of scaled time when given).
     static void Destroy(Object* obj, float delaySeconds = 0.0f);
@@ -36,7 +40,10 @@ public:
 protected:
     // Subclasses detach themselves and run their callbacks here, then call the base.
     virtual void DestroyNow();
-    void MarkDestroyed() { destroyed_ = true; }
+    void MarkDestroyed() {
+        destroyed_ = true;
+        s_removals.fetch_add(1, std::memory_order_relaxed);
+    }
 
 private:
     friend class Player;
@@ -46,6 +53,7 @@ private:
     int instanceId_;
     bool destroyed_ = false;
     bool markedForDestroy_ = false;
+    static inline std::atomic<std::uint64_t> s_removals{0};
 };
 
 // Weak handle to an engine object: reads as null once the object is destroyed, even while

@@ -49,43 +49,15 @@ float FlashWave(float t) {
 
 }  // namespace
 
-float Evaluate(Ease ease, float t) {
+float detail::EvaluateOther(Ease ease, float t) {
     if (ease == Ease::Unset) {
         ease = TweenDefaults::defaultEaseType == Ease::Unset ? Ease::OutQuad : TweenDefaults::defaultEaseType;
+        return Evaluate(ease, t);
     }
     switch (ease) {
-        case Ease::Unset:
-        case Ease::Linear: return t;
         case Ease::InSine: return 1 - std::cos(t * kPi / 2);
         case Ease::OutSine: return std::sin(t * kPi / 2);
         case Ease::InOutSine: return -0.5f * (std::cos(kPi * t) - 1);
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return -t * (t - 2);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: {
-            float u = t - 1;
-            return u * u * u + 1;
-        }
-        case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 + 4 * (t - 1) * (t - 1) * (t - 1);
-        case Ease::InQuart: return t * t * t * t;
-        case Ease::OutQuart: {
-            float u = t - 1;
-            return 1 - u * u * u * u;
-        }
-        case Ease::InOutQuart: {
-            float u = t - 1;
-            return t < 0.5f ? 8 * t * t * t * t : 1 - 8 * u * u * u * u;
-        }
-        case Ease::InQuint: return t * t * t * t * t;
-        case Ease::OutQuint: {
-            float u = t - 1;
-            return 1 + u * u * u * u * u;
-        }
-        case Ease::InOutQuint: {
-            float u = t - 1;
-            return t < 0.5f ? 16 * t * t * t * t * t : 1 + 16 * u * u * u * u * u;
-        }
         case Ease::InExpo: return t <= 0 ? 0 : std::pow(2.0f, 10 * (t - 1));
         case Ease::OutExpo: return t >= 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
         case Ease::InOutExpo:
@@ -127,6 +99,7 @@ float Evaluate(Ease ease, float t) {
         case Ease::InOutFlash:
             return t < 0.5f ? 0.5f * FlashWave(2 * t) * (2 * t)
                             : 0.5f + 0.5f * (1 - (1 - FlashWave(2 * t - 1)) * (2 - 2 * t));
+        default: break;
     }
     return t;  // a number outside the table eases linearly
 }

@@ -96,6 +96,9 @@ std::shared_ptr<Tween> Shake(Transform& t, float duration, const ShakeSettings& 
 
 }  // namespace
 
+void setters::LocalPosition(engine::Object& o, const Vector3& v) { static_cast<Transform&>(o).set_localPosition(v); }
+void setters::LocalScale(engine::Object& o, const Vector3& v) { static_cast<Transform&>(o).set_localScale(v); }
+
 std::shared_ptr<Vector3Tweener> DOMove(Transform& t, Vector3 to, float duration, bool snapping) {
     engine::Ref<Transform> ref(&t);
     auto tw = std::make_shared<Vector3Tweener>(
@@ -107,9 +110,8 @@ std::shared_ptr<Vector3Tweener> DOMove(Transform& t, Vector3 to, float duration,
 
 std::shared_ptr<Vector3Tweener> DOLocalMove(Transform& t, Vector3 to, float duration, bool snapping) {
     engine::Ref<Transform> ref(&t);
-    auto tw = std::make_shared<Vector3Tweener>(
-        [ref] { return ref ? ref->localPosition() : Vector3{}; }, t,
-        +[](engine::Object& o, const Vector3& v) { static_cast<Transform&>(o).set_localPosition(v); }, to, duration);
+    auto tw = std::make_shared<Vector3Tweener>([ref] { return ref ? ref->localPosition() : Vector3{}; }, t,
+                                               setters::LocalPosition, to, duration);
     tw->SetSnapping(snapping);
     return Made(tw, t);
 }
@@ -163,11 +165,9 @@ std::shared_ptr<Vector3Tweener> DOBlendableRotateBy(Transform& t, Vector3 euler,
 
 std::shared_ptr<Vector3Tweener> DOScale(Transform& t, Vector3 to, float duration) {
     engine::Ref<Transform> ref(&t);
-    return Made(
-        std::make_shared<Vector3Tweener>(
-            [ref] { return ref ? ref->localScale() : Vector3::one(); }, t,
-            +[](engine::Object& o, const Vector3& v) { static_cast<Transform&>(o).set_localScale(v); }, to, duration),
-        t);
+    return Made(std::make_shared<Vector3Tweener>([ref] { return ref ? ref->localScale() : Vector3::one(); }, t,
+                                                 setters::LocalScale, to, duration),
+                t);
 }
 
 std::shared_ptr<Vector3Tweener> DOBlendableScaleBy(Transform& t, Vector3 by, float duration) {

@@ -24,6 +24,12 @@ struct ShakeSettings {
     bool snapping = false;
 };
 
+// The writes the local move and scale tweens make (the manager's lane does them inline).
+namespace setters {
+void LocalPosition(engine::Object& transform, const engine::Vector3& v);
+void LocalScale(engine::Object& transform, const engine::Vector3& v);
+}  // namespace setters
+
 std::shared_ptr<Vector3Tweener> DOMove(engine::Transform& t, engine::Vector3 to, float duration, bool snapping = false);
 std::shared_ptr<Vector3Tweener> DOLocalMove(engine::Transform& t, engine::Vector3 to, float duration,
                                             bool snapping = false);

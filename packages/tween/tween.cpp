@@ -11,16 +11,19 @@ Tween::Tween(float duration, bool easesOwnTimeline)
     : duration_(std::max(0.0f, duration)), easesOwnTimeline_(easesOwnTimeline) {}
 
 Tween& Tween::SetEase(Ease ease) {
+    LeaveLane();
     ease_ = ease;
     return *this;
 }
 
 Tween& Tween::SetDelay(float seconds) {
+    LeaveLane();
     delay_ = std::max(0.0f, seconds);
     return *this;
 }
 
 Tween& Tween::SetLoops(int loops, LoopType type) {
+    LeaveLane();
     loops_ = loops < 0 ? -1 : std::max(1, loops);
     loopType_ = type;
     return *this;
@@ -37,17 +40,23 @@ Tween& Tween::SetId(std::string id) {
 }
 
 Tween& Tween::SetTarget(engine::Ref<engine::Object> target) {
+    LeaveLane();
     target_ = std::move(target);
     hasTarget_ = target_.raw() != nullptr;
     return *this;
 }
 
 Tween& Tween::SetUpdate(UpdateType type, bool isIndependentUpdate) {
+    LeaveLane();
     updateType_ = type;
     TweenManager::Instance().NotePhase(type);
     independentUpdate_ = isIndependentUpdate;
     return *this;
 }
+
+float Tween::elapsed() const { return laneSlot_ >= 0 ? TweenManager::Instance().LanePosition(laneSlot_) : position_; }
+
+void Tween::LeaveLaneNow() { TweenManager::Instance().Leave(*this); }
 
 float Tween::RunProgress(float position) const {
     return duration_ > 0 ? std::clamp(position / duration_, 0.0f, 1.0f) : 1.0f;
@@ -144,12 +153,14 @@ void Tween::Play() {
 }
 
 void Tween::Pause() {
+    LeaveLane();
     if (killed_ || !playing_) return;
     playing_ = false;
     Fire(&Callbacks::onPause);
 }
 
 void Tween::Complete() {
+    LeaveLane();
     if (killed_ || complete_) return;
     delayElapsed_ = delay_;
     EnsureStarted();
@@ -163,6 +174,7 @@ void Tween::Complete() {
 }
 
 void Tween::Rewind() {
+    LeaveLane();
     if (killed_) return;
     playing_ = false;
     delayElapsed_ = 0;
@@ -177,6 +189,7 @@ void Tween::Rewind() {
 }
 
 void Tween::Restart() {
+    LeaveLane();
     if (killed_) return;
     delayElapsed_ = 0;
     if (started_) {
@@ -192,6 +205,7 @@ void Tween::Restart() {
 }
 
 void Tween::Goto(float time, bool andPlay) {
+    LeaveLane();
     if (killed_) return;
     delayElapsed_ = delay_;
     EnsureStarted();
@@ -215,6 +229,7 @@ void Tween::ReleaseCallbacks() {
 }
 
 void Tween::Kill(bool complete) {
+    LeaveLane();
     if (killed_) return;
     if (complete) Complete();
     if (killed_) return;

@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "packages/tween/ease.h"
 #include "packages/tween/tween_defaults.h"
+#include "packages/tween/tween_lane.h"
 
 namespace tween {
 
@@ -35,7 +36,7 @@ public:
     int loops() const { return loops_; }
     LoopType loopType() const { return loopType_; }
     // Time into the current run, and runs completed.
-    float elapsed() const { return position_; }
+    float elapsed() const;
     int completedLoops() const { return completedLoops_; }
     Ease ease() const { return ease_; }
     UpdateType updateType() const { return updateType_; }
@@ -94,6 +95,20 @@ public:
 
 protected:
     explicit Tween(float duration, bool easesOwnTimeline = false);
+    // Copies the value and the setter into a lane entry; false when this tween cannot run there.
+    virtual bool FillLane(LaneValue& value, LaneTarget& target, LaneClock& clock) const {
+        (void)value;
+        (void)target;
+        (void)clock;
+        return false;
+    }
+    // A tween that may run in the manager's lane once started (see FillLane).
+    void laneCapable(bool capable) { laneCapable_ = capable; }
+    engine::Object* targetIdentity() const { return target_.raw(); }
+    // Takes the tween's time back from its lane entry, before anything reads or changes its state.
+    void LeaveLane() {
+        if (laneSlot_ >= 0) LeaveLaneNow();
+    }
     // Reads the start values (when the tween starts).
     virtual void Startup() {}
     // Applies `easedProgress` of one run, `loopsDone` runs having been completed before.
@@ -115,6 +130,13 @@ private:
     // Moves to `fullTime` seconds into the timeline, firing step and completion callbacks.
     void MoveTo(float fullTime, bool fireCallbacks);
     void EnsureStarted();
+    void LeaveLaneNow();
+    // Started, in its one run and with nothing to call each frame: the lane may run it.
+    bool LaneReady() const {
+        return laneCapable_ && started_ && !killed_ && playing_ && !complete_ && parent_ == nullptr && loops_ == 1 &&
+               delayElapsed_ >= delay_ && hasTarget_ && fullPosition_ >= 0 && fullPosition_ < duration_ &&
+               !(callbacks_ && callbacks_->onUpdate);
+    }
     // The eight slots live apart from the fields a frame's pass reads; a tween with no callback
     // has none.
     struct Callbacks {
@@ -122,6 +144,7 @@ private:
     };
     using SlotOf = TweenCallback Callbacks::*;
     Tween& Slot(SlotOf slot, TweenCallback cb) {
+        LeaveLane();
         if (!callbacks_) {
             if (!cb) return *this;
             callbacks_ = std::make_unique<Callbacks>();
@@ -153,6 +176,8 @@ private:
     bool killed_ = false;
     Sequence* parent_ = nullptr;
     bool easesOwnTimeline_;
+    bool laneCapable_ = false;
+    int laneSlot_ = -1;  // its lane entry while the manager runs it there
     // What a frame's pass reads sits above; ids and callbacks below.
     std::string id_;
     std::unique_ptr<Callbacks> callbacks_;

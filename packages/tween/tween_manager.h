@@ -3,6 +3,8 @@
 // LateTweens phase (late ones), each by scaled or unscaled time as the tween asks. Tweens are
 // found by id or by target for kill, complete, pause, play and restart.
 #include <cstddef>
+#include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,17 +41,35 @@ public:
     // A tween may run in `phase` from now on (a pass over a phase nobody uses is skipped).
     void NotePhase(UpdateType phase) { phaseInUse_[static_cast<int>(phase)] = true; }
 
+    // A tween running in the lane: its time, and taking it back out.
+    float LanePosition(int slot) const { return clocks_[static_cast<std::size_t>(slot)].position; }
+    void Leave(Tween& tween);
+
 private:
     TweenManager();
     void Step(UpdateType phase);
+    // Moves tweens_[i] into its lane entry when it may run there.
+    void Enter(std::size_t i);
+    // Tween `i` leaves its lane entry for the ordinary step, or, `lost`, ends with its object.
+    void LaneExit(std::size_t i, bool lost);
+    void LaneFailed(std::size_t i, const std::exception& e);
+    void Compact();
+    // Writes the run of transform tweens from lane entry `i` on (see RunCode); returns where it stopped.
+    std::size_t RunTransforms(std::size_t i, std::size_t count, std::uint8_t run, float dt, std::uint64_t removals,
+                              bool& dropped);
     int ForEach(const std::function<bool(const Tween&)>& match, const std::function<void(Tween&)>& op);
 
     engine::PlayerHook normalHook_;
     engine::PlayerHook lateHook_;
     std::vector<std::shared_ptr<Tween>> tweens_;
+    std::vector<LaneClock> clocks_;               // one beside each of tweens_
+    std::vector<LaneValue> values_;               // one beside each of tweens_
+    std::vector<LaneTarget> targets_;             // one beside each of tweens_
     std::vector<std::shared_ptr<Tween>> parked_;  // a previous world's tweens, kept to the end of a pass
     bool stepping_ = false;
     bool phaseInUse_[2] = {false, false};
+    // Per phase, a count of removals at which every lane target of that phase was seen alive.
+    std::uint64_t targetsSeenAlive_[2] = {~std::uint64_t{0}, ~std::uint64_t{0}};
 };
 
 // A tween of a value through a getter and a setter, started at once.

@@ -48,7 +48,9 @@ public:
     Tweener(Getter getter, Setter setter, T endValue, float duration)
         : Tween(duration), end_(endValue), setter_(std::move(setter)), getter_(std::move(getter)) {}
     Tweener(Getter getter, engine::Object& object, TargetSetter setter, T endValue, float duration)
-        : Tween(duration), setOn_(&object), targetSetter_(setter), end_(endValue), getter_(std::move(getter)) {}
+        : Tween(duration), setOn_(&object), targetSetter_(setter), end_(endValue), getter_(std::move(getter)) {
+        laneCapable(kLaneDims<T> != 0);
+    }
 
     T startValue() const { return start_; }
     T endValue() const { return end_; }
@@ -69,11 +71,13 @@ public:
         fromRelative_ = relative;
     }
     Tweener& SetSnapping(bool snapping) {
+        LeaveLane();
         snapping_ = snapping;
         return *this;
     }
     // The setter receives the step since the last update instead of the value.
     Tweener& SetBlendable() {
+        LeaveLane();
         blendable_ = true;
         relative_ = true;
         return *this;
@@ -95,6 +99,23 @@ protected:
     }
     // The way from start to end (rotations may wrap it).
     virtual T Change(const T& start, const T& end) const { return values::Sub(end, start); }
+
+    // The lane replays Apply for one absolute run: start + change * progress, snapped if asked.
+    bool FillLane(LaneValue& v, LaneTarget& e, LaneClock& c) const override {
+        if constexpr (kLaneDims<T> == 0) {
+            (void)v;
+            (void)e;
+            (void)c;
+            return false;
+        } else {
+            if (!targetSetter_ || blendable_ || setOn_.raw() != targetIdentity()) return false;
+            lane::Set(e.setter, targetSetter_);
+            lane::Keep(start_, change_, v, e);
+            c.snapping = snapping_ && !std::is_same_v<T, engine::Color>;
+            c.dims = kLaneDims<T>;
+            return true;
+        }
+    }
 
     void Apply(float p, int loopsDone) override {
         T value = Value(p, loopsDone);

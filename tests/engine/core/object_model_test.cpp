@@ -89,6 +89,28 @@ TEST(ObjectModel, RefComparesByTargetAndConvertsToBase) {
     EXPECT_NE(go->GetInstanceID(), r->GetInstanceID());
 }
 
+TEST(ObjectModel, RemovalsCountEveryDestroyedOrFreedObject) {
+    auto kept = GameObject::Create("kept");
+    auto gone = GameObject::Create("gone");
+    auto dropped = GameObject::Create("dropped");
+    const auto before = Object::removals();
+    Object::Destroy(gone.get());
+    EXPECT_EQ(Object::removals(), before);  // marked only: still alive to the end of the frame
+    Player::Current().Step(0.01f);
+    const auto afterDestroy = Object::removals();
+    EXPECT_GT(afterDestroy, before);
+    Object::DestroyImmediate(dropped.get());
+    const auto afterImmediate = Object::removals();
+    EXPECT_GT(afterImmediate, afterDestroy);
+    dropped.reset();
+    Player::Current().Step(0.01f);
+    EXPECT_GT(Object::removals(), afterImmediate);  // freed by now as well: counted again
+    const auto quiet = Object::removals();
+    kept->transform()->set_localPosition({1, 2, 3});
+    Player::Current().Step(0.01f);
+    EXPECT_EQ(Object::removals(), quiet);
+}
+
 TEST(ObjectModel, GetComponentVariants) {
     auto root = GameObject::Create("root");
     auto mid = GameObject::Create("mid");
