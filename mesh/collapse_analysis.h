@@ -10,6 +10,7 @@
 // files with matching attributes simplify freely. Members left without faces leave at once.
 // A node is named by its lowest member id; the other members' own slots stay empty.
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -25,6 +26,9 @@ constexpr float MAX_VERTEX_COLLAPSE_COST = 10000000.0f;
 constexpr std::int32_t kKeptCandidatesFrom = 17;
 // Up to this many neighbours, a vertex's side faces are filed by searching its neighbour list.
 constexpr std::size_t kSearchedNeighborsUpTo = 16;
+// Up to this many faces (and kSearchedNeighborsUpTo neighbours), a vertex is costed with its
+// side faces as bitmasks and its scratch on the stack.
+constexpr std::size_t kSmallFaces = 16;
 
 // What the cost rule reads of a face, kept apart from the bookkeeping so that the scans over a
 // vertex's faces touch few cache lines.
@@ -144,6 +148,9 @@ private:
     float CandidateCost(std::int32_t v, Float3 pv, std::int32_t m, float rawCurvature, std::int32_t sideCount,
                         const CostContext& k, float seamTerm) const;
     void ChooseTarget(std::int32_t v, std::span<const Candidate> candidates);
+    void CostSmallVertex(std::int32_t v);
+    template <std::size_t Groups>
+    void CostSmallVertexIn(std::int32_t v);
     void UpdateCostAtVertex(std::int32_t v, std::span<const std::int32_t> destroyed,
                             std::span<const std::int32_t> changed);
     bool GatheredIsBorder(std::int32_t u) const;
@@ -204,6 +211,31 @@ private:
     std::vector<NeighborSlot> neighborSlot_;  // per vertex: its slot in the list being costed
     std::uint32_t slotStamp_ = 0;
 };
+
+// The edge cost of v onto candidate m from its measures; every recompute goes through here, so
+// all of them agree to the bit.
+inline float CollapseAnalysis::CandidateCost(std::int32_t v, Float3 pv, std::int32_t m, float rawCurvature,
+                                             std::int32_t sideCount, const CostContext& k, float seamTerm) const {
+    const SimplifierOptions& o = input_.options;
+    float c;
+    float length = 1.0f;
+    bool seam = false;
+    if (o.useEdgeLength) {
+        length = Distance(state_[static_cast<std::size_t>(m)].position, pv) / meshSize_;
+        seam = length < std::numeric_limits<float>::denorm_min();
+    }
+    if (seam) {
+        c = SeamCost(v, m);
+    } else {
+        float curvature = 0.001f;
+        if (k.curvatureTerm) curvature = curvature > rawCurvature ? curvature : rawCurvature;
+        if (k.border && sideCount >= 2) curvature = 1.0f;
+        if (k.border && o.borderCurvature > 1.0f) curvature = o.borderCurvature;
+        c = length * (curvature + k.bias);
+    }
+    if (k.seamNode) c += seamTerm;
+    return c;
+}
 
 // Relevance bias of a world position: the relevance of the last sphere containing it, else 0.
 float RelevanceBias(Float3 worldPosition, std::span<const Matrix4> inverseSpheres,

@@ -321,32 +321,6 @@ void CollapseAnalysis::MeasureCandidate(Candidate& e) const {
     }
 }
 
-// Cost and target of v from its candidates, which follow v's neighbour order.
-// The edge cost of v onto candidate m from its measures; both the full and the partial
-// recompute go through here, so they agree to the bit.
-inline float CollapseAnalysis::CandidateCost(std::int32_t v, Float3 pv, std::int32_t m, float rawCurvature,
-                                             std::int32_t sideCount, const CostContext& k, float seamTerm) const {
-    const SimplifierOptions& o = input_.options;
-    float c;
-    float length = 1.0f;
-    bool seam = false;
-    if (o.useEdgeLength) {
-        length = Distance(state_[At(m)].position, pv) / meshSize_;
-        seam = length < kSmallestPositive;
-    }
-    if (seam) {
-        c = SeamCost(v, m);
-    } else {
-        float curvature = 0.001f;
-        if (k.curvatureTerm) curvature = curvature > rawCurvature ? curvature : rawCurvature;
-        if (k.border && sideCount >= 2) curvature = 1.0f;
-        if (k.border && o.borderCurvature > 1.0f) curvature = o.borderCurvature;
-        c = length * (curvature + k.bias);
-    }
-    if (k.seamNode) c += seamTerm;
-    return c;
-}
-
 void CollapseAnalysis::ChooseTarget(std::int32_t v, std::span<const Candidate> candidates) {
     CostContext k;
     k.bias = state_[At(v)].bias;
@@ -401,6 +375,12 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
     const SmallIntList& faces = lists_[At(v)].faces;
     const std::size_t faceCount = At(faces.size());
     const std::size_t nbCount = At(nb.size());
+#if defined(__SSE2__)
+    if (nbCount <= kSearchedNeighborsUpTo && faceCount <= kSmallFaces) {
+        CostSmallVertex(v);
+        return;
+    }
+#endif
     // Rows of the pair table are padded to whole groups of four, and to two groups at least,
     // so that the common small vertex always takes the same number of steps.
     const std::size_t stride = std::max<std::size_t>(8, (faceCount + 3) & ~std::size_t{3});
