@@ -157,7 +157,7 @@ private:
     float GatheredEdgeCost(std::int32_t u, std::int32_t v, float relevanceBias, bool border);
     void AddFace(std::int32_t subMesh, std::int32_t a, std::int32_t b, std::int32_t c, bool attach);
     void Collapse(std::int32_t u, std::int32_t v);
-    void DestroyTriangle(std::int32_t f);
+    void DestroyTriangle(std::int32_t f, std::int32_t leaving);
     void ReplaceVertex(std::int32_t f, std::int32_t u, std::int32_t v);
     void RemoveIfNonNeighbor(std::int32_t a, std::int32_t b);
     void FinishOrder();

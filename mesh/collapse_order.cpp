@@ -677,7 +677,10 @@ void CollapseAnalysis::RemoveIfNonNeighbor(std::int32_t a, std::int32_t b) {
     if (!shared) nb.Remove(b);
 }
 
-void CollapseAnalysis::DestroyTriangle(std::int32_t f) {
+// `leaving` is the vertex whose collapse destroys the face: edges to it are left alone here,
+// since the collapse drops it from every neighbour's list once its faces are settled. Neighbour
+// lists only lose entries or gain them at the end meanwhile, so the lists end the same.
+void CollapseAnalysis::DestroyTriangle(std::int32_t f, std::int32_t leaving) {
     Triangle& t = triangles_[At(f)];
     const FaceShape& shape = shapes_[At(f)];
     for (int k = 0; k < 3; ++k) {
@@ -696,6 +699,7 @@ void CollapseAnalysis::DestroyTriangle(std::int32_t f) {
         if (--memberFaces_[At(t._corners[k])] == 0) faceless_.push_back(t._corners[k]);
     for (int k = 0; k < 3; ++k) {
         std::int32_t a = shape._indices[k], b = shape._indices[(k + 1) % 3];
+        if (a == leaving || b == leaving) continue;
         RemoveIfNonNeighbor(a, b);
         RemoveIfNonNeighbor(b, a);
     }
@@ -787,7 +791,7 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     tmpTriangles_.clear();
     for (std::int32_t f : lists_[At(u)].faces)
         if (shapes_[At(f)].HasVertex(v)) tmpTriangles_.push_back(f);
-    for (auto it = tmpTriangles_.rbegin(); it != tmpTriangles_.rend(); ++it) DestroyTriangle(*it);
+    for (auto it = tmpTriangles_.rbegin(); it != tmpTriangles_.rend(); ++it) DestroyTriangle(*it, u);
     SmallIntList& fu = lists_[At(u)].faces;
     changedFaces_.assign(fu.begin(), fu.end());
     for (std::int32_t i = fu.size() - 1; i >= 0; --i) ReplaceVertex(fu[i], u, v);
