@@ -147,6 +147,8 @@ private:
     // seamTerm: v's seam term onto m, added when v holds a seam.
     float CandidateCost(std::int32_t v, Float3 pv, std::int32_t m, float rawCurvature, std::int32_t sideCount,
                         const CostContext& k, float seamTerm) const;
+    float CostAtLength(std::int32_t v, std::int32_t m, float length, float rawCurvature, std::int32_t sideCount,
+                       const CostContext& k, float seamTerm) const;
     void ChooseTarget(std::int32_t v, std::span<const Candidate> candidates);
     void CostSmallVertex(std::int32_t v);
     template <std::size_t Groups>
@@ -216,15 +218,17 @@ private:
 // all of them agree to the bit.
 inline float CollapseAnalysis::CandidateCost(std::int32_t v, Float3 pv, std::int32_t m, float rawCurvature,
                                              std::int32_t sideCount, const CostContext& k, float seamTerm) const {
+    const float length =
+        input_.options.useEdgeLength ? Distance(state_[static_cast<std::size_t>(m)].position, pv) / meshSize_ : 1.0f;
+    return CostAtLength(v, m, length, rawCurvature, sideCount, k, seamTerm);
+}
+
+// The same with the edge's relative length already taken (1 without edge lengths).
+inline float CollapseAnalysis::CostAtLength(std::int32_t v, std::int32_t m, float length, float rawCurvature,
+                                            std::int32_t sideCount, const CostContext& k, float seamTerm) const {
     const SimplifierOptions& o = input_.options;
     float c;
-    float length = 1.0f;
-    bool seam = false;
-    if (o.useEdgeLength) {
-        length = Distance(state_[static_cast<std::size_t>(m)].position, pv) / meshSize_;
-        seam = length < std::numeric_limits<float>::denorm_min();
-    }
-    if (seam) {
+    if (o.useEdgeLength && length < std::numeric_limits<float>::denorm_min()) {
         c = SeamCost(v, m);
     } else {
         float curvature = 0.001f;

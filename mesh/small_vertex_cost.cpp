@@ -124,7 +124,33 @@ void CollapseAnalysis::CostSmallVertexIn(std::int32_t v) {
     __m128 valid[kSmallFaces / 4];
     for (std::size_t g = 0; g < groups; ++g) valid[g] = FirstLanes(faceCount > 4 * g ? faceCount - 4 * g : 0);
     const __m128 one = _mm_set1_ps(1.0f), none = _mm_set1_ps(-INFINITY);
-    const Float3 pv = state_[At(v)].position;
+    // Relative edge lengths four candidates at a time, in Distance's order of operations; the
+    // square root and the quotient round as the scalar ones do.
+    alignas(16) float lengths[kSearchedNeighborsUpTo + 4];
+    if (input_.options.useEdgeLength) {
+        // Lanes past the last candidate hold zeros and are never read.
+        alignas(16) float px[kSearchedNeighborsUpTo + 4], py[kSearchedNeighborsUpTo + 4],
+            pz[kSearchedNeighborsUpTo + 4];
+        for (std::size_t j = 0; j < nbCount; ++j) {
+            const Float3& p = state_[At(nb[static_cast<std::int32_t>(j)])].position;
+            px[j] = p.x, py[j] = p.y, pz[j] = p.z;
+        }
+        _mm_storeu_ps(px + nbCount, _mm_setzero_ps());
+        _mm_storeu_ps(py + nbCount, _mm_setzero_ps());
+        _mm_storeu_ps(pz + nbCount, _mm_setzero_ps());
+        const Float3 pv = state_[At(v)].position;
+        const __m128 vx = _mm_set1_ps(pv.x), vy = _mm_set1_ps(pv.y), vz = _mm_set1_ps(pv.z);
+        const __m128 size = _mm_set1_ps(meshSize_);
+        for (std::size_t j = 0; j < nbCount; j += 4) {
+            const __m128 dx = _mm_sub_ps(_mm_load_ps(px + j), vx);
+            const __m128 dy = _mm_sub_ps(_mm_load_ps(py + j), vy);
+            const __m128 dz = _mm_sub_ps(_mm_load_ps(pz + j), vz);
+            const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+            _mm_store_ps(lengths + j, _mm_div_ps(_mm_sqrt_ps(sum), size));
+        }
+    } else {
+        for (std::size_t j = 0; j < nbCount; ++j) lengths[j] = 1.0f;
+    }
     std::int32_t target = -1;
     float lowest = MAX_VERTEX_COLLAPSE_COST;
     for (std::size_t j = 0; j < nbCount; ++j) {
@@ -160,7 +186,7 @@ void CollapseAnalysis::CostSmallVertexIn(std::int32_t v) {
                 raw = mf > raw ? mf : raw;
             }
         }
-        const float c = CandidateCost(v, pv, m, raw, sideCount, k, k.seamNode ? seamTerms_[j] : 0.0f);
+        const float c = CostAtLength(v, m, lengths[j], raw, sideCount, k, k.seamNode ? seamTerms_[j] : 0.0f);
         if (target == -1 || c < lowest) {
             target = m;
             lowest = c;
