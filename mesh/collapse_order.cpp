@@ -165,12 +165,11 @@ void CollapseAnalysis::ComputeInitialCosts() {
     // Flat records: one id buffer for every vertex's neighbours and one for its faces.
     NativeArray<std::int32_t> triangleIds(triangles_.size() * 3, Allocator::TempJob);
     NativeArray<StructTriangle> triangles(triangles_.size(), Allocator::TempJob);
-    // The records are filled in parallel too: every index writes only its own slots.
-    engine::JobSystem::ScheduleParallelFor(static_cast<int>(triangles_.size()), 1024, [&](int fi) {
-        const auto f = static_cast<std::size_t>(fi);
+    // Face records are plain copies, cheaper here than a job's start.
+    for (std::size_t f = 0; f < triangles_.size(); ++f) {
         for (int k = 0; k < 3; ++k) triangleIds[f * 3 + At(k)] = shapes_[f]._indices[k];
-        triangles[f] = {triangleIds.data() + f * 3, shapes_[f]._normal, fi};
-    }).Complete();
+        triangles[f] = {triangleIds.data() + f * 3, shapes_[f]._normal, static_cast<std::int32_t>(f)};
+    }
     std::vector<std::size_t> neighborStart(At(n_) + 1, 0), faceStart(At(n_) + 1, 0);
     for (std::int32_t i = 0; i < n_; ++i) {
         neighborStart[At(i) + 1] = neighborStart[At(i)] + At(lists_[At(i)].neighbors.size());
@@ -179,6 +178,8 @@ void CollapseAnalysis::ComputeInitialCosts() {
     NativeArray<std::int32_t> neighborIds(neighborStart.back(), Allocator::TempJob);
     NativeArray<std::int32_t> faceIds(faceStart.back(), Allocator::TempJob);
     NativeArray<StructVertex> vertices(At(n_), Allocator::TempJob);
+    const BorderFlagJob border{vertices.AsSpan(), triangles.AsSpan()};
+    // Vertex records in parallel: every index writes only its own slots.
     engine::JobSystem::ScheduleParallelFor(n_, 1024, [&](int i) {
         StructVertex& sv = vertices[At(i)];
         sv.Position = state_[At(i)].position;
@@ -191,9 +192,9 @@ void CollapseAnalysis::ComputeInitialCosts() {
         sv.FaceCount = lists_[At(i)].faces.size();
         sv.Faces = sv.FaceCount ? faceIds.data() + faceStart[At(i)] : nullptr;
         std::copy(lists_[At(i)].faces.begin(), lists_[At(i)].faces.end(), faceIds.data() + faceStart[At(i)]);
+        // Its border flag, before any cost is taken: it reads only this record and the faces'.
+        border.Execute(i);
     }).Complete();
-    // Border flags of the records, before any cost is taken.
-    engine::ScheduleParallelFor(BorderFlagJob{vertices.AsSpan(), triangles.AsSpan()}, n_, 1).Complete();
     NativeArray<StructRelevanceSphere> spheres(input_.spheres, Allocator::TempJob);
     NativeArray<Matrix4> inverseSpheres(input_.spheres.size(), Allocator::TempJob);
     for (std::size_t j = 0; j < input_.spheres.size(); ++j)
@@ -604,7 +605,15 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
 void CollapseAnalysis::UpdateCostAtVertex(std::int32_t v, std::span<const std::int32_t> destroyed,
                                           std::span<const std::int32_t> changed) {
     const SmallIntList& nb = lists_[At(v)].neighbors;
-    if (!candidatesValid_[At(v)] || nb.size() < kKeptCandidatesFrom || !input_.options.useCurvature) {
+#if defined(__SSE2__)
+    // The common small vertex, which keeps no candidates, goes straight to its costing.
+    if (!nb.empty() && At(nb.size()) <= kSearchedNeighborsUpTo && At(lists_[At(v)].faces.size()) <= kSmallFaces &&
+        !candidatesValid_[At(v)]) {
+        CostSmallVertex(v);
+        return;
+    }
+#endif
+    if (nb.size() < kKeptCandidatesFrom || !candidatesValid_[At(v)] || !input_.options.useCurvature) {
         ComputeEdgeCostAtVertex(v);
         return;
     }
