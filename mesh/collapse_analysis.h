@@ -56,23 +56,18 @@ struct HeapEntry {
 struct CostLess {
     bool operator()(const HeapEntry& a, const HeapEntry& b) const { return a.cost < b.cost; }
 };
-// What costing and the heap read of a vertex, within half a cache line: a collapse touches many
+// What costing reads of a vertex, within half a cache line: a collapse touches many
 // vertices, each once.
 struct alignas(32) VertexState {
     Float3 position;
     float bias = 0;
     float cost = 0;
     std::int32_t target = -1;
-    std::int32_t heapIndex = 0;
     std::int32_t memberCount = 0;  // per node: size of its member list
 };
 struct HeapIndexRef {
     std::vector<std::int32_t>* slots;
     std::int32_t& operator()(const HeapEntry& e) const { return (*slots)[static_cast<std::size_t>(e.id)]; }
-};
-struct StateHeapIndex {
-    std::vector<VertexState>* states;
-    std::int32_t& operator()(const HeapEntry& e) const { return (*states)[static_cast<std::size_t>(e.id)].heapIndex; }
 };
 
 class CollapseAnalysis {
@@ -181,7 +176,10 @@ private:
     std::vector<FaceShape> shapes_;  // per face, beside triangles_
     std::vector<Triangle> triangles_;
     std::vector<VertexState> state_;
-    Heap<HeapEntry, CostLess, StateHeapIndex> heap_{CostLess{}, StateHeapIndex{&state_}};
+    // Heap slots apart from the vertex records: every sift writes one per level, and a compact
+    // table keeps those writes in cache on large meshes.
+    std::vector<std::int32_t> heapSlot_;
+    Heap<HeapEntry, CostLess, HeapIndexRef> heap_{CostLess{}, HeapIndexRef{&heapSlot_}};
     std::vector<std::int32_t> tmpVertices_;
     std::vector<std::int32_t> tmpTriangles_;
     std::vector<FaceRecord> scratchFaces_;

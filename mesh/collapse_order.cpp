@@ -57,6 +57,7 @@ CollapseAnalysis::CollapseAnalysis(const AnalysisInput& input) : input_(input) {
     order_.vertexPermutation.assign(At(n_), -1);
     order_.vertexMapping.assign(At(n_), -1);
     state_.resize(At(n_));
+    heapSlot_.assign(At(n_), 0);
     for (std::int32_t i = 0; i < n_; ++i) state_[At(i)].position = input.positions[At(i)];
     lists_.resize(At(n_));
     candidates_.resize(At(n_));
@@ -790,6 +791,7 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
         __builtin_prefetch(&lists_[At(w)].neighbors);
         __builtin_prefetch(&lists_[At(w)].faces);
         __builtin_prefetch(&state_[At(w)]);
+        __builtin_prefetch(&heapSlot_[At(w)]);
     }
     for (std::int32_t f : lists_[At(u)].faces) {
         __builtin_prefetch(&shapes_[At(f)]);
@@ -820,7 +822,7 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
         } else {
             UpdateCostAtVertex(w, tmpTriangles_, changedFaces_);
         }
-        heap_.ModifyValue(state_[At(w)].heapIndex, {state_[At(w)].cost, w});
+        heap_.ModifyValue(heapSlot_[At(w)], {state_[At(w)].cost, w});
     }
 }
 
