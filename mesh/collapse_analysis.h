@@ -10,6 +10,7 @@
 // files with matching attributes simplify freely. Members left without faces leave at once.
 // A node is named by its lowest member id; the other members' own slots stay empty.
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -25,6 +26,9 @@ constexpr float MAX_VERTEX_COLLAPSE_COST = 10000000.0f;
 constexpr std::int32_t kKeptCandidatesFrom = 17;
 // Up to this many neighbours, a vertex's side faces are filed by searching its neighbour list.
 constexpr std::size_t kSearchedNeighborsUpTo = 16;
+// Up to this many faces (and kSearchedNeighborsUpTo neighbours), a vertex is costed with its
+// side faces as bitmasks and its scratch on the stack.
+constexpr std::size_t kSmallFaces = 16;
 
 // What the cost rule reads of a face, kept apart from the bookkeeping so that the scans over a
 // vertex's faces touch few cache lines.
@@ -52,23 +56,18 @@ struct HeapEntry {
 struct CostLess {
     bool operator()(const HeapEntry& a, const HeapEntry& b) const { return a.cost < b.cost; }
 };
-// What costing and the heap read of a vertex, within half a cache line: a collapse touches many
+// What costing reads of a vertex, within half a cache line: a collapse touches many
 // vertices, each once.
 struct alignas(32) VertexState {
     Float3 position;
     float bias = 0;
     float cost = 0;
     std::int32_t target = -1;
-    std::int32_t heapIndex = 0;
     std::int32_t memberCount = 0;  // per node: size of its member list
 };
 struct HeapIndexRef {
     std::vector<std::int32_t>* slots;
     std::int32_t& operator()(const HeapEntry& e) const { return (*slots)[static_cast<std::size_t>(e.id)]; }
-};
-struct StateHeapIndex {
-    std::vector<VertexState>* states;
-    std::int32_t& operator()(const HeapEntry& e) const { return (*states)[static_cast<std::size_t>(e.id)].heapIndex; }
 };
 
 class CollapseAnalysis {
@@ -143,14 +142,19 @@ private:
     // seamTerm: v's seam term onto m, added when v holds a seam.
     float CandidateCost(std::int32_t v, Float3 pv, std::int32_t m, float rawCurvature, std::int32_t sideCount,
                         const CostContext& k, float seamTerm) const;
+    float CostAtLength(std::int32_t v, std::int32_t m, float length, float rawCurvature, std::int32_t sideCount,
+                       const CostContext& k, float seamTerm) const;
     void ChooseTarget(std::int32_t v, std::span<const Candidate> candidates);
+    void CostSmallVertex(std::int32_t v);
+    template <std::size_t Groups>
+    void CostSmallVertexIn(std::int32_t v);
     void UpdateCostAtVertex(std::int32_t v, std::span<const std::int32_t> destroyed,
                             std::span<const std::int32_t> changed);
     bool GatheredIsBorder(std::int32_t u) const;
     float GatheredEdgeCost(std::int32_t u, std::int32_t v, float relevanceBias, bool border);
     void AddFace(std::int32_t subMesh, std::int32_t a, std::int32_t b, std::int32_t c, bool attach);
     void Collapse(std::int32_t u, std::int32_t v);
-    void DestroyTriangle(std::int32_t f);
+    void DestroyTriangle(std::int32_t f, std::int32_t leaving);
     void ReplaceVertex(std::int32_t f, std::int32_t u, std::int32_t v);
     void RemoveIfNonNeighbor(std::int32_t a, std::int32_t b);
     void FinishOrder();
@@ -172,7 +176,10 @@ private:
     std::vector<FaceShape> shapes_;  // per face, beside triangles_
     std::vector<Triangle> triangles_;
     std::vector<VertexState> state_;
-    Heap<HeapEntry, CostLess, StateHeapIndex> heap_{CostLess{}, StateHeapIndex{&state_}};
+    // Heap slots apart from the vertex records: every sift writes one per level, and a compact
+    // table keeps those writes in cache on large meshes.
+    std::vector<std::int32_t> heapSlot_;
+    Heap<HeapEntry, CostLess, HeapIndexRef> heap_{CostLess{}, HeapIndexRef{&heapSlot_}};
     std::vector<std::int32_t> tmpVertices_;
     std::vector<std::int32_t> tmpTriangles_;
     std::vector<FaceRecord> scratchFaces_;
@@ -204,6 +211,33 @@ private:
     std::vector<NeighborSlot> neighborSlot_;  // per vertex: its slot in the list being costed
     std::uint32_t slotStamp_ = 0;
 };
+
+// The edge cost of v onto candidate m from its measures; every recompute goes through here, so
+// all of them agree to the bit.
+inline float CollapseAnalysis::CandidateCost(std::int32_t v, Float3 pv, std::int32_t m, float rawCurvature,
+                                             std::int32_t sideCount, const CostContext& k, float seamTerm) const {
+    const float length =
+        input_.options.useEdgeLength ? Distance(state_[static_cast<std::size_t>(m)].position, pv) / meshSize_ : 1.0f;
+    return CostAtLength(v, m, length, rawCurvature, sideCount, k, seamTerm);
+}
+
+// The same with the edge's relative length already taken (1 without edge lengths).
+inline float CollapseAnalysis::CostAtLength(std::int32_t v, std::int32_t m, float length, float rawCurvature,
+                                            std::int32_t sideCount, const CostContext& k, float seamTerm) const {
+    const SimplifierOptions& o = input_.options;
+    float c;
+    if (o.useEdgeLength && length < std::numeric_limits<float>::denorm_min()) {
+        c = SeamCost(v, m);
+    } else {
+        float curvature = 0.001f;
+        if (k.curvatureTerm) curvature = curvature > rawCurvature ? curvature : rawCurvature;
+        if (k.border && sideCount >= 2) curvature = 1.0f;
+        if (k.border && o.borderCurvature > 1.0f) curvature = o.borderCurvature;
+        c = length * (curvature + k.bias);
+    }
+    if (k.seamNode) c += seamTerm;
+    return c;
+}
 
 // Relevance bias of a world position: the relevance of the last sphere containing it, else 0.
 float RelevanceBias(Float3 worldPosition, std::span<const Matrix4> inverseSpheres,

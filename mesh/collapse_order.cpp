@@ -57,6 +57,7 @@ CollapseAnalysis::CollapseAnalysis(const AnalysisInput& input) : input_(input) {
     order_.vertexPermutation.assign(At(n_), -1);
     order_.vertexMapping.assign(At(n_), -1);
     state_.resize(At(n_));
+    heapSlot_.assign(At(n_), 0);
     for (std::int32_t i = 0; i < n_; ++i) state_[At(i)].position = input.positions[At(i)];
     lists_.resize(At(n_));
     candidates_.resize(At(n_));
@@ -165,12 +166,11 @@ void CollapseAnalysis::ComputeInitialCosts() {
     // Flat records: one id buffer for every vertex's neighbours and one for its faces.
     NativeArray<std::int32_t> triangleIds(triangles_.size() * 3, Allocator::TempJob);
     NativeArray<StructTriangle> triangles(triangles_.size(), Allocator::TempJob);
-    // The records are filled in parallel too: every index writes only its own slots.
-    engine::JobSystem::ScheduleParallelFor(static_cast<int>(triangles_.size()), 1024, [&](int fi) {
-        const auto f = static_cast<std::size_t>(fi);
+    // Face records are plain copies, cheaper here than a job's start.
+    for (std::size_t f = 0; f < triangles_.size(); ++f) {
         for (int k = 0; k < 3; ++k) triangleIds[f * 3 + At(k)] = shapes_[f]._indices[k];
-        triangles[f] = {triangleIds.data() + f * 3, shapes_[f]._normal, fi};
-    }).Complete();
+        triangles[f] = {triangleIds.data() + f * 3, shapes_[f]._normal, static_cast<std::int32_t>(f)};
+    }
     std::vector<std::size_t> neighborStart(At(n_) + 1, 0), faceStart(At(n_) + 1, 0);
     for (std::int32_t i = 0; i < n_; ++i) {
         neighborStart[At(i) + 1] = neighborStart[At(i)] + At(lists_[At(i)].neighbors.size());
@@ -179,6 +179,8 @@ void CollapseAnalysis::ComputeInitialCosts() {
     NativeArray<std::int32_t> neighborIds(neighborStart.back(), Allocator::TempJob);
     NativeArray<std::int32_t> faceIds(faceStart.back(), Allocator::TempJob);
     NativeArray<StructVertex> vertices(At(n_), Allocator::TempJob);
+    const BorderFlagJob border{vertices.AsSpan(), triangles.AsSpan()};
+    // Vertex records in parallel: every index writes only its own slots.
     engine::JobSystem::ScheduleParallelFor(n_, 1024, [&](int i) {
         StructVertex& sv = vertices[At(i)];
         sv.Position = state_[At(i)].position;
@@ -191,9 +193,9 @@ void CollapseAnalysis::ComputeInitialCosts() {
         sv.FaceCount = lists_[At(i)].faces.size();
         sv.Faces = sv.FaceCount ? faceIds.data() + faceStart[At(i)] : nullptr;
         std::copy(lists_[At(i)].faces.begin(), lists_[At(i)].faces.end(), faceIds.data() + faceStart[At(i)]);
+        // Its border flag, before any cost is taken: it reads only this record and the faces'.
+        border.Execute(i);
     }).Complete();
-    // Border flags of the records, before any cost is taken.
-    engine::ScheduleParallelFor(BorderFlagJob{vertices.AsSpan(), triangles.AsSpan()}, n_, 1).Complete();
     NativeArray<StructRelevanceSphere> spheres(input_.spheres, Allocator::TempJob);
     NativeArray<Matrix4> inverseSpheres(input_.spheres.size(), Allocator::TempJob);
     for (std::size_t j = 0; j < input_.spheres.size(); ++j)
@@ -321,32 +323,6 @@ void CollapseAnalysis::MeasureCandidate(Candidate& e) const {
     }
 }
 
-// Cost and target of v from its candidates, which follow v's neighbour order.
-// The edge cost of v onto candidate m from its measures; both the full and the partial
-// recompute go through here, so they agree to the bit.
-inline float CollapseAnalysis::CandidateCost(std::int32_t v, Float3 pv, std::int32_t m, float rawCurvature,
-                                             std::int32_t sideCount, const CostContext& k, float seamTerm) const {
-    const SimplifierOptions& o = input_.options;
-    float c;
-    float length = 1.0f;
-    bool seam = false;
-    if (o.useEdgeLength) {
-        length = Distance(state_[At(m)].position, pv) / meshSize_;
-        seam = length < kSmallestPositive;
-    }
-    if (seam) {
-        c = SeamCost(v, m);
-    } else {
-        float curvature = 0.001f;
-        if (k.curvatureTerm) curvature = curvature > rawCurvature ? curvature : rawCurvature;
-        if (k.border && sideCount >= 2) curvature = 1.0f;
-        if (k.border && o.borderCurvature > 1.0f) curvature = o.borderCurvature;
-        c = length * (curvature + k.bias);
-    }
-    if (k.seamNode) c += seamTerm;
-    return c;
-}
-
 void CollapseAnalysis::ChooseTarget(std::int32_t v, std::span<const Candidate> candidates) {
     CostContext k;
     k.bias = state_[At(v)].bias;
@@ -401,6 +377,12 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
     const SmallIntList& faces = lists_[At(v)].faces;
     const std::size_t faceCount = At(faces.size());
     const std::size_t nbCount = At(nb.size());
+#if defined(__SSE2__)
+    if (nbCount <= kSearchedNeighborsUpTo && faceCount <= kSmallFaces) {
+        CostSmallVertex(v);
+        return;
+    }
+#endif
     // Rows of the pair table are padded to whole groups of four, and to two groups at least,
     // so that the common small vertex always takes the same number of steps.
     const std::size_t stride = std::max<std::size_t>(8, (faceCount + 3) & ~std::size_t{3});
@@ -624,7 +606,15 @@ void CollapseAnalysis::ComputeEdgeCostAtVertex(std::int32_t v) {
 void CollapseAnalysis::UpdateCostAtVertex(std::int32_t v, std::span<const std::int32_t> destroyed,
                                           std::span<const std::int32_t> changed) {
     const SmallIntList& nb = lists_[At(v)].neighbors;
-    if (!candidatesValid_[At(v)] || nb.size() < kKeptCandidatesFrom || !input_.options.useCurvature) {
+#if defined(__SSE2__)
+    // The common small vertex, which keeps no candidates, goes straight to its costing.
+    if (!nb.empty() && At(nb.size()) <= kSearchedNeighborsUpTo && At(lists_[At(v)].faces.size()) <= kSmallFaces &&
+        !candidatesValid_[At(v)]) {
+        CostSmallVertex(v);
+        return;
+    }
+#endif
+    if (nb.size() < kKeptCandidatesFrom || !candidatesValid_[At(v)] || !input_.options.useCurvature) {
         ComputeEdgeCostAtVertex(v);
         return;
     }
@@ -697,7 +687,10 @@ void CollapseAnalysis::RemoveIfNonNeighbor(std::int32_t a, std::int32_t b) {
     if (!shared) nb.Remove(b);
 }
 
-void CollapseAnalysis::DestroyTriangle(std::int32_t f) {
+// `leaving` is the vertex whose collapse destroys the face: edges to it are left alone here,
+// since the collapse drops it from every neighbour's list once its faces are settled. Neighbour
+// lists only lose entries or gain them at the end meanwhile, so the lists end the same.
+void CollapseAnalysis::DestroyTriangle(std::int32_t f, std::int32_t leaving) {
     Triangle& t = triangles_[At(f)];
     const FaceShape& shape = shapes_[At(f)];
     for (int k = 0; k < 3; ++k) {
@@ -716,6 +709,7 @@ void CollapseAnalysis::DestroyTriangle(std::int32_t f) {
         if (--memberFaces_[At(t._corners[k])] == 0) faceless_.push_back(t._corners[k]);
     for (int k = 0; k < 3; ++k) {
         std::int32_t a = shape._indices[k], b = shape._indices[(k + 1) % 3];
+        if (a == leaving || b == leaving) continue;
         RemoveIfNonNeighbor(a, b);
         RemoveIfNonNeighbor(b, a);
     }
@@ -797,6 +791,7 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
         __builtin_prefetch(&lists_[At(w)].neighbors);
         __builtin_prefetch(&lists_[At(w)].faces);
         __builtin_prefetch(&state_[At(w)]);
+        __builtin_prefetch(&heapSlot_[At(w)]);
     }
     for (std::int32_t f : lists_[At(u)].faces) {
         __builtin_prefetch(&shapes_[At(f)]);
@@ -807,7 +802,7 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
     tmpTriangles_.clear();
     for (std::int32_t f : lists_[At(u)].faces)
         if (shapes_[At(f)].HasVertex(v)) tmpTriangles_.push_back(f);
-    for (auto it = tmpTriangles_.rbegin(); it != tmpTriangles_.rend(); ++it) DestroyTriangle(*it);
+    for (auto it = tmpTriangles_.rbegin(); it != tmpTriangles_.rend(); ++it) DestroyTriangle(*it, u);
     SmallIntList& fu = lists_[At(u)].faces;
     changedFaces_.assign(fu.begin(), fu.end());
     for (std::int32_t i = fu.size() - 1; i >= 0; --i) ReplaceVertex(fu[i], u, v);
@@ -827,7 +822,7 @@ void CollapseAnalysis::Collapse(std::int32_t u, std::int32_t v) {
         } else {
             UpdateCostAtVertex(w, tmpTriangles_, changedFaces_);
         }
-        heap_.ModifyValue(state_[At(w)].heapIndex, {state_[At(w)].cost, w});
+        heap_.ModifyValue(heapSlot_[At(w)], {state_[At(w)].cost, w});
     }
 }
 

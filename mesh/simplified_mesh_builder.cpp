@@ -29,9 +29,14 @@ std::span<const T> Prefix(const std::vector<T>& from, std::int32_t k) {
     return {from.data(), At(k)};
 }
 
-void CheckIndex(std::int32_t index, std::int32_t n) {
-    if (index < 0 || index >= n)
-        throw std::out_of_range("mesh index " + std::to_string(index) + " outside the vertex range");
+[[noreturn, gnu::noinline]] void ThrowIndex(std::int32_t index) {
+    throw std::out_of_range("mesh index " + std::to_string(index) + " outside the vertex range");
+}
+
+// Every corner of every build is checked: the test stays inline and the throw out of the way.
+inline void CheckIndex(std::int32_t index, std::int32_t n) {
+    if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(n)) [[unlikely]]
+        ThrowIndex(index);
 }
 
 // One corner's literal walk down its collapse chain; false when the face folds up. `a` and
