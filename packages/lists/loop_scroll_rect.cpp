@@ -4,29 +4,12 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "packages/lists/list_anchor.h"
 #include "packages/lists/loop_cell_table.h"
 
 namespace lists {
 
 namespace ui = engine::ui;
-
-namespace {
-
-// Content and cells hang from the start of the list: the top edge of a vertical one, the left
-// edge of a horizontal one, filling the view across.
-void Anchor(ui::RectTransform* r, bool horizontal) {
-    if (horizontal) {
-        r->set_anchorMin({0, 0});
-        r->set_anchorMax({0, 1});
-        r->set_pivot({0, 0.5f});
-    } else {
-        r->set_anchorMin({0, 1});
-        r->set_anchorMax({1, 1});
-        r->set_pivot({0.5f, 1});
-    }
-}
-
-}  // namespace
 
 ITemplateSource*& LoopScrollRect::DefaultSource() {
     static ITemplateSource* source = nullptr;
@@ -91,7 +74,7 @@ void LoopScrollRect::RefillCells(int offset) {
     s->vertical = !horizontal_;
     first_ = std::clamp(offset, 0, std::max(totalCount - 1, 0));
     ui::RectTransform* content = s->content();
-    Anchor(content, horizontal_);
+    AnchorToListStart(content, horizontal_);
     Fill();
     // Item `offset` at the start of the view.
     float start = cellLength_ * static_cast<float>(first_);
@@ -110,7 +93,7 @@ ui::RectTransform* LoopScrollRect::MakeCell(int index) {
     cell->SetParent(s->content(), false);
     if (cellLength_ <= 0) cellLength_ = CellLength(cell);
     go->set_name(std::to_string(index));
-    Anchor(cell, horizontal_);
+    AnchorToListStart(cell, horizontal_);
     float start = cellLength_ * static_cast<float>(index);
     cell->set_anchoredPosition(horizontal_ ? engine::Vector2{start, 0} : engine::Vector2{0, -start});
     LoopCellTable::Set(index, cell);

@@ -6,28 +6,11 @@
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/data/instantiate.h"
+#include "packages/lists/list_anchor.h"
 
 namespace lists {
 
 namespace ui = engine::ui;
-
-namespace {
-
-// Content and cells hang from the start of the list: the top edge of a vertical one, the left
-// edge of a horizontal one, filling the view across.
-void Anchor(ui::RectTransform* r, bool horizontal) {
-    if (horizontal) {
-        r->set_anchorMin({0, 0});
-        r->set_anchorMax({0, 1});
-        r->set_pivot({0, 0.5f});
-    } else {
-        r->set_anchorMin({0, 1});
-        r->set_anchorMax({1, 1});
-        r->set_pivot({0.5f, 1});
-    }
-}
-
-}  // namespace
 
 void Scroller::Awake() {
     auto* s = gameObject()->GetComponent<ui::ScrollRect>();
@@ -128,7 +111,7 @@ void Scroller::Layout() {
     ui::ScrollRect* s = scroll_.get();
     if (s && s->content()) {
         ui::RectTransform* c = s->content();
-        Anchor(c, Horizontal());
+        AnchorToListStart(c, Horizontal());
         c->set_sizeDelta(Horizontal() ? engine::Vector2{total, 0} : engine::Vector2{0, total});
     }
 }
@@ -251,7 +234,7 @@ void Scroller::Place(CellView* view) const {
     auto* r = ui::AsRect(view->transform());
     if (!r) return;
     auto c = static_cast<std::size_t>(view->cellIndex);
-    Anchor(r, Horizontal());
+    AnchorToListStart(r, Horizontal());
     if (Horizontal()) {
         r->set_sizeDelta({sizes_[c], 0});
         r->set_anchoredPosition({starts_[c], 0});
