@@ -148,11 +148,11 @@ void Animator::set_runtimeAnimatorController(std::shared_ptr<AnimatorController>
         run.current.state = layers[l].defaultState;
         for (const auto& s : layers[l].states) {
             std::vector<std::shared_ptr<StateMachineBehaviour>> made;
-            for (const auto& spec : s.behaviours) {
-                auto b = std::dynamic_pointer_cast<StateMachineBehaviour>(TypeRegistry::Instance().Create(spec.type));
+            for (const auto& setup : s.behaviours) {
+                auto b = std::dynamic_pointer_cast<StateMachineBehaviour>(TypeRegistry::Instance().Create(setup.type));
                 if (!b) continue;
-                const TypeInfo* info = TypeRegistry::Instance().Find(spec.type);
-                for (const auto& [field, value] : spec.fields)
+                const TypeInfo* info = TypeRegistry::Instance().Find(setup.type);
+                for (const auto& [field, value] : setup.fields)
                     if (const FieldInfo* f = info->FindField(field))
                         Guarded("state behaviour field", [&] { f->set(*b, value); });
                 made.push_back(std::move(b));

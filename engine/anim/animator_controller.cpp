@@ -133,17 +133,17 @@ private:
 
     StateBehaviourSpec Behaviour(const Json& b, const std::string& where) {
         r_.Object(b, where);
-        StateBehaviourSpec spec;
-        spec.type = r_.String(b, "type", where, true);
-        const TypeInfo* info = TypeRegistry::Instance().Find(spec.type);
+        StateBehaviourSpec setup;
+        setup.type = r_.String(b, "type", where, true);
+        const TypeInfo* info = TypeRegistry::Instance().Find(setup.type);
         if (!info || !info->IsSubclassOf("StateMachineBehaviour") || !info->factory)
-            r_.Fail(Reader::At(where, "type"), "'" + spec.type + "' is not a state behaviour type");
+            r_.Fail(Reader::At(where, "type"), "'" + setup.type + "' is not a state behaviour type");
         for (auto it = b.begin(); it != b.end(); ++it) {
             if (it.key() == "type") continue;
-            if (!info->FindField(it.key())) r_.Fail(Reader::At(where, it.key()), "unknown field of " + spec.type);
-            spec.fields.emplace_back(it.key(), r_.Scalar(it.value(), Reader::At(where, it.key())));
+            if (!info->FindField(it.key())) r_.Fail(Reader::At(where, it.key()), "unknown field of " + setup.type);
+            setup.fields.emplace_back(it.key(), r_.Scalar(it.value(), Reader::At(where, it.key())));
         }
-        return spec;
+        return setup;
     }
 
     AnimatorStateTransition Transition(const AnimatorControllerLayer& layer, const Json& t, const std::string& where) {
