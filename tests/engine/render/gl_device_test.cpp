@@ -8,6 +8,8 @@
 #include <fstream>
 #include <mutex>
 
+#include <unistd.h>
+
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -252,7 +254,8 @@ std::vector<char> ReadAll(const std::string& path) {
 // The same picture from separate processes, whatever number of threads the rasteriser uses.
 TEST(Determinism, SamePixelsAcrossProcessesAndRasteriserThreadCounts) {
     golden::ForceSoftwareRendering();
-    const std::string dir = std::string(HALL_BINARY_DIR) + "/render-determinism";
+    // Per process: the suite's whole run goes beside this test.
+    const std::string dir = std::string(HALL_BINARY_DIR) + "/render-determinism-" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
     std::vector<std::vector<char>> pictures;
     for (const char* threads : {"1", "8", "8"}) {
@@ -270,6 +273,7 @@ TEST(Determinism, SamePixelsAcrossProcessesAndRasteriserThreadCounts) {
     image.pixels.resize(320 * 240);
     std::memcpy(image.pixels.data(), pictures[0].data(), pictures[0].size());
     EXPECT_TRUE(golden::MatchesGolden(image, "render_lit_mesh_under_ui"));
+    if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -58,7 +59,8 @@ std::vector<std::string> SoftwareGl() {
 }
 
 TEST(Window, ShowsTheHeadlessPictureAndDeliversInput) {
-    const std::string dir = std::string(HALL_BINARY_DIR) + "/window-test";
+    // Per process: the suite's whole run goes beside this test.
+    const std::string dir = std::string(HALL_BINARY_DIR) + "/window-test-" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     // Headless first: the reference picture.
     auto env = SoftwareGl();
@@ -118,6 +120,7 @@ TEST(Window, ShowsTheHeadlessPictureAndDeliversInput) {
     EXPECT_TRUE(WaitForEvent(dir, "size 640x360 frame 640x360"));
     std::ofstream(dir + "/window/done") << "\n";
     EXPECT_EQ(WaitFor(probe, 30), 0);
+    if (!HasFailure() && !std::getenv("WINDOW_TEST_KEEP")) std::filesystem::remove_all(dir);
 }
 
 }  // namespace
