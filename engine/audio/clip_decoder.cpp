@@ -48,26 +48,32 @@ void CheckWav(const AudioClip& clip) {
         throw AudioDecodeError("audio clip '" + clip.name() + "': WAV data is truncated");
 }
 
-class MemoryReader final : public ClipReader {
+// A reader walking a clip's frames by position: what the decoded and the WAV readers share.
+class ClipCursor : public ClipReader {
 public:
-    explicit MemoryReader(std::shared_ptr<const AudioClip> clip) : clip_(std::move(clip)) {}
+    explicit ClipCursor(std::shared_ptr<const AudioClip> clip) : clip_(std::move(clip)) {}
+    void Rewind() override { at_ = 0; }
+    int channels() const override { return clip_->channels(); }
+    int frequency() const override { return clip_->frequency(); }
+
+protected:
+    std::shared_ptr<const AudioClip> clip_;
+    std::int64_t at_ = 0;
+};
+
+class MemoryReader final : public ClipCursor {
+public:
+    using ClipCursor::ClipCursor;
     std::int64_t Read(float* out, std::int64_t frames) override {
         const std::int64_t n = clip_->ReadFrames(at_, out, frames);
         at_ += n;
         return n;
     }
-    void Rewind() override { at_ = 0; }
-    int channels() const override { return clip_->channels(); }
-    int frequency() const override { return clip_->frequency(); }
-
-private:
-    std::shared_ptr<const AudioClip> clip_;
-    std::int64_t at_ = 0;
 };
 
-class WavStreamReader final : public ClipReader {
+class WavStreamReader final : public ClipCursor {
 public:
-    explicit WavStreamReader(std::shared_ptr<const AudioClip> clip) : clip_(std::move(clip)) { CheckWav(*clip_); }
+    explicit WavStreamReader(std::shared_ptr<const AudioClip> clip) : ClipCursor(std::move(clip)) { CheckWav(*clip_); }
     std::int64_t Read(float* out, std::int64_t frames) override {
         const AudioClipHeader& h = clip_->header();
         const int bytes = h.bitsPerSample / 8;
@@ -79,13 +85,6 @@ public:
         at_ += n;
         return n;
     }
-    void Rewind() override { at_ = 0; }
-    int channels() const override { return clip_->channels(); }
-    int frequency() const override { return clip_->frequency(); }
-
-private:
-    std::shared_ptr<const AudioClip> clip_;
-    std::int64_t at_ = 0;
 };
 
 class OggStreamReader final : public ClipReader {
