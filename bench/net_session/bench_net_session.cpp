@@ -105,19 +105,19 @@ public:
             acceptor_.accept(socket);
             socket.set_option(tcp::no_delay(true));
             boost::system::error_code error;
+            // Bytes arrive at the end of what is held; a request cut by a read waits there, in place,
+            // for the rest (only the unanswered tail moves to the front, and it is rarely there).
             std::vector<std::uint8_t> chunk(256 * 1024);
-            quarn::Bytes pending;  // the start of a request that has not wholly arrived
+            std::size_t held = 0;
             std::vector<quarn::ByteView> parts;
             quarn::FrameHeaders headers;
             std::vector<quarn::ByteView> pieces;
             std::vector<iovec> vector;
             while (true) {
-                std::size_t n = socket.read_some(asio::buffer(chunk), error);
+                std::size_t n = socket.read_some(asio::buffer(chunk.data() + held, chunk.size() - held), error);
                 if (error) break;
-                if (!pending.empty())
-                    pending.insert(pending.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
-                const std::uint8_t* data = pending.empty() ? chunk.data() : pending.data();
-                std::size_t size = pending.empty() ? n : pending.size();
+                const std::uint8_t* data = chunk.data();
+                std::size_t size = held + n;
                 std::size_t at = 0;
                 while (true) {
                     // The response's fixed fields, then the request's slices less its own.
@@ -148,10 +148,12 @@ public:
                     WriteGathered(socket.native_handle(), pieces, vector);
                     at = scan;
                 }
-                if (pending.empty())
-                    pending.assign(data + at, data + size);
-                else
-                    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
+                held = size - at;
+                if (at != 0 && held != 0) std::memmove(chunk.data(), chunk.data() + at, held);
+                if (held == chunk.size()) {
+                    std::fprintf(stderr, "the peer got a request larger than its buffer\n");
+                    std::abort();
+                }
             }
         });
     }
@@ -461,26 +463,39 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Rounds of each kind in turn, so that all three see the same machine; the medians are compared.
+// Short rounds of each kind in turn, the order turning each round, so that the three see the same
+// machine; each ratio is the median of the per-round ratios (a round of ours over the rounds of the
+// baselines beside it), which follows a shared machine's drift better than a ratio of medians. The
+// trips are made afresh a few times: where the scheduler puts their threads moves a trip's time more
+// than anything in it, so one set of threads would measure one placement.
 void BM_RoundTripRatios(benchmark::State& state) {
     const auto size = static_cast<std::size_t>(state.range(0));
-    const int perRound = size > 4096 ? 100 : 400;
+    const int perRound = size > 4096 ? 40 : 150;
+    const int placements = 5, rounds = 9;
     for (auto _ : state) {
-        SessionTrip ours(size);
-        BlockingTrip echo(size);
-        PostAndWaitTrip postWait(size);
-        PerTrip(ours, perRound), PerTrip(echo, perRound), PerTrip(postWait, perRound);  // warm up
-        std::vector<double> o, e, p, os, es, ps, oa;
-        for (int round = 0; round < 15; ++round) {
-            Sample a = PerTrip(ours, perRound), b = PerTrip(echo, perRound), c = PerTrip(postWait, perRound);
-            o.push_back(a.micros), e.push_back(b.micros), p.push_back(c.micros);
-            os.push_back(a.switches), es.push_back(b.switches), ps.push_back(c.switches);
-            oa.push_back(a.allocations);
+        std::vector<double> o, e, p, os, es, ps, oa, toEcho, toPostWait;
+        for (int placement = 0; placement < placements; ++placement) {
+            SessionTrip ours(size);
+            BlockingTrip echo(size);
+            PostAndWaitTrip postWait(size);
+            PerTrip(ours, perRound), PerTrip(echo, perRound), PerTrip(postWait, perRound);  // warm up
+            for (int round = 0; round < rounds; ++round) {
+                Sample a, b, c;
+                switch (round % 3) {
+                    case 0: a = PerTrip(ours, perRound), b = PerTrip(echo, perRound), c = PerTrip(postWait, perRound); break;
+                    case 1: b = PerTrip(echo, perRound), c = PerTrip(postWait, perRound), a = PerTrip(ours, perRound); break;
+                    default: c = PerTrip(postWait, perRound), a = PerTrip(ours, perRound), b = PerTrip(echo, perRound); break;
+                }
+                o.push_back(a.micros), e.push_back(b.micros), p.push_back(c.micros);
+                os.push_back(a.switches), es.push_back(b.switches), ps.push_back(c.switches);
+                oa.push_back(a.allocations);
+                toEcho.push_back(a.micros / b.micros);
+                toPostWait.push_back(a.micros / c.micros);
+            }
         }
-        double ourUs = Median(o), echoUs = Median(e), postUs = Median(p);
-        state.counters["ours_us"] = ourUs;
-        state.counters["echo_us"] = echoUs;
-        state.counters["post_wait_us"] = postUs;
+        state.counters["ours_us"] = Median(o);
+        state.counters["echo_us"] = Median(e);
+        state.counters["post_wait_us"] = Median(p);
         // Context switches per round trip, all threads: the hand-offs a trip costs.
         state.counters["ours_switches"] = Median(os);
         state.counters["echo_switches"] = Median(es);
@@ -488,8 +503,8 @@ void BM_RoundTripRatios(benchmark::State& state) {
         // Heap allocations per round trip of ours, steady state (the session's buffers have grown).
         state.counters["ours_allocations"] = Median(oa);
         const std::string tag = size > 4096 ? "64k" : "64";
-        state.counters["tcp_echo_" + tag + "_ratio"] = ourUs / echoUs;
-        state.counters["tcp_post_wait_" + tag + "_ratio"] = ourUs / postUs;
+        state.counters["tcp_echo_" + tag + "_ratio"] = Median(toEcho);
+        state.counters["tcp_post_wait_" + tag + "_ratio"] = Median(toPostWait);
     }
 }
 BENCHMARK(BM_RoundTripRatios)->Arg(64)->Arg(64 * 1024)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
