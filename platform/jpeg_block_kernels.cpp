@@ -71,21 +71,6 @@ std::atomic<KernelLevel>& Level() {
 
 }  // namespace
 
-const std::array<int, 64> kNaturalOfZigZag = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-                                              12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-                                              35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-                                              58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
-
-std::uint64_t ZigZagReorderReference(const int natural[64], int zigzag[64]) {
-    std::uint64_t nonZero = 0;
-    for (int z = 0; z < 64; ++z) {
-        const int v = natural[kNaturalOfZigZag[z]];
-        zigzag[z] = v;
-        nonZero |= static_cast<std::uint64_t>(v != 0) << z;
-    }
-    return nonZero;
-}
-
 void ConvertBlockReference(const engine::Color* const rows[8], const int cols[8], Block& Y, Block& U, Block& V) {
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
@@ -101,13 +86,16 @@ void ConvertBlockReference(const engine::Color* const rows[8], const int cols[8]
     }
 }
 
-void ForwardDctQuantizeReference(Block& data, const Block& divisors, int out[64]) {
+std::uint64_t ForwardDctQuantizeReference(Block& data, const Block& divisors, int out[64]) {
     AanPass<1, 8>(data.data());
     AanPass<8, 1>(data.data());
+    std::uint64_t nonZero = 0;
     for (int i = 0; i < 64; ++i) {
         const float v = std::min(kLimit, std::max(-kLimit, data[i] * divisors[i]));
         out[i] = static_cast<int>((v + kRoundMagic) - kRoundMagic);
+        nonZero |= static_cast<std::uint64_t>(out[i] != 0) << i;
     }
+    return nonZero;
 }
 
 KernelLevel BestKernelLevel() {
@@ -147,11 +135,8 @@ KernelLevel UseKernelLevel(KernelLevel level) {
 void ConvertBlock(const engine::Color* const rows[8], const int cols[8], Block& Y, Block& U, Block& V) {
     HALL_JPEG_DISPATCH(ConvertBlock(rows, cols, Y, U, V), ConvertBlockReference(rows, cols, Y, U, V))
 }
-void ForwardDctQuantize(Block& data, const Block& divisors,
-                        int out[64]){HALL_JPEG_DISPATCH(ForwardDctQuantize(data, divisors, out),
-                                                        ForwardDctQuantizeReference(data, divisors, out))} std::uint64_t
-    ZigZagReorder(const int natural[64], int zigzag[64]) {
-    HALL_JPEG_DISPATCH(ZigZagReorder(natural, zigzag), ZigZagReorderReference(natural, zigzag))
+std::uint64_t ForwardDctQuantize(Block& data, const Block& divisors, int out[64]) {
+    HALL_JPEG_DISPATCH(ForwardDctQuantize(data, divisors, out), ForwardDctQuantizeReference(data, divisors, out))
 }
 
 }  // namespace hall::jpeg_kernels

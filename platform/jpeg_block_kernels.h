@@ -16,8 +16,9 @@ using Block = std::array<float, 64>;
 // Y - 128, Cb, Cr.
 void ConvertBlockReference(const engine::Color* const rows[8], const int cols[8], Block& Y, Block& U, Block& V);
 // Floating-point AAN DCT, rows then columns, in place; then each coefficient times its divisor,
-// clamped to +-32767 and rounded to the nearest integer with ties to even. Output in natural order.
-void ForwardDctQuantizeReference(Block& data, const Block& divisors, int out[64]);
+// clamped to +-32767 and rounded to the nearest integer with ties to even. Output in natural order;
+// returns the mask of the non-zero outputs, bit n for natural position n.
+std::uint64_t ForwardDctQuantizeReference(Block& data, const Block& divisors, int out[64]);
 
 // Which forms the encoder runs: the widest the CPU has, unless a test asks for a narrower one.
 enum class KernelLevel { Reference, Sse2, Avx2, Avx512 };
@@ -27,14 +28,41 @@ KernelLevel UseKernelLevel(KernelLevel level);
 
 // The forms at the level in force.
 void ConvertBlock(const engine::Color* const rows[8], const int cols[8], Block& Y, Block& U, Block& V);
-void ForwardDctQuantize(Block& data, const Block& divisors, int out[64]);
+std::uint64_t ForwardDctQuantize(Block& data, const Block& divisors, int out[64]);
 constexpr int kCoefficientLimit = 32767;
 
 // Zig-zag position -> natural (row-major) position.
-extern const std::array<int, 64> kNaturalOfZigZag;
-// zigzag[z] = natural[kNaturalOfZigZag[z]]; returns the mask of non-zero values, bit z for
-// position z.
-std::uint64_t ZigZagReorderReference(const int natural[64], int zigzag[64]);
-std::uint64_t ZigZagReorder(const int natural[64], int zigzag[64]);
+inline constexpr std::array<int, 64> kNaturalOfZigZag = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+namespace detail {
+// For each four natural positions 4k..4k+3 and each of their sixteen bit patterns, the same bits
+// at their zig-zag positions (2 KiB).
+struct NibbleBits {
+    std::uint64_t bits[16][16] = {};
+};
+constexpr NibbleBits MakeNibbleBits() {
+    int zigZagOfNatural[64] = {};
+    for (int z = 0; z < 64; ++z) zigZagOfNatural[kNaturalOfZigZag[z]] = z;
+    NibbleBits table;
+    for (int k = 0; k < 16; ++k)
+        for (int pattern = 0; pattern < 16; ++pattern)
+            for (int j = 0; j < 4; ++j)
+                if (pattern >> j & 1) table.bits[k][pattern] |= std::uint64_t{1} << zigZagOfNatural[4 * k + j];
+    return table;
+}
+inline constexpr NibbleBits kNibbleBits = MakeNibbleBits();
+}  // namespace detail
+
+// A mask of natural positions turned into zig-zag order: bit z is bit kNaturalOfZigZag[z] of
+// `natural`, in sixteen lookups. The coder walks a block's non-zero values in zig-zag order from
+// this mask, reading each from the natural-order block, so the block itself is never reordered.
+inline std::uint64_t ZigZagMask(std::uint64_t natural) {
+    std::uint64_t zigzag = 0;
+    for (int k = 0; k < 16; ++k) zigzag |= detail::kNibbleBits.bits[k][(natural >> (4 * k)) & 15];
+    return zigzag;
+}
 
 }  // namespace hall::jpeg_kernels

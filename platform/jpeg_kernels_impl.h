@@ -9,8 +9,7 @@ namespace hall::jpeg_kernels {
 
 #define HALL_JPEG_KERNEL_SET                                                                                \
     void ConvertBlock(const engine::Color* const rows[8], const int cols[8], Block& Y, Block& U, Block& V); \
-    void ForwardDctQuantize(Block& data, const Block& divisors, int out[64]);                               \
-    std::uint64_t ZigZagReorder(const int natural[64], int zigzag[64]);
+    std::uint64_t ForwardDctQuantize(Block& data, const Block& divisors, int out[64]);
 
 #if defined(__SSE2__)
 namespace sse2 {

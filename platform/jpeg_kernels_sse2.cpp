@@ -81,7 +81,7 @@ void ConvertBlock(const engine::Color* const rows[8], const int cols[8], Block& 
     }
 }
 
-void ForwardDctQuantize(Block& data, const Block& divisors, int out[64]) {
+std::uint64_t ForwardDctQuantize(Block& data, const Block& divisors, int out[64]) {
     float* d = data.data();
     // Rows, four at a time: turned so that each vector holds one sample position of four rows.
     for (int rb = 0; rb < 64; rb += 32) {
@@ -102,6 +102,8 @@ void ForwardDctQuantize(Block& data, const Block& divisors, int out[64]) {
     }
     // Columns, four at a time, then quantization.
     const __m128 lo = _mm_set1_ps(-kLimit), hi = _mm_set1_ps(kLimit), magic = _mm_set1_ps(kRoundMagic);
+    const __m128i zero = _mm_setzero_si128();
+    std::uint64_t zeros = 0;
     for (int half = 0; half < 8; half += 4) {
         __m128 v[8];
         for (int k = 0; k < 8; ++k) v[k] = _mm_loadu_ps(d + 8 * k + half);
@@ -111,12 +113,14 @@ void ForwardDctQuantize(Block& data, const Block& divisors, int out[64]) {
             // max(v, lo) gives its second operand for NaN.
             __m128 q = _mm_min_ps(_mm_max_ps(_mm_mul_ps(v[k], _mm_loadu_ps(divisors.data() + 8 * k + half)), lo), hi);
             q = _mm_sub_ps(_mm_add_ps(q, magic), magic);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * k + half), _mm_cvttps_epi32(q));
+            const __m128i value = _mm_cvttps_epi32(q);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * k + half), value);
+            const auto bits = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(value, zero))));
+            zeros |= static_cast<std::uint64_t>(bits) << (8 * k + half);
         }
     }
+    return ~zeros;
 }
-
-std::uint64_t ZigZagReorder(const int natural[64], int zigzag[64]) { return ZigZagReorderReference(natural, zigzag); }
 
 }  // namespace hall::jpeg_kernels::sse2
 #endif  // __SSE2__

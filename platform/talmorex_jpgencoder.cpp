@@ -286,14 +286,13 @@ int TALMOREX_JPGEncoder::processDU(Block& CDU, const Block& fdtbl, int DC, const
     const TALMOREX_BitString& M16zeroes = HTAC[0xF0];
 
     int natural[64];
-    jpeg_kernels::ForwardDctQuantize(CDU, fdtbl, natural);
-    // Reorder, noting the non-zero AC positions so that the AC walk skips the zeros.
-    std::uint64_t nonZero = jpeg_kernels::ZigZagReorder(natural, DU.data());
+    // The non-zero positions in zig-zag order, so that the AC walk visits only them.
+    std::uint64_t nonZero = jpeg_kernels::ZigZagMask(jpeg_kernels::ForwardDctQuantize(CDU, fdtbl, natural));
     nonZero &= ~std::uint64_t{1};  // the DC position is coded apart
 
     // Clamped samples keep |diff| within 2040; the clamp only guards the table index.
-    const int diff = std::clamp(DU[0] - DC, -kValueOffset, kValueOffset);
-    DC = DU[0];
+    const int diff = std::clamp(natural[0] - DC, -kValueOffset, kValueOffset);
+    DC = natural[0];
 
     // The block's bits gather in a local word and go out 32 at a time into a local buffer (a
     // block's worst case, every byte stuffed, fits), then into the file in one append.
@@ -311,7 +310,7 @@ int TALMOREX_JPGEncoder::processDU(Block& CDU, const Block& fdtbl, int DC, const
         nonZero &= nonZero - 1;
         int zeros = pos - last - 1;
         for (; zeros >= 16; zeros -= 16) bits.Put(M16zeroes.val, M16zeroes.len);
-        const int v = DU[pos];
+        const int v = natural[jpeg_kernels::kNaturalOfZigZag[pos]];
         bits.PutCoded(HTAC[zeros * 16 + category[kValueOffset + v]], bitcode[kValueOffset + v]);
         last = pos;
     }

@@ -57,7 +57,6 @@ public:
     int bytepos() const { return 7 - bitCount_; }
     TALMOREX_ByteArray byteout;
 
-    std::array<int, 64> DU{};
     std::array<float, 64> YDU{}, UDU{}, VDU{};
 
     bool isDone = false;

@@ -1,6 +1,7 @@
 // The vector block kernels must give exactly the bits of the scalar reference forms.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -75,11 +76,13 @@ TEST_P(JpegKernelLevels, DctAndQuantizationMatchTheReference) {
         if (trial % 50 == 1) data[trial % 64] = 1e30f;
         Block a = data, b = data;
         int outA[64], outB[64];
-        ForwardDctQuantize(a, div, outA);
-        ForwardDctQuantizeReference(b, div, outB);
+        const std::uint64_t maskA = ForwardDctQuantize(a, div, outA);
+        const std::uint64_t maskB = ForwardDctQuantizeReference(b, div, outB);
+        ASSERT_EQ(maskA, maskB) << "trial " << trial;
         for (int i = 0; i < 64; ++i) {
             ASSERT_EQ(outA[i], outB[i]) << "trial " << trial << " at " << i;
             ASSERT_LE(std::abs(outA[i]), kCoefficientLimit);
+            ASSERT_EQ((maskA >> i) & 1, static_cast<std::uint64_t>(outA[i] != 0)) << "trial " << trial << " at " << i;
         }
     }
 }
@@ -104,20 +107,20 @@ TEST(JpegKernels, QuantizationRoundsHalvesToEven) {
     }
 }
 
-TEST_P(JpegKernelLevels, ZigZagReorderMatchesTheReferenceAndTheTable) {
-    std::mt19937 rng(5);
+TEST(JpegKernels, ZigZagMaskMovesEachBitToItsZigZagPosition) {
+    // Each natural position alone, then random sets (with the empty and the full one).
+    for (int n = 0; n < 64; ++n) {
+        const std::uint64_t zigzag = ZigZagMask(std::uint64_t{1} << n);
+        ASSERT_EQ(std::popcount(zigzag), 1) << n;
+        EXPECT_EQ(kNaturalOfZigZag[std::countr_zero(zigzag)], n);
+    }
+    EXPECT_EQ(ZigZagMask(0), 0u);
+    EXPECT_EQ(ZigZagMask(~std::uint64_t{0}), ~std::uint64_t{0});
+    std::mt19937_64 rng(5);
     for (int trial = 0; trial < 300; ++trial) {
-        int natural[64];
-        for (int& v : natural) v = (rng() % 3 == 0) ? static_cast<int>(rng() % 2001) - 1000 : 0;
-        int a[64], b[64];
-        const std::uint64_t maskA = ZigZagReorder(natural, a);
-        const std::uint64_t maskB = ZigZagReorderReference(natural, b);
-        ASSERT_EQ(maskA, maskB);
-        for (int z = 0; z < 64; ++z) {
-            ASSERT_EQ(a[z], b[z]);
-            ASSERT_EQ(a[z], natural[kNaturalOfZigZag[z]]);
-            ASSERT_EQ((maskA >> z) & 1, static_cast<std::uint64_t>(a[z] != 0));
-        }
+        const std::uint64_t natural = rng() & rng();
+        const std::uint64_t zigzag = ZigZagMask(natural);
+        for (int z = 0; z < 64; ++z) ASSERT_EQ((zigzag >> z) & 1, (natural >> kNaturalOfZigZag[z]) & 1);
     }
     // The table is the inverse of the encoder's zig-zag table.
     for (int i = 0; i < 64; ++i) EXPECT_EQ(kNaturalOfZigZag[hall::TALMOREX_JPGEncoder::ZigZag[i]], i);
