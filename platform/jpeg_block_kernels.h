@@ -60,9 +60,11 @@ inline constexpr NibbleBits kNibbleBits = MakeNibbleBits();
 // `natural`, in sixteen lookups. The coder walks a block's non-zero values in zig-zag order from
 // this mask, reading each from the natural-order block, so the block itself is never reordered.
 inline std::uint64_t ZigZagMask(std::uint64_t natural) {
-    std::uint64_t zigzag = 0;
-    for (int k = 0; k < 16; ++k) zigzag |= detail::kNibbleBits.bits[k][(natural >> (4 * k)) & 15];
-    return zigzag;
+    // Four chains of four, so that the lookups overlap instead of waiting on one another.
+    std::uint64_t part[4] = {};
+#pragma GCC unroll 16
+    for (int k = 0; k < 16; ++k) part[k & 3] |= detail::kNibbleBits.bits[k][(natural >> (4 * k)) & 15];
+    return (part[0] | part[1]) | (part[2] | part[3]);
 }
 
 }  // namespace hall::jpeg_kernels
