@@ -2,7 +2,9 @@
 // 1200) with a search filter in force, beside a frame of a console holding 300 messages: the
 // list copies and draws only the rows in view, so the two should cost about the same.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "devtools/debug_view.h"
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
+#include "engine/device/player_prefs.h"
 #include "engine/imgui/gui.h"
 
 using Assets::Common::Tool::DebugView;
@@ -27,7 +30,26 @@ DebugView* MakeConsole(std::shared_ptr<engine::GameObject>& holder, int messages
     return view;
 }
 
+// The console keeps its font size in the player prefs: their file goes to a folder of this run,
+// not into the caller's working folder.
+class PrefsFolder {
+public:
+    PrefsFolder() : path_(std::filesystem::temp_directory_path() / ("console-bench-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(path_);
+        engine::PlayerPrefs::Open(path_ / "prefs.sqlite");
+    }
+    ~PrefsFolder() {
+        engine::PlayerPrefs::Close();
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
 void BM_ConsoleFrame(benchmark::State& state) {
+    PrefsFolder prefs;
     engine::Screen::set_width(1280);
     engine::Screen::set_height(720);
     DebugView::SetEnabledBySetting(true);
