@@ -54,6 +54,22 @@ protected:
         return closes.empty() ? SessionCloseReason::Replaced : closes.front().reason;
     }
 
+    // The pushes made with `dataOf(0..sends-1)` reach the peer whole and in order, and their
+    // reports (appended to `reported` on the loop thread) are all successes, in order.
+    template <class DataOf>
+    void ExpectPushesArriveInOrder(int sends, DataOf dataOf, std::vector<int>& reported, std::chrono::seconds wait) {
+        for (int i = 0; i < sends; ++i) {
+            auto got = peer.NextMessage(wait);
+            ASSERT_TRUE(got) << i;
+            EXPECT_EQ(got->message, MakePush(dataOf(i))) << i;
+        }
+        EXPECT_TRUE(test::WaitUntil(
+            [&] { return test::OnLoop([&] { return reported.size() == static_cast<std::size_t>(sends); }); }));
+        std::vector<int> expected(static_cast<std::size_t>(sends));
+        for (int i = 0; i < sends; ++i) expected[static_cast<std::size_t>(i)] = i;
+        EXPECT_EQ(test::OnLoop([&] { return reported; }), expected);
+    }
+
     std::shared_ptr<test::CapturingLogger> logger = test::CapturingLogger::Install();
     test::LoopThread loop;
     session_peer::Peer peer;
@@ -117,15 +133,7 @@ TEST_F(SessionTest, SendsMadeWhileAWriteIsOutLeaveInOrderAndEachReportsSuccess) 
             session->Push(dataOf(i), [&reported, i](bool ok) { reported.push_back(ok ? i : -1 - i); });
         return 0;
     });
-    for (int i = 0; i < kSends; ++i) {
-        auto got = peer.NextMessage(2s);
-        ASSERT_TRUE(got) << i;
-        EXPECT_EQ(got->message, MakePush(dataOf(i))) << i;
-    }
-    EXPECT_TRUE(test::WaitUntil([&] { return test::OnLoop([&] { return reported.size() == kSends; }); }));
-    std::vector<int> expected(kSends);
-    for (int i = 0; i < kSends; ++i) expected[i] = i;
-    EXPECT_EQ(test::OnLoop([&] { return reported; }), expected);
+    ExpectPushesArriveInOrder(kSends, dataOf, reported, 2s);
 }
 
 TEST_F(SessionTest, MessagesTheSocketCannotTakeAtOnceFollowWholeAndInOrder) {
@@ -143,15 +151,7 @@ TEST_F(SessionTest, MessagesTheSocketCannotTakeAtOnceFollowWholeAndInOrder) {
     });
     EXPECT_GT(waiting, 0u);
     peer.SetReading(true);
-    for (int i = 0; i < kSends; ++i) {
-        auto got = peer.NextMessage(5s);
-        ASSERT_TRUE(got) << i;
-        EXPECT_EQ(got->message, MakePush(dataOf(i))) << i;
-    }
-    EXPECT_TRUE(test::WaitUntil([&] { return test::OnLoop([&] { return reported.size() == kSends; }); }));
-    std::vector<int> expected(kSends);
-    for (int i = 0; i < kSends; ++i) expected[i] = i;
-    EXPECT_EQ(test::OnLoop([&] { return reported; }), expected);
+    ExpectPushesArriveInOrder(kSends, dataOf, reported, 5s);
     EXPECT_EQ(test::OnLoop([&] { return session->QueuedSendBytes(); }), 0u);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/main_thread.h"
 #include "engine/core/player.h"
 #include "engine/core/time.h"
+#include "fresh_tween_world.h"
 #include "packages/tween/transform_shortcuts.h"
 #include "packages/tween/tween_manager.h"
 
@@ -26,12 +27,7 @@ namespace {
 
 class TweenLaneTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::MainThread::ResetForTests();
-        engine::MainThread::Adopt();
-        Player::ResetForTests();
-        tween::TweenDefaults::ResetForTests();
-    }
+    void SetUp() override { tween_test::FreshTweenWorld(); }
     void TearDown() override { Time::set_timeScale(1); }
     static void Frame(float dt = 0.1f) { Player::Current().Step(dt); }
     std::shared_ptr<GameObject> Object(const char* name) {

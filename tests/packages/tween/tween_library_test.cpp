@@ -13,6 +13,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/ui/image.h"
+#include "fresh_tween_world.h"
 #include "packages/tween/graphic_shortcuts.h"
 #include "packages/tween/material_shortcuts.h"
 #include "packages/tween/transform_shortcuts.h"
@@ -30,10 +31,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 class TweenLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::MainThread::ResetForTests();
-        engine::MainThread::Adopt();
-        Player::ResetForTests();
-        tween::TweenDefaults::ResetForTests();
+        tween_test::FreshTweenWorld();
         engine::Random::InitState(7);
         go = engine::GameObject::Create("Mover");
     }

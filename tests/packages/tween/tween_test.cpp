@@ -6,6 +6,7 @@
 #include "engine/core/player.h"
 #include "engine/core/time.h"
 #include "engine/render/renderer.h"
+#include "fresh_tween_world.h"
 #include "packages/tween/material_shortcuts.h"
 #include "packages/tween/tween_manager.h"
 
@@ -19,10 +20,7 @@ namespace {
 class TweenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::MainThread::ResetForTests();
-        engine::MainThread::Adopt();
-        Player::ResetForTests();
-        tween::TweenDefaults::ResetForTests();
+        tween_test::FreshTweenWorld();
         material = Material::Create("Glow");
         material->SetColor("_TintColor", Color(0.2f, 0.4f, 0.6f, 1));
     }
