@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "binding/lua.h"
-#include "engine/core/main_thread.h"
+#include "binding/shared_function.h"
 #include "engine/core/type_registry.h"
 #include "net/dispatchers.h"
 #include "net/engine_logger.h"
@@ -20,19 +20,8 @@ namespace IO {
 namespace {
 
 using lua::Function;
-using ScriptFunction = std::shared_ptr<const Function>;
-
-// Script handles may be dropped on the network loop (a request dropped with its session); the
-// state is main-thread only, so the release itself is handed to the main thread.
-ScriptFunction Hold(Function fn) {
-    if (!fn.IsAlive()) return nullptr;
-    return ScriptFunction(new Function(std::move(fn)), [](const Function* f) {
-        if (engine::MainThread::IsCurrent())
-            delete f;
-        else
-            engine::MainThread::Post([f] { delete f; });
-    });
-}
+// Script handles may be dropped on the network loop (a request dropped with its session).
+using ScriptFunction = lua::SharedFunction;
 
 template <class... A>
 void CallScript(const ScriptFunction& fn, const A&... args) {
@@ -40,7 +29,7 @@ void CallScript(const ScriptFunction& fn, const A&... args) {
 }
 
 Trigger MakeTrigger(Function fn) {
-    auto h = Hold(std::move(fn));
+    auto h = lua::ShareAcrossThreads(std::move(fn));
     if (!h) return {};
     return [h](const std::string& name, const std::string& text, const quarn::Bytes& data) {
         CallScript(h, name, text, data);
@@ -48,20 +37,20 @@ Trigger MakeTrigger(Function fn) {
 }
 
 RequestCallback MakeRequestCallback(Function fn) {
-    auto h = Hold(std::move(fn));
+    auto h = lua::ShareAcrossThreads(std::move(fn));
     if (!h) return {};
     return [h](std::uint16_t err, const quarn::Bytes& data) { CallScript(h, err, data); };
 }
 
 LagCallback MakeLagCallback(Function fn) {
-    auto h = Hold(std::move(fn));
+    auto h = lua::ShareAcrossThreads(std::move(fn));
     if (!h) return {};
     return [h](int ms) { CallScript(h, ms); };
 }
 
 template <class... A>
 std::function<void(A...)> MakeHandler(Function fn) {
-    auto h = Hold(std::move(fn));
+    auto h = lua::ShareAcrossThreads(std::move(fn));
     if (!h) return {};
     return [h](A... args) { CallScript(h, args...); };
 }
@@ -190,7 +179,7 @@ void RegisterPumpAndLogger(lua::State& s) {
         .staticProp("Active", [] { return UiLoop::Active; })
         .prop("DispatchInterval", &UiLoop::DispatchInterval)
         .func("Perform", [](UiLoop& pump, Function job) {
-            auto h = Hold(std::move(job));
+            auto h = lua::ShareAcrossThreads(std::move(job));
             if (!h) return pump.Perform(nullptr);
             pump.Perform([h] { CallScript(h); });
         });

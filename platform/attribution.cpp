@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "binding/call.h"
+#include "binding/shared_function.h"
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
@@ -123,10 +124,12 @@ std::string AdjustUtil::GetAdid() { return AdjustSdk().getAdid(); }
 std::string AdjustUtil::GetIdfa() { return AdjustSdk().getIdfa(); }
 
 void AdjustUtil::GetGoogleAdId(lua::Function callback) {
-    AdjustSdk().getGoogleAdId([callback = std::move(callback)](const std::string& id) {
+    // The answer comes on the SDK's thread, which must not copy or drop the script's handle.
+    auto shared = lua::ShareAcrossThreads(std::move(callback));
+    AdjustSdk().getGoogleAdId([shared](const std::string& id) {
         try {
-            IO::UiLoop::PerformOnIns([callback, id] {
-                if (callback.IsAlive()) callback.Call(id);
+            IO::UiLoop::PerformOnIns([shared, id] {
+                if (shared && shared->IsAlive()) shared->Call(id);
             });
         } catch (const std::exception& e) {
             engine::Debug::LogError(std::string("AdjustUtil.GetGoogleAdId callback error: ") + e.what());

@@ -123,7 +123,7 @@ void AdjustSdk::ResetForTests() {
         std::lock_guard lock(mutex_);
         worker = std::move(worker_);
     }
-    worker.reset();  // its pending answers run first
+    worker.reset();  // its pending answers are dropped with it
     std::lock_guard lock(mutex_);
     enabled_ = true;
     sessionCallback_.clear();

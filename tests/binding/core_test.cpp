@@ -2,7 +2,11 @@
 // error translation both ways.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "binding/lua.h"
+#include "binding/shared_function.h"
+#include "engine/core/main_thread.h"
 
 namespace {
 
@@ -311,6 +315,24 @@ TEST_F(BindingCore, FunctionHandlesReturnAllResultsAndDie) {
     EXPECT_FALSE(state.GetFunction("Nope", false).IsAlive());
     state.Close();
     EXPECT_FALSE(copy.IsAlive());
+}
+
+TEST_F(BindingCore, SharedFunctionDroppedOnAnotherThreadIsReleasedOnTheMainThread) {
+    EXPECT_EQ(lua::ShareAcrossThreads(lua::Function()), nullptr);
+    state.DoString(R"(
+        do
+            local p = newproxy(true)
+            getmetatable(p).__gc = function() collected = true end
+            function keep() return p end
+        end)");
+    auto shared = lua::ShareAcrossThreads(state.GetFunction("keep"));
+    state.DoString("keep = nil");
+    const auto pending = engine::MainThread::Pending();
+    std::thread([copy = std::move(shared)]() mutable { copy.reset(); }).join();
+    EXPECT_EQ(engine::MainThread::Pending(), pending + 1);
+    EXPECT_EQ(Eval("collectgarbage() collectgarbage() result = tostring(collected)"), "nil");
+    engine::MainThread::Drain();
+    EXPECT_EQ(Eval("collectgarbage() collectgarbage() result = tostring(collected)"), "true");
 }
 
 TEST_F(BindingCore, TableHandlesAndDottedLookups) {
