@@ -57,15 +57,27 @@ public:
     std::promise<void> opened;
 };
 
-// The loop thread runs for the whole program.
+// The thread that runs the process's loop; it runs until the program ends, or until a fresh one
+// takes its place.
+std::thread& LoopThread() {
+    static std::thread* thread = new std::thread;  // never joined at exit: the loop never ends there
+    return *thread;
+}
+
 void EnsureLoop() {
-    static std::thread loop = [] {
-        quarn::Logger::SetIns(std::make_shared<quarn::NullLogger>());
-        std::thread t([] { quarn::Loop::Ins().Run(); });
-        t.detach();
-        return std::thread();
-    }();
-    (void)loop;
+    if (LoopThread().joinable()) return;
+    quarn::Logger::SetIns(std::make_shared<quarn::NullLogger>());
+    LoopThread() = std::thread([] { quarn::Loop::Ins().Run(); });
+}
+
+// A new loop thread in place of the running one, so that the loop too is placed afresh, as each
+// baseline's threads are. The old loop first runs what its clients posted as they stopped.
+void RestartLoop() {
+    if (LoopThread().joinable()) {
+        quarn::Loop::Ins().Stop();
+        LoopThread().join();
+    }
+    EnsureLoop();
 }
 
 // Writes the pieces in gathered writes until all are out (a blocking socket may take part of them).
@@ -466,8 +478,9 @@ double Median(std::vector<double> values) {
 // Short rounds of each kind in turn, the order turning each round, so that the three see the same
 // machine; each ratio is the median of the per-round ratios (a round of ours over the rounds of the
 // baselines beside it), which follows a shared machine's drift better than a ratio of medians. The
-// trips are made afresh a few times: where the scheduler puts their threads moves a trip's time more
-// than anything in it, so one set of threads would measure one placement.
+// trips, the loop thread among them, are made afresh a few times: where the scheduler puts their
+// threads moves a trip's time more than anything in it, so one set of threads would measure one
+// placement.
 void BM_RoundTripRatios(benchmark::State& state) {
     const auto size = static_cast<std::size_t>(state.range(0));
     const int perRound = size > 4096 ? 40 : 150;
@@ -475,6 +488,7 @@ void BM_RoundTripRatios(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<double> o, e, p, os, es, ps, oa, toEcho, toPostWait;
         for (int placement = 0; placement < placements; ++placement) {
+            RestartLoop();
             SessionTrip ours(size);
             BlockingTrip echo(size);
             PostAndWaitTrip postWait(size);
