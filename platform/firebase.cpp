@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/debug.h"
+#include "engine/core/main_thread.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/variant.h"
 #include "platform/attribution.h"
@@ -40,7 +41,11 @@ std::string ParameterText(const Json& v) {
 void FirebaseManager::Start() {
     engine::Ref<FirebaseManager> self(this);
     Sdk().CheckAndFixDependenciesAsync([self](sdk::DependencyStatus status) {
-        if (auto* me = self.get()) me->dependencyStatus = status;
+        // The check answers on the SDK's thread, while the component is destroyed on the main
+        // thread: it is written there, if it still lives.
+        engine::MainThread::Post([self, status] {
+            if (auto* me = self.get()) me->dependencyStatus = status;
+        });
         if (status != sdk::DependencyStatus::Available) {
             engine::Debug::LogError(std::string("Could not resolve all Firebase dependencies: ") +
                                     sdk::DependencyStatusName(status));

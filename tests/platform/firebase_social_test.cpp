@@ -106,12 +106,20 @@ TEST_F(Services, FirebaseEventsWaitForTheStartAndTokensNeverReachTheLog) {
 TEST_F(Services, MissingDependenciesKeepTheServicesOff) {
     sdk::FirebaseSdk::Instance().dependencyStatus = sdk::DependencyStatus::UnavailableMissing;
     objects.push_back(engine::GameObject::Create("GameManager"));
+    auto* manager = objects.back()->AddComponent<FirebaseManager>();
+    // A second manager destroyed before the check answers: the answer leaves it alone.
+    objects.push_back(engine::GameObject::Create("GoneManager"));
     objects.back()->AddComponent<FirebaseManager>();
+    engine::Player::Current().Step(0.1f);
+    engine::Object::Destroy(objects.back().get());
+    objects.pop_back();
     engine::Player::Current().Step(0.1f);
     ASSERT_TRUE(PumpUntil([&] {
         return CountLogs(engine::LogType::Error, "Could not resolve all Firebase dependencies: UnavailableMissing") ==
-               1;
+               2;
     }));
+    Pump();
+    EXPECT_EQ(manager->dependencyStatus, sdk::DependencyStatus::UnavailableMissing);
     EXPECT_FALSE(FirebaseUtil::IsInitialized());
     FirebaseUtil::LogEvent("dropped", "{}");
     EXPECT_TRUE(sdk::FirebaseSdk::Instance().journal.CallsOf("LogEvent").empty());
