@@ -9,6 +9,7 @@
 namespace engine {
 
 Transform::Transform() = default;
+Transform::Transform(bool isRect) : isRect_(isRect) {}
 
 Transform* Transform::root() const {
     const Transform* t = this;

@@ -78,7 +78,12 @@ public:
 
     const std::vector<std::shared_ptr<GameObject>>& childObjects() const { return children_; }
 
+    // Set for the UI's rect transforms: a field read where the UI's hot loops would otherwise ask
+    // for the dynamic type of every transform they pass.
+    bool isRect() const { return isRect_; }
+
 protected:
+    explicit Transform(bool isRect);
     // Subclasses (layout-driven transforms) hear about changes here.
     virtual void OnTransformChanged() {}
     virtual void OnParentChanged() {}
@@ -98,6 +103,7 @@ private:
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
+    bool isRect_ = false;
 };
 
 }  // namespace engine

@@ -8,14 +8,12 @@
 
 namespace engine::ui {
 
-RectTransform* AsRect(Transform* t) { return ComponentCast<RectTransform>(t); }
-
 namespace {
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 }  // namespace
 
 Rect RectTransform::parentRect() const {
-    auto* p = ComponentCast<RectTransform>(parent());
+    auto* p = AsRect(parent());
     return p ? p->rect() : Rect{};
 }
 

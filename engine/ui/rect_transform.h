@@ -24,7 +24,7 @@ public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 
-    RectTransform() = default;
+    RectTransform() : Transform(true) {}
 
     Vector2 anchorMin() const { return anchorMin_; }
     void set_anchorMin(Vector2 v);
@@ -89,6 +89,6 @@ private:
 };
 
 // The object's rect transform, or null when it has a plain transform.
-RectTransform* AsRect(Transform* t);
+inline RectTransform* AsRect(Transform* t) { return t && t->isRect() ? static_cast<RectTransform*>(t) : nullptr; }
 
 }  // namespace engine::ui
