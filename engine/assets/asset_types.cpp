@@ -78,12 +78,10 @@ bool AudioClip::SetData(std::span<const float> data, std::int64_t offsetSamples)
 }
 
 std::int64_t AudioClip::ReadFrames(std::int64_t offset, float* out, std::int64_t frames) const {
-    std::lock_guard lock(pcmMutex_);
-    if (!hasPcm_ || offset < 0 || offset >= header_.samples || frames <= 0) return 0;
-    const std::int64_t n = std::min(frames, header_.samples - offset);
     const auto ch = static_cast<std::size_t>(header_.channels);
-    std::copy_n(pcm_.data() + static_cast<std::size_t>(offset) * ch, static_cast<std::size_t>(n) * ch, out);
-    return n;
+    return UseFrames(offset, frames, [&](const float* from, std::int64_t n) {
+        std::copy_n(from, static_cast<std::size_t>(n) * ch, out);
+    });
 }
 
 void AudioClip::SetDecodedSamples(std::vector<float> samples) {

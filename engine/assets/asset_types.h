@@ -1,6 +1,7 @@
 #pragma once
 // The asset types archives hand out: text, sprite (over a texture), audio clip and object
 // template. Textures are engine::Texture2D of the render layer.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -79,6 +80,16 @@ public:
     bool SetData(std::span<const float> data, std::int64_t offsetSamples);
     // Up to `frames` frames from `offset` without wrapping; the number copied.
     std::int64_t ReadFrames(std::int64_t offset, float* out, std::int64_t frames) const;
+    // The same frames lent where they lie: `use(frames, count)` runs under the sample store's
+    // lock and must not keep the pointer. The number lent.
+    template <class Use>
+    std::int64_t UseFrames(std::int64_t offset, std::int64_t frames, Use&& use) const {
+        std::lock_guard lock(pcmMutex_);
+        if (!hasPcm_ || offset < 0 || offset >= header_.samples || frames <= 0) return 0;
+        const std::int64_t n = std::min(frames, header_.samples - offset);
+        use(pcm_.data() + static_cast<std::size_t>(offset) * static_cast<std::size_t>(header_.channels), n);
+        return n;
+    }
     // The audio layer's decoded samples (interleaved, samples() * channels() of them).
     void SetDecodedSamples(std::vector<float> samples);
 

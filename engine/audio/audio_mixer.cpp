@@ -10,7 +10,43 @@ namespace engine {
 
 namespace {
 constexpr std::int64_t kChunkFrames = 1024;
+
+// Adds `n` frames of `ch` channels at the clip's own rate into stereo `o`, times each side's gain.
+void MixFrames(const float* a, int ch, std::int64_t n, float* o, float scaleL, float scaleR) {
+    if (ch == 1) {
+        if (scaleL == scaleR) {
+            // Centred (every 2D source): one product feeds both sides.
+            for (std::int64_t k = 0; k < n; ++k) {
+                const float x = a[k] * scaleL;
+                o[2 * k] += x;
+                o[2 * k + 1] += x;
+            }
+        } else {
+            for (std::int64_t k = 0; k < n; ++k) {
+                o[2 * k] += a[k] * scaleL;
+                o[2 * k + 1] += a[k] * scaleR;
+            }
+        }
+    } else {
+        for (std::int64_t k = 0; k < n; ++k) {
+            o[2 * k] += a[k * ch] * scaleL;
+            o[2 * k + 1] += a[k * ch + 1] * scaleR;
+        }
+    }
 }
+
+// Where lent frames go: the block's next frames and the gains.
+struct MixTarget {
+    float* out;
+    int channels;
+    float scaleL, scaleR;
+};
+
+void MixLent(void* context, const float* frames, std::int64_t count) {
+    auto* t = static_cast<MixTarget*>(context);
+    MixFrames(frames, t->channels, count, t->out, t->scaleL, t->scaleR);
+}
+}  // namespace
 
 AudioMixer& AudioMixer::Instance() {
     // Never destroyed: sources that die during exit still tell it so.
@@ -170,7 +206,7 @@ void AudioMixer::RenderVoice(Voice& v, const SourceParams& p, float* out, std::i
     const float scaleR = v.scale * gain.right;
     std::int64_t i = 0;
     if (step == 1.0 && v.head == static_cast<double>(static_cast<std::int64_t>(v.head))) {
-        // The clip's own rate: whole frames, straight from the buffer.
+        // The clip's own rate: whole frames, lent by the reader or from the buffer.
         while (i < frames) {
             const auto idx = static_cast<std::int64_t>(v.head);
             if (idx >= v.have) {
@@ -178,32 +214,24 @@ void AudioMixer::RenderVoice(Voice& v, const SourceParams& p, float* out, std::i
                     v.done = true;
                     return;
                 }
-                Refill(v, p.loop);
+                // Frames held in memory are mixed where they lie, without the copy into the buffer.
+                MixTarget target{out + 2 * i, ch, scaleL, scaleR};
+                std::int64_t lent = v.reader->Lend(frames - i, &MixLent, &target);
+                if (lent == 0 && p.loop) {
+                    v.reader->Rewind();
+                    lent = v.reader->Lend(frames - i, &MixLent, &target);
+                }
+                if (lent == 0) v.eof = true;
+                if (lent > 0) {
+                    v.played += static_cast<double>(lent);
+                    i += lent;
+                } else if (lent < 0) {
+                    Refill(v, p.loop);
+                }
                 continue;
             }
             const std::int64_t n = std::min(v.have - idx, frames - i);
-            const float* a = v.buf.data() + idx * ch;
-            float* o = out + 2 * i;
-            if (ch == 1) {
-                if (scaleL == scaleR) {
-                    // Centred (every 2D source): one product feeds both sides.
-                    for (std::int64_t k = 0; k < n; ++k) {
-                        const float x = a[k] * scaleL;
-                        o[2 * k] += x;
-                        o[2 * k + 1] += x;
-                    }
-                } else {
-                    for (std::int64_t k = 0; k < n; ++k) {
-                        o[2 * k] += a[k] * scaleL;
-                        o[2 * k + 1] += a[k] * scaleR;
-                    }
-                }
-            } else {
-                for (std::int64_t k = 0; k < n; ++k) {
-                    o[2 * k] += a[k * ch] * scaleL;
-                    o[2 * k + 1] += a[k * ch + 1] * scaleR;
-                }
-            }
+            MixFrames(v.buf.data() + idx * ch, ch, n, out + 2 * i, scaleL, scaleR);
             v.head += static_cast<double>(n);
             v.played += static_cast<double>(n);
             i += n;

@@ -69,6 +69,12 @@ public:
         at_ += n;
         return n;
     }
+    std::int64_t Lend(std::int64_t frames, LendFn use, void* context) override {
+        const std::int64_t n =
+            clip_->UseFrames(at_, frames, [&](const float* from, std::int64_t count) { use(context, from, count); });
+        at_ += n;
+        return n;
+    }
 };
 
 class WavStreamReader final : public ClipCursor {

@@ -29,6 +29,15 @@ public:
     virtual ~ClipReader() = default;
     // Up to `frames` frames into `out`; fewer (0 at the end) when the clip ends.
     virtual std::int64_t Read(float* out, std::int64_t frames) = 0;
+    // Readers whose frames lie in memory also lend them, which spares the copy: `use(context,
+    // frames, count)` sees up to `frames` frames at the read position (for that call only), and
+    // the position moves past them. The count lent (0 at the end), or -1 from a reader that only
+    // copies.
+    using LendFn = void (*)(void* context, const float* frames, std::int64_t count);
+    virtual std::int64_t Lend(std::int64_t frames, LendFn use, void* context) {
+        (void)frames, (void)use, (void)context;
+        return -1;
+    }
     virtual void Rewind() = 0;
     virtual int channels() const = 0;
     virtual int frequency() const = 0;

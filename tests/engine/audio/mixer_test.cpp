@@ -113,6 +113,38 @@ TEST_F(Mixing, LoopingClipsWrapAndStopEndsThem) {
     EXPECT_FLOAT_EQ(Render(2)[0], 0.f);
 }
 
+// A clip in memory is mixed where its samples lie, a streamed one through the voice's buffer:
+// the same samples must sound the same, through loop wraps and pitch changes on the way.
+TEST_F(Mixing, InMemoryAndStreamedClipsOfTheSameSamplesMixAlike) {
+    const std::int64_t frames = 11 * 8000;  // long enough to be streamed from its bytes
+    std::vector<float> samples(static_cast<std::size_t>(frames));
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(i % 997) / 997.f - 0.5f;
+    auto inMemory = engine::AudioClip::Create("memory", frames, 1, 8000);
+    inMemory->SetData(samples, 0);
+    auto streamed = ClipFromBytes(WavBytes(samples, 1, 8000, 32), "streamed");
+    ASSERT_TRUE(engine::IsStreamed(*streamed));
+    auto play = [&](std::shared_ptr<engine::AudioClip> clip) {
+        engine::AudioMixer::Instance().Reset();
+        AudioSource* s = Source(std::move(clip));
+        s->set_loop(true);
+        s->set_volume(0.7f);
+        s->Play();
+        std::vector<float> all;
+        const std::size_t blocks[] = {333, 40000, 4, 50000, 777};  // the fourth wraps
+        const float pitches[] = {1.f, 1.f, 0.5f, 1.f, 1.f};
+        for (std::size_t b = 0; b < std::size(blocks); ++b) {
+            s->set_pitch(pitches[b]);
+            auto out = Render(blocks[b]);
+            all.insert(all.end(), out.begin(), out.end());
+        }
+        return all;
+    };
+    const auto fromMemory = play(inMemory);
+    const auto fromStream = play(streamed);
+    ASSERT_EQ(fromMemory.size(), fromStream.size());
+    for (std::size_t i = 0; i < fromMemory.size(); ++i) ASSERT_EQ(fromMemory[i], fromStream[i]) << "sample " << i;
+}
+
 TEST_F(Mixing, PauseHoldsThePlaceAndUnPauseGoesOn) {
     auto clip = engine::AudioClip::Create("step", 4, 1, 8000);
     clip->SetData(std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}, 0);
