@@ -25,7 +25,7 @@ void GuideLayer::SetFloat(const char* name, float v) {
     if (!m_guideMaterial) return;
     m_guideMaterial->SetFloat(name, v);
     // Where the image's rect lies in its local space, for the shader to place the hole.
-    if (auto* rt = dynamic_cast<engine::ui::RectTransform*>(transform())) {
+    if (auto* rt = engine::ui::AsRect(transform())) {
         const auto r = rt->rect();
         m_guideMaterial->SetVector("_LocalRect", {r.x, r.y, r.width, r.height});
     }

@@ -110,7 +110,7 @@ void UITweenAlpha::Apply(float c) {
 }
 
 void UITweenAnchoredPosition3D::TakeTarget() {
-    if (!TargetObj) TargetObj = dynamic_cast<engine::ui::RectTransform*>(transform());
+    if (!TargetObj) TargetObj = engine::ui::AsRect(transform());
     if (TargetObj) beginPosition = TargetObj->anchoredPosition3D();
 }
 void UITweenAnchoredPosition3D::ApplyFrom() {
@@ -216,7 +216,7 @@ void SetRectSize(engine::ui::RectTransform& rt, Vector2 size) {
 }  // namespace
 
 void UITweenSize::TakeTarget() {
-    if (!TargetObj) TargetObj = dynamic_cast<engine::ui::RectTransform*>(transform());
+    if (!TargetObj) TargetObj = engine::ui::AsRect(transform());
     if (TargetObj) {
         const auto r = TargetObj->rect();
         beginSize = {r.width, r.height};

@@ -34,10 +34,7 @@ public:
     // the position moves past them. The count lent (0 at the end), or -1 from a reader that only
     // copies.
     using LendFn = void (*)(void* context, const float* frames, std::int64_t count);
-    virtual std::int64_t Lend(std::int64_t frames, LendFn use, void* context) {
-        (void)frames, (void)use, (void)context;
-        return -1;
-    }
+    virtual std::int64_t Lend(std::int64_t /*frames*/, LendFn /*use*/, void* /*context*/) { return -1; }
     virtual void Rewind() = 0;
     virtual int channels() const = 0;
     virtual int frequency() const = 0;
